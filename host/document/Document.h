@@ -1,0 +1,86 @@
+// The host's in-memory document: layers, each with a root group, holding a
+// tree of art objects. Art handles and layer handles given to the plug-in are
+// the addresses of these records.
+#pragma once
+
+#include "HostInterface.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dedover::host {
+
+enum class ArtType : int16_t {
+    Group = kGroupArt,
+    Path = kPathArt,
+    CompoundPath = kCompoundPathArt,
+    Text = kTextArt,
+    Placed = kPlacedArt,
+    PluginArt = kPluginArt,
+    Mesh = kMeshArt,
+};
+
+struct Layer;
+
+struct Art {
+    ArtType type = ArtType::Group;
+    // Stable, unique name of the object in its document (an SVG id or path).
+    std::string locator;
+
+    int32_t userAttrs = 0;  // kArtSelected | kArtLocked | kArtHidden
+
+    // Paths only.
+    bool closed = false;
+    bool guide = false;
+    AIPathStyle style{};
+
+    Layer* layer = nullptr;   // the layer the object lies on; null only through a test hook
+    Art* parent = nullptr;    // null for a layer's root group
+    std::vector<Art*> children;  // in paint order; owned by the Document
+
+    bool selected() const { return (userAttrs & kArtSelected) != 0; }
+    bool locked() const { return (userAttrs & kArtLocked) != 0; }
+    bool hidden() const { return (userAttrs & kArtHidden) != 0; }
+};
+
+struct Layer {
+    std::string name;
+    bool editable = true;
+    bool visible = true;
+    Art* root = nullptr;  // a group whose parent is none
+};
+
+// Owns every layer and art object. Objects live in stable storage (no
+// recursion on destruction), so documents nested any depth are safe.
+class Document {
+public:
+    Document() = default;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // Adds a layer (on top of those already there) with an empty root group.
+    Layer& addLayer(std::string name, bool editable = true, bool visible = true);
+
+    // Adds a new object as the last child of parent, on parent's layer.
+    Art& addArt(Art& parent, ArtType type, std::string locator = {});
+
+    const std::vector<Layer*>& layers() const { return layers_; }
+
+    // Every object of every layer in document order (pre-order: a parent
+    // before its children, children in order), root groups included.
+    // Iterative: safe at any nesting depth.
+    std::vector<Art*> preorder() const;
+
+    // The object with that locator, or null.
+    Art* find(const std::string& locator) const;
+
+private:
+    std::deque<Layer> layerStore_;
+    std::deque<Art> artStore_;
+    std::vector<Layer*> layers_;
+};
+
+}  // namespace dedover::host

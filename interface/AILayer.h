@@ -1,0 +1,17 @@
+/* Layers. */
+#ifndef DEDOVER_INTERFACE_AI_LAYER_H
+#define DEDOVER_INTERFACE_AI_LAYER_H
+
+#include "HostTypes.h"
+
+#define kAILayerSuite        "AI Layer Suite"
+#define kAILayerSuiteVersion 7
+
+typedef struct AILayerSuite {
+    /* Writes whether objects on the layer may be changed (32-bit boolean) to *editable. */
+    AIErr (HOSTAPI *GetLayerEditable)(AILayerHandle layer, AIBoolean *editable);
+    /* Writes whether the layer is shown (32-bit boolean) to *visible. */
+    AIErr (HOSTAPI *GetLayerVisible)(AILayerHandle layer, AIBoolean *visible);
+} AILayerSuite;
+
+#endif

@@ -1,0 +1,28 @@
+/* Menu items and the groups (submenus) that hold them. */
+#ifndef DEDOVER_INTERFACE_AI_MENU_H
+#define DEDOVER_INTERFACE_AI_MENU_H
+
+#include "HostTypes.h"
+
+#define kAIMenuSuite        "AI Menu Suite"
+#define kAIMenuSuiteVersion 5
+
+/* Actions of UpdateMenuItemAutomatically. */
+#define kAutoEnableMenuItemAction ((int16_t)1) /* the host enables the item while the criteria hold */
+
+/* Criteria for the ifIsTrue and ifIsNotTrue masks. */
+#define kIfOpenDocument ((int32_t)0x00000040) /* a document is open */
+
+typedef struct AIMenuSuite {
+    /* Keeps the criteria; with action 1 the host enables the item exactly while the object masks and ifIsTrue hold and ifIsNotTrue does not. */
+    AIErr (HOSTAPI *UpdateMenuItemAutomatically)(AIMenuItemHandle item, int16_t action,
+                                                 int32_t ifObjectIsInArtwork, int32_t ifObjectIsNotInArtwork,
+                                                 int32_t ifObjectIsSelected, int32_t ifObjectIsNotSelected,
+                                                 int32_t ifIsTrue, int32_t ifIsNotTrue);
+    /* Writes the group (submenu) that holds the item to *group. */
+    AIErr (HOSTAPI *GetItemMenuGroup)(AIMenuItemHandle item, AIMenuGroup *group);
+    /* Sets the group's options; 0 for none. */
+    AIErr (HOSTAPI *SetMenuGroupOptions)(AIMenuGroup group, int32_t options);
+} AIMenuSuite;
+
+#endif

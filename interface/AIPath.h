@@ -1,0 +1,17 @@
+/* Path flags. */
+#ifndef DEDOVER_INTERFACE_AI_PATH_H
+#define DEDOVER_INTERFACE_AI_PATH_H
+
+#include "HostTypes.h"
+
+#define kAIPathSuite        "AI Path Suite"
+#define kAIPathSuiteVersion 4
+
+typedef struct AIPathSuite {
+    /* Writes whether the path is closed (32-bit boolean) to *closed. */
+    AIErr (HOSTAPI *GetPathClosed)(AIArtHandle path, AIBoolean *closed);
+    /* Writes whether the path is a guide (32-bit boolean) to *isGuide. */
+    AIErr (HOSTAPI *GetPathGuide)(AIArtHandle path, AIBoolean *isGuide);
+} AIPathSuite;
+
+#endif

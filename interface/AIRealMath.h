@@ -1,0 +1,19 @@
+/* Arithmetic on host reals. */
+#ifndef DEDOVER_INTERFACE_AI_REAL_MATH_H
+#define DEDOVER_INTERFACE_AI_REAL_MATH_H
+
+#include "HostTypes.h"
+
+#define kAIRealMathSuite        "AI Real Math Suite"
+#define kAIRealMathSuiteVersion 1
+
+typedef struct AIRealMathSuite {
+    /* Writes a + b to *result. */
+    AIErr (HOSTAPI *AIRealAdd)(AIReal a, AIReal b, AIReal *result);
+    /* Writes a * b to *result. */
+    AIErr (HOSTAPI *AIRealMul)(AIReal a, AIReal b, AIReal *result);
+    /* Writes the largest whole number not above a to *result. */
+    AIErr (HOSTAPI *AIRealFloor)(AIReal a, AIReal *result);
+} AIRealMathSuite;
+
+#endif
