@@ -1,0 +1,36 @@
+#include "host/core/FaultPlan.h"
+
+namespace dedover::host {
+
+void FaultPlan::failOperation(const std::string& operation, int32_t code, int nth) {
+    operations_[operation] = Fault{code, nth, 0};
+}
+
+void FaultPlan::refuseSuite(const std::string& name, int32_t code) { refusedSuites_[name] = code; }
+
+void FaultPlan::clear() {
+    operations_.clear();
+    refusedSuites_.clear();
+}
+
+std::optional<int32_t> FaultPlan::onCall(const std::string& operation) {
+    auto it = operations_.find(operation);
+    if (it == operations_.end()) return std::nullopt;
+    Fault& f = it->second;
+    ++f.calls;
+    if (f.nth == 0 || f.calls == f.nth) return f.code;
+    return std::nullopt;
+}
+
+std::optional<int32_t> FaultPlan::onAcquire(const std::string& suiteName) const {
+    auto it = refusedSuites_.find(suiteName);
+    if (it == refusedSuites_.end()) return std::nullopt;
+    return it->second;
+}
+
+int FaultPlan::callCount(const std::string& operation) const {
+    auto it = operations_.find(operation);
+    return it == operations_.end() ? 0 : it->second.calls;
+}
+
+}  // namespace dedover::host

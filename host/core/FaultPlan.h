@@ -1,0 +1,39 @@
+// Fault injection: makes chosen host operations fail with a chosen code,
+// on their Nth call or on every call, and refuses chosen suites.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace dedover::host {
+
+class FaultPlan {
+public:
+    // Fail `operation` (e.g. "GetLayerOfArt") with `code` on its nth call
+    // (1-based, counted from now), or on every call when nth is 0.
+    void failOperation(const std::string& operation, int32_t code, int nth = 0);
+    // Refuse AcquireSuite of the suite `name` with `code`.
+    void refuseSuite(const std::string& name, int32_t code);
+    void clear();
+
+    // Called once per host call: counts the call and says whether it fails.
+    std::optional<int32_t> onCall(const std::string& operation);
+    // Called by AcquireSuite: whether the suite is refused.
+    std::optional<int32_t> onAcquire(const std::string& suiteName) const;
+
+    // Calls made so far of an operation (counted only while a fault is set for it).
+    int callCount(const std::string& operation) const;
+
+private:
+    struct Fault {
+        int32_t code = 0;
+        int nth = 0;
+        int calls = 0;
+    };
+    std::map<std::string, Fault> operations_;
+    std::map<std::string, int32_t> refusedSuites_;
+};
+
+}  // namespace dedover::host

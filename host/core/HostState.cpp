@@ -1,0 +1,24 @@
+#include "host/core/HostState.h"
+
+#include <stdexcept>
+
+namespace dedover::host {
+
+namespace {
+HostState* g_current = nullptr;
+}
+
+int Holdings::suitesHeld() const {
+    int n = 0;
+    for (const auto& [name, count] : suites) n += count;
+    return n;
+}
+
+HostState& HostState::current() {
+    if (!g_current) throw std::logic_error("host call while no host is running");
+    return *g_current;
+}
+
+void HostState::setCurrent(HostState* state) { g_current = state; }
+
+}  // namespace dedover::host
