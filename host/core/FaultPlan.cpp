@@ -6,7 +6,9 @@ void FaultPlan::failOperation(const std::string& operation, int32_t code, int nt
     operations_[operation] = Fault{code, nth, 0};
 }
 
-void FaultPlan::refuseSuite(const std::string& name, int32_t code) { refusedSuites_[name] = code; }
+void FaultPlan::refuseSuite(const std::string& name, int32_t code, int nth) {
+    refusedSuites_[name] = Fault{code, nth, 0};
+}
 
 void FaultPlan::clear() {
     operations_.clear();
@@ -22,10 +24,13 @@ std::optional<int32_t> FaultPlan::onCall(const std::string& operation) {
     return std::nullopt;
 }
 
-std::optional<int32_t> FaultPlan::onAcquire(const std::string& suiteName) const {
+std::optional<int32_t> FaultPlan::onAcquire(const std::string& suiteName) {
     auto it = refusedSuites_.find(suiteName);
     if (it == refusedSuites_.end()) return std::nullopt;
-    return it->second;
+    Fault& f = it->second;
+    ++f.calls;
+    if (f.nth == 0 || f.calls == f.nth) return f.code;
+    return std::nullopt;
 }
 
 int FaultPlan::callCount(const std::string& operation) const {

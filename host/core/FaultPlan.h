@@ -14,14 +14,15 @@ public:
     // Fail `operation` (e.g. "GetLayerOfArt") with `code` on its nth call
     // (1-based, counted from now), or on every call when nth is 0.
     void failOperation(const std::string& operation, int32_t code, int nth = 0);
-    // Refuse AcquireSuite of the suite `name` with `code`.
-    void refuseSuite(const std::string& name, int32_t code);
+    // Refuse AcquireSuite of the suite `name` with `code`: on its nth
+    // acquisition (1-based, counted from now), or on every one when nth is 0.
+    void refuseSuite(const std::string& name, int32_t code, int nth = 0);
     void clear();
 
     // Called once per host call: counts the call and says whether it fails.
     std::optional<int32_t> onCall(const std::string& operation);
-    // Called by AcquireSuite: whether the suite is refused.
-    std::optional<int32_t> onAcquire(const std::string& suiteName) const;
+    // Called by AcquireSuite: counts the acquisition and says whether the suite is refused.
+    std::optional<int32_t> onAcquire(const std::string& suiteName);
 
     // Calls made so far of an operation (counted only while a fault is set for it).
     int callCount(const std::string& operation) const;
@@ -33,7 +34,7 @@ private:
         int calls = 0;
     };
     std::map<std::string, Fault> operations_;
-    std::map<std::string, int32_t> refusedSuites_;
+    std::map<std::string, Fault> refusedSuites_;
 };
 
 }  // namespace dedover::host

@@ -7,15 +7,27 @@
 //       });
 //   }
 //
+// An operation that must still write its out-arguments when the fault plan
+// makes it fail (AllocateBlock writes null, ...) passes an onFault action,
+// which receives the injected code.
+//
 // Operations whose result is not an error code (GetItem, SetText, ...) use
 // tracedCall: they are traced but cannot be made to fail.
+//
+// No exception leaves a suite operation: the caller is C code. An exception
+// from the body (or from the beforeCall hook) becomes kHostFaultErr (or
+// kOutOfMemoryErr for std::bad_alloc) and a violation entry.
 #pragma once
 
+#include "host/core/HostErrors.h"
 #include "host/core/HostState.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -33,29 +45,75 @@ inline std::string arg(int16_t value) { return std::to_string(value); }
 inline std::string arg(uint32_t value) { return std::to_string(value); }
 inline std::string arg(double value) { return std::to_string(value); }
 
-template <class Body>
-AIErr hostCall(const char* suite, const char* operation, std::vector<std::string> args, Body&& body) {
+namespace detail {
+inline void runBeforeCall(HostState& host, const char* operation) {
+    if (!host.beforeCall) return;
+    try {
+        host.beforeCall(operation);
+    } catch (const std::exception& e) {
+        host.reportViolation(std::string(operation) + ": the beforeCall hook threw: " + e.what());
+    } catch (...) {
+        host.reportViolation(std::string(operation) + ": the beforeCall hook threw");
+    }
+}
+}  // namespace detail
+
+template <class Body, class OnFault>
+AIErr hostCall(const char* suite, const char* operation, std::vector<std::string> args, Body&& body,
+               OnFault&& onFault) {
     HostState& host = HostState::current();
     if (auto code = host.faults.onCall(operation)) {
+        try {
+            onFault(*code);
+        } catch (const std::exception& e) {
+            host.reportViolation(std::string(operation) + ": host failure: " + e.what());
+        }
         host.trace.record({suite, operation, std::move(args), *code});
         return *code;
     }
-    if (host.beforeCall) host.beforeCall(operation);
-    AIErr result = body();
+    detail::runBeforeCall(host, operation);
+    AIErr result = kNoErr;
+    try {
+        result = body();
+    } catch (const std::bad_alloc&) {
+        result = kOutOfMemoryErr;
+    } catch (const std::exception& e) {
+        host.reportViolation(std::string(operation) + ": host failure: " + e.what());
+        result = kHostFaultErr;
+    }
     host.trace.record({suite, operation, std::move(args), result});
     return result;
 }
 
 template <class Body>
+AIErr hostCall(const char* suite, const char* operation, std::vector<std::string> args, Body&& body) {
+    return hostCall(suite, operation, std::move(args), std::forward<Body>(body), [](AIErr) {});
+}
+
+// The trace records an integral result (IsEqual's boolean, Modal's item id)
+// as it is, anything else as 0.
+template <class Body>
 auto tracedCall(const char* suite, const char* operation, std::vector<std::string> args, Body&& body) {
     HostState& host = HostState::current();
-    if (host.beforeCall) host.beforeCall(operation);
-    if constexpr (std::is_void_v<decltype(body())>) {
-        body();
+    detail::runBeforeCall(host, operation);
+    using Result = decltype(body());
+    if constexpr (std::is_void_v<Result>) {
+        try {
+            body();
+        } catch (const std::exception& e) {
+            host.reportViolation(std::string(operation) + ": host failure: " + e.what());
+        }
         host.trace.record({suite, operation, std::move(args), 0});
     } else {
-        auto result = body();
-        host.trace.record({suite, operation, std::move(args), 0});
+        Result result{};
+        try {
+            result = body();
+        } catch (const std::exception& e) {
+            host.reportViolation(std::string(operation) + ": host failure: " + e.what());
+        }
+        int32_t traced = 0;
+        if constexpr (std::is_integral_v<Result>) traced = static_cast<int32_t>(result);
+        host.trace.record({suite, operation, std::move(args), traced});
         return result;
     }
 }

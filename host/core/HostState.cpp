@@ -19,6 +19,8 @@ HostState& HostState::current() {
     return *g_current;
 }
 
+HostState* HostState::currentOrNull() { return g_current; }
+
 void HostState::setCurrent(HostState* state) { g_current = state; }
 
 }  // namespace dedover::host

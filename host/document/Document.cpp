@@ -13,6 +13,8 @@ Layer& Document::addLayer(std::string name, bool editable, bool visible) {
     root.layer = &layer;
     layer.root = &root;
     layers_.push_back(&layer);
+    layerSet_.insert(&layer);
+    artSet_.insert(&root);
     return layer;
 }
 
@@ -22,7 +24,9 @@ Art& Document::addArt(Art& parent, ArtType type, std::string locator) {
     art.locator = std::move(locator);
     art.layer = parent.layer;
     art.parent = &parent;
+    if (!parent.children.empty()) parent.children.back()->nextSibling = &art;
     parent.children.push_back(&art);
+    artSet_.insert(&art);
     return art;
 }
 
@@ -42,10 +46,49 @@ std::vector<Art*> Document::preorder() const {
     return out;
 }
 
+std::vector<Art*> Document::matching(const AIMatchingArtSpec* specs, int count) const {
+    std::vector<Art*> out;
+    for (Art* art : preorder()) {
+        bool matches = false;
+        for (int i = 0; i < count && !matches; ++i) {
+            const AIMatchingArtSpec& spec = specs[i];
+            matches = static_cast<int16_t>(art->type) == spec.type &&
+                      (art->userAttrs & spec.whichAttr) == (spec.attr & spec.whichAttr);
+        }
+        if (!matches) continue;
+        for (int n = repeatEntries(art->type); n > 0; --n) out.push_back(art);
+    }
+    return out;
+}
+
+std::vector<Art*> Document::selection() const {
+    std::vector<Art*> out;
+    for (Art* art : preorder())
+        if (art->selected()) out.push_back(art);
+    return out;
+}
+
 Art* Document::find(const std::string& locator) const {
     for (const Art& art : artStore_)
         if (art.locator == locator) return const_cast<Art*>(&art);
     return nullptr;
+}
+
+Art* Document::art(AIArtHandle handle) const {
+    auto* art = reinterpret_cast<const Art*>(handle);
+    return artSet_.count(art) ? const_cast<Art*>(art) : nullptr;
+}
+
+Layer* Document::layer(AILayerHandle handle) const {
+    auto* layer = reinterpret_cast<const Layer*>(handle);
+    return layerSet_.count(layer) ? const_cast<Layer*>(layer) : nullptr;
+}
+
+void Document::setRepeatEntries(ArtType type, int times) { repeats_[type] = times < 0 ? 0 : times; }
+
+int Document::repeatEntries(ArtType type) const {
+    auto it = repeats_.find(type);
+    return it == repeats_.end() ? 1 : it->second;
 }
 
 }  // namespace dedover::host

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace dedover::host {
@@ -40,6 +42,7 @@ struct Art {
     Layer* layer = nullptr;   // the layer the object lies on; null only through a test hook
     Art* parent = nullptr;    // null for a layer's root group
     std::vector<Art*> children;  // in paint order; owned by the Document
+    Art* nextSibling = nullptr;  // the next child of the same parent; null for the last one
 
     bool selected() const { return (userAttrs & kArtSelected) != 0; }
     bool locked() const { return (userAttrs & kArtLocked) != 0; }
@@ -74,13 +77,40 @@ public:
     // Iterative: safe at any nesting depth.
     std::vector<Art*> preorder() const;
 
+    // The objects that match any of the specs (type equal, and the user
+    // attributes under whichAttr equal to attr's), in document order. An
+    // object of a type with a repeat count appears that many times in a row.
+    std::vector<Art*> matching(const AIMatchingArtSpec* specs, int count) const;
+    // Every selected object, in document order.
+    std::vector<Art*> selection() const;
+
     // The object with that locator, or null.
     Art* find(const std::string& locator) const;
+
+    // Handles as the plug-in sees them, and back. The reverse lookups give
+    // null for a handle that is not an object (or layer) of this document.
+    static AIArtHandle handle(const Art* art) { return reinterpret_cast<AIArtHandle>(const_cast<Art*>(art)); }
+    static AILayerHandle handle(const Layer* layer) {
+        return reinterpret_cast<AILayerHandle>(const_cast<Layer*>(layer));
+    }
+    Art* art(AIArtHandle handle) const;
+    Layer* layer(AILayerHandle handle) const;
+
+    // --- Test hooks
+    // The object lies on no layer: GetLayerOfArt answers null for it.
+    void detachFromLayer(Art& art) { art.layer = nullptr; }
+    // Every object of `type` appears `times` times in a row in match lists
+    // (1, the default, is once).
+    void setRepeatEntries(ArtType type, int times);
+    int repeatEntries(ArtType type) const;
 
 private:
     std::deque<Layer> layerStore_;
     std::deque<Art> artStore_;
     std::vector<Layer*> layers_;
+    std::unordered_set<const Art*> artSet_;
+    std::unordered_set<const Layer*> layerSet_;
+    std::map<ArtType, int> repeats_;
 };
 
 }  // namespace dedover::host

@@ -1,0 +1,83 @@
+#include "host/document/DocumentBuilder.h"
+
+namespace dedover::host {
+
+namespace {
+const char* typeName(ArtType type) {
+    switch (type) {
+        case ArtType::Group: return "group";
+        case ArtType::Path: return "path";
+        case ArtType::CompoundPath: return "compound";
+        case ArtType::Text: return "text";
+        case ArtType::Placed: return "placed";
+        case ArtType::PluginArt: return "plugin";
+        case ArtType::Mesh: return "mesh";
+    }
+    return "art";
+}
+}  // namespace
+
+void ArtSpec::applyTo(Art& art) const {
+    art.userAttrs = userAttrs_;
+    if (art.type != ArtType::Path) return;
+    art.closed = closed_;
+    art.guide = guide_;
+    AIPathStyle& style = art.style;
+    style = AIPathStyle{};
+    style.fillPaint = fillPaint_;
+    style.strokePaint = strokePaint_;
+    style.fill.color.kind = kGrayColor;
+    style.stroke.color.kind = kGrayColor;
+    style.stroke.width = 1.0f;
+    style.stroke.miterLimit = 4.0f;
+    style.stroke.dash.length = dashLength_;
+    for (int i = 0; i < dashLength_ && i < kMaxDashComponents; ++i) style.stroke.dash.array[i] = 2.0f;
+}
+
+DocumentBuilder::DocumentBuilder() : document_(std::make_unique<Document>()) {}
+
+Layer& DocumentBuilder::layer(std::string name, bool editable, bool visible) {
+    current_ = &document_->addLayer(std::move(name), editable, visible);
+    return *current_;
+}
+
+Art& DocumentBuilder::root() {
+    if (!current_) layer("Layer 1");
+    return *current_->root;
+}
+
+Art& DocumentBuilder::add(Art& parent, ArtType type, ArtSpec spec) {
+    ++counter_;
+    std::string locator = spec.locator().empty() ? std::string(typeName(type)) + "-" + std::to_string(counter_)
+                                                 : spec.locator();
+    Art& art = document_->addArt(parent, type, std::move(locator));
+    spec.applyTo(art);
+    return art;
+}
+
+DocumentBuilder::PluginArtParts DocumentBuilder::pluginArt(Art& parent, ArtSpec spec, ArtSpec resultSpec) {
+    Art& art = add(parent, ArtType::PluginArt, spec);
+    if (resultSpec.locator().empty()) resultSpec.named(art.locator + "/result");
+    Art& result = add(art, ArtType::Group, std::move(resultSpec));
+    return {art, result};
+}
+
+DocumentBuilder& DocumentBuilder::withoutLayer(Art& art) {
+    document_->detachFromLayer(art);
+    return *this;
+}
+
+DocumentBuilder& DocumentBuilder::repeatEntries(ArtType type, int times) {
+    document_->setRepeatEntries(type, times);
+    return *this;
+}
+
+std::unique_ptr<Document> DocumentBuilder::build() {
+    auto out = std::move(document_);
+    document_ = std::make_unique<Document>();
+    current_ = nullptr;
+    counter_ = 0;
+    return out;
+}
+
+}  // namespace dedover::host

@@ -1,0 +1,14 @@
+// Where the built plug-in module is: tests pass the path their build gave
+// them (a compile definition); the environment variable DEDOVER_PLUGIN, when
+// set, names another module to load instead.
+#pragma once
+
+#include <string>
+
+namespace dedover::host {
+
+// The module to load: $DEDOVER_PLUGIN when set, else `builtPath`. Throws
+// std::runtime_error when that file does not exist.
+std::string locatePluginModule(const std::string& builtPath);
+
+}  // namespace dedover::host

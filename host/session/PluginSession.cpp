@@ -1,0 +1,188 @@
+#include "host/session/PluginSession.h"
+
+#include "host/dialogs/HeadlessDialogBackend.h"
+#include "host/document/Document.h"
+#include "host/loader/PluginModule.h"
+#include "host/resources/ResourceSource.h"
+#include "host/suites/SuiteTables.h"
+
+#include <sstream>
+#include <stdexcept>
+
+namespace dedover::host {
+
+std::string Leftovers::describe() const {
+    std::ostringstream out;
+    for (const auto& [name, holds] : suites) out << "suite \"" << name << "\" held " << holds << " time(s)\n";
+    if (blocks) out << blocks << " SP block(s) not freed\n";
+    if (memoryHandles) out << memoryHandles << " memory handle(s) not disposed\n";
+    for (const auto& v : violations) out << "violation: " << v << "\n";
+    return out.str();
+}
+
+PluginSession::PluginSession(const std::string& modulePath) : PluginSession(modulePath, nullptr) {}
+
+PluginSession::PluginSession(const std::string& modulePath, std::unique_ptr<ResourceSource> resources)
+    : modulePath_(modulePath),
+      moduleResources_(resources ? std::move(resources) : openPluginResources(modulePath)),
+      dialogs_(std::make_unique<HeadlessDialogBackend>()) {
+    host_.plugin = reinterpret_cast<SPPluginRef>(this);
+    host_.menu = &menu_;
+    host_.resources = moduleResources_.get();
+    host_.dialogs = dialogs_.get();
+    loadModule();
+}
+
+PluginSession::~PluginSession() {
+    module_.reset();
+    if (HostState::currentOrNull() == &host_) HostState::setCurrent(nullptr);
+}
+
+void PluginSession::setDialogBackend(std::unique_ptr<DialogBackend> backend) {
+    if (!backend) backend = std::make_unique<HeadlessDialogBackend>();
+    dialogs_ = std::move(backend);
+    host_.dialogs = dialogs_.get();
+}
+
+HeadlessDialogBackend* PluginSession::headless() { return dynamic_cast<HeadlessDialogBackend*>(dialogs_.get()); }
+
+void PluginSession::overrideResources(std::unique_ptr<ResourceSource> resources) {
+    overrideResources_ = std::move(resources);
+    host_.resources = overrideResources_ ? overrideResources_.get() : moduleResources_.get();
+}
+
+Document& PluginSession::openDocument(std::unique_ptr<Document> document) {
+    if (!document) throw std::invalid_argument("openDocument: no document");
+    document_ = std::move(document);
+    host_.document = document_.get();
+    return *document_;
+}
+
+void PluginSession::closeDocument() {
+    host_.document = nullptr;
+    document_.reset();
+}
+
+bool PluginSession::isEnabled(const FilterEntry& filter) const {
+    return filter.item && FilterMenu::isEnabled(*filter.item, conditions());
+}
+
+void PluginSession::loadModule() {
+    if (module_) return;
+    module_ = std::make_unique<PluginModule>(modulePath_);
+    host_.modulePath = module_->path();
+    host_.moduleLoaded = true;
+}
+
+void PluginSession::unloadModule() {
+    module_.reset();
+    host_.moduleLoaded = false;
+}
+
+SPMessageData PluginSession::messageHead() const {
+    SPMessageData d{};
+    d.SPCheck = kSPValidSPMessageData;
+    d.self = host_.plugin;
+    d.globals = globals_;
+    d.basic = const_cast<SPBasicSuite*>(suites::basicSuite());
+    return d;
+}
+
+AIErr PluginSession::send(const char* caller, const char* selector, void* message) {
+    if (!module_) throw std::logic_error("request \"" + std::string(caller ? caller : "") + "\" / \"" +
+                                         (selector ? selector : "") + "\" while the plug-in module is not loaded");
+    CurrentHostScope scope(host_);
+    const std::size_t index = requests_.size();
+    requests_.push_back(RequestRecord{caller ? caller : "", selector ? selector : "", 0, host_.trace.entries().size(),
+                                      0, depth_});
+    ++depth_;
+    const AIErr result = module_->call(caller, selector, message);
+    --depth_;
+    RequestRecord& record = requests_[index];
+    record.result = result;
+    record.traceEnd = host_.trace.entries().size();
+    return result;
+}
+
+template <class Message>
+AIErr PluginSession::request(const char* caller, const char* selector, Message& message) {
+    const AIErr result = send(caller, selector, &message);
+    globals_ = message.d.globals;
+    return result;
+}
+
+AIErr PluginSession::startup() {
+    SPInterfaceMessage m{messageHead()};
+    return request(kSPInterfaceCaller, kSPInterfaceStartupSelector, m);
+}
+
+AIErr PluginSession::about() {
+    SPInterfaceMessage m{messageHead()};
+    return request(kSPInterfaceCaller, kSPInterfaceAboutSelector, m);
+}
+
+AIErr PluginSession::shutdown() {
+    SPInterfaceMessage m{messageHead()};
+    return request(kSPInterfaceCaller, kSPInterfaceShutdownSelector, m);
+}
+
+AIErr PluginSession::getParameters(AIFilterHandle filter, AIFilterParameters& params) {
+    AIFilterMessage m{messageHead(), filter, params};
+    const AIErr result = request(kCallerAIFilter, kSelectorAIGetFilterParameters, m);
+    params = m.parameters;
+    if (params && host_.memory.isHandle(params) && !host_.memory.isAdopted(params)) {
+        host_.memory.adopt(params);
+        --host_.holdings.memoryHandles;
+    }
+    return result;
+}
+
+AIErr PluginSession::go(AIFilterHandle filter, AIFilterParameters params) {
+    AIFilterMessage m{messageHead(), filter, params};
+    return request(kCallerAIFilter, kSelectorAIGoFilter, m);
+}
+
+AIErr PluginSession::runFilter(FilterEntry& filter) {
+    const AIFilterHandle handle = FilterMenu::handle(&filter);
+    AIErr result = getParameters(handle, filter.parameters);
+    if (result == kNoErr) result = go(handle, filter.parameters);
+    return result;
+}
+
+AIErr PluginSession::runFilter(const std::string& title) {
+    FilterEntry* filter = menu_.findByTitle(title);
+    if (!filter) throw std::invalid_argument("no filter \"" + title + "\" in the Filter menu");
+    return runFilter(*filter);
+}
+
+AIErr PluginSession::unload(bool unloadModule) {
+    SPAccessMessage m{messageHead(), 0};
+    const AIErr result = request(kSPAccessCaller, kSPAccessUnloadSelector, m);
+    if (unloadModule) this->unloadModule();
+    return result;
+}
+
+AIErr PluginSession::reload() {
+    loadModule();
+    SPAccessMessage m{messageHead(), 0};
+    return request(kSPAccessCaller, kSPAccessReloadSelector, m);
+}
+
+std::vector<TraceEntry> PluginSession::traceOf(const RequestRecord& request) const {
+    const auto& all = host_.trace.entries();
+    const std::size_t end = std::min(request.traceEnd, all.size());
+    const std::size_t begin = std::min(request.traceBegin, end);
+    return {all.begin() + static_cast<std::ptrdiff_t>(begin), all.begin() + static_cast<std::ptrdiff_t>(end)};
+}
+
+Leftovers PluginSession::leftovers() const {
+    Leftovers out;
+    for (const auto& [name, holds] : host_.holdings.suites)
+        if (holds) out.suites[name] = holds;
+    out.blocks = host_.holdings.blocks;
+    out.memoryHandles = host_.holdings.memoryHandles;
+    out.violations = host_.violations;
+    return out;
+}
+
+}  // namespace dedover::host

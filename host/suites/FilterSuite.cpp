@@ -1,0 +1,55 @@
+// AI Filter: filters in the host's Filter menu.
+#include "host/menu/FilterMenu.h"
+#include "host/suites/SuiteSupport.h"
+#include "host/suites/SuiteTables.h"
+
+namespace dedover::host::suites {
+namespace {
+
+constexpr const char* kSuite = kAIFilterSuite;
+
+std::string pascalText(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+std::string pascalArg(const unsigned char* p) { return p ? arg(pascalText(p).c_str()) : "null"; }
+
+AIErr HOSTAPI addFilter(SPPluginRef self, const char* name, PlatformAddFilterData* data, int32_t options,
+                        AIFilterHandle* filter) {
+    const bool hasData = data != nullptr;
+    return hostCall(kSuite, "AddFilter",
+                    {arg(self), arg(name), hasData ? pascalArg(data->category) : "null",
+                     hasData ? pascalArg(data->title) : "null", arg(options)},
+                    [&]() -> AIErr {
+                        HostState& host = HostState::current();
+                        if (self != host.plugin)
+                            return refuse("AddFilter", kBadHandleErr, "unknown plug-in reference " + arg(self));
+                        if (!name) return nullArgument("AddFilter", "name");
+                        if (!data) return nullArgument("AddFilter", "data");
+                        if (!data->category) return nullArgument("AddFilter", "data->category");
+                        if (!data->title) return nullArgument("AddFilter", "data->title");
+                        if (!filter) return nullArgument("AddFilter", "filter");
+                        if (!host.menu) return refuse("AddFilter", kBadParameterErr, "the host has no Filter menu");
+                        FilterEntry& entry = host.menu->addFilter(self, name, pascalText(data->category),
+                                                                  pascalText(data->title), options);
+                        *filter = FilterMenu::handle(&entry);
+                        return kNoErr;
+                    });
+}
+
+AIErr HOSTAPI getFilterMenuItem(AIFilterHandle filter, AIMenuItemHandle* item) {
+    return hostCall(kSuite, "GetFilterMenuItem", {arg(filter)}, [&]() -> AIErr {
+        FilterMenu* menu = HostState::current().menu;
+        FilterEntry* f = menu ? menu->filter(filter) : nullptr;
+        if (!f) return refuse("GetFilterMenuItem", kBadHandleErr, "unknown filter " + arg(filter));
+        if (!item) return nullArgument("GetFilterMenuItem", "item");
+        *item = FilterMenu::handle(f->item);
+        return kNoErr;
+    });
+}
+
+const AIFilterSuite kTable = {addFilter, getFilterMenuItem};
+
+}  // namespace
+
+const AIFilterSuite* filterSuite() { return &kTable; }
+
+}  // namespace dedover::host::suites

@@ -1,0 +1,74 @@
+// AI Matching Art: match lists of the open document's objects. A list is an
+// MdMemory handle whose block is the array of art handles; the receiver
+// disposes of it with MdMemoryDisposeHandle. Without an open document both
+// answer kNoDocumentErr: the host sent a request it should not have, which
+// is no fault of the plug-in's.
+#include "host/suites/SuiteSupport.h"
+#include "host/suites/SuiteTables.h"
+
+#include <vector>
+
+namespace dedover::host::suites {
+namespace {
+
+constexpr const char* kSuite = kAIMatchingArtSuite;
+
+// Hands `objects` to the plug-in as a new match list.
+void handOut(const std::vector<Art*>& objects, AIArtHandle*** matches, int32_t* numMatches) {
+    HostState& host = HostState::current();
+    std::vector<AIArtHandle> handles;
+    handles.reserve(objects.size());
+    for (Art* a : objects) handles.push_back(Document::handle(a));
+    AIMdMemoryHandle list = host.memory.newHandle(handles.data(), handles.size() * sizeof(AIArtHandle));
+    ++host.holdings.memoryHandles;
+    *matches = reinterpret_cast<AIArtHandle**>(list);
+    *numMatches = static_cast<int32_t>(handles.size());
+}
+
+AIErr HOSTAPI getSelectedArt(AIArtHandle*** matches, int32_t* numMatches) {
+    auto objects = [] {
+        HostState& host = HostState::current();
+        return host.document ? host.document->selection() : std::vector<Art*>{};
+    };
+    return hostCall(kSuite, "GetSelectedArt", {}, [&]() -> AIErr {
+        if (!matches) return nullArgument("GetSelectedArt", "matches");
+        if (!numMatches) return nullArgument("GetSelectedArt", "numMatches");
+        if (!HostState::current().document) return kNoDocumentErr;
+        handOut(objects(), matches, numMatches);
+        return kNoErr;
+    }, [&](AIErr) {
+        if (HostState::current().matchListOnFailure && matches && numMatches) handOut(objects(), matches, numMatches);
+    });
+}
+
+AIErr HOSTAPI getMatchingArt(AIMatchingArtSpec* specs, int16_t numSpecs, AIArtHandle*** matches,
+                             int32_t* numMatches) {
+    auto objects = [&] {
+        HostState& host = HostState::current();
+        return host.document && specs ? host.document->matching(specs, numSpecs) : std::vector<Art*>{};
+    };
+    std::vector<std::string> args{arg(numSpecs)};
+    for (int i = 0; specs && i < numSpecs; ++i)
+        args.push_back("{" + std::to_string(specs[i].type) + "," + std::to_string(specs[i].whichAttr) + "," +
+                       std::to_string(specs[i].attr) + "}");
+    return hostCall(kSuite, "GetMatchingArt", std::move(args), [&]() -> AIErr {
+        if (!specs) return nullArgument("GetMatchingArt", "specs");
+        if (numSpecs < 1) return refuse("GetMatchingArt", kBadParameterErr, "spec count " + std::to_string(numSpecs));
+        if (!matches) return nullArgument("GetMatchingArt", "matches");
+        if (!numMatches) return nullArgument("GetMatchingArt", "numMatches");
+        if (!HostState::current().document) return kNoDocumentErr;
+        handOut(objects(), matches, numMatches);
+        return kNoErr;
+    }, [&](AIErr) {
+        if (HostState::current().matchListOnFailure && matches && numMatches && numSpecs > 0)
+            handOut(objects(), matches, numMatches);
+    });
+}
+
+const AIMatchingArtSuite kTable = {getSelectedArt, getMatchingArt};
+
+}  // namespace
+
+const AIMatchingArtSuite* matchingArtSuite() { return &kTable; }
+
+}  // namespace dedover::host::suites

@@ -1,0 +1,25 @@
+// The suites this host hands out through the basic suite's AcquireSuite,
+// each under one exact name and version.
+#pragma once
+
+#include "HostTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace dedover::host::suites {
+
+struct SuiteEntry {
+    const char* name;
+    int32_t version;
+    const void* table;
+};
+
+// Every suite of the host interface except the basic suite itself (which
+// comes with every message), in the order of the interface headers.
+const std::vector<SuiteEntry>& suiteRegistry();
+
+// The suite with exactly that name and version, or null.
+const SuiteEntry* findSuite(const char* name, int32_t version);
+
+}  // namespace dedover::host::suites

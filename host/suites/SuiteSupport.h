@@ -1,0 +1,49 @@
+// Helpers the suite files share: finding the object a handle names and
+// answering a bad argument with a code and a violation entry.
+#pragma once
+
+#include "host/core/HostCall.h"
+#include "host/core/HostErrors.h"
+#include "host/core/HostState.h"
+#include "host/document/Document.h"
+
+#include <string>
+
+namespace dedover::host::suites {
+
+// Records the violation and answers `code`.
+inline AIErr refuse(const char* operation, AIErr code, const std::string& why) {
+    HostState::current().reportViolation(std::string(operation) + ": " + why);
+    return code;
+}
+
+// A null out-argument.
+inline AIErr nullArgument(const char* operation, const char* name) {
+    return refuse(operation, kBadParameterErr, std::string("null ") + name);
+}
+
+// The art object `handle` names in the open document.
+inline AIErr findArt(const char* operation, AIArtHandle handle, Art*& out) {
+    HostState& host = HostState::current();
+    if (!host.document) return refuse(operation, kNoDocumentErr, "no document is open");
+    out = host.document->art(handle);
+    if (!out) return refuse(operation, kBadHandleErr, "unknown art handle " + arg(handle));
+    return kNoErr;
+}
+
+// A path of the open document.
+inline AIErr findPath(const char* operation, AIArtHandle handle, Art*& out) {
+    if (AIErr e = findArt(operation, handle, out)) return e;
+    if (out->type != ArtType::Path) return refuse(operation, kWrongArtTypeErr, "not a path: " + out->locator);
+    return kNoErr;
+}
+
+inline AIErr findLayer(const char* operation, AILayerHandle handle, Layer*& out) {
+    HostState& host = HostState::current();
+    if (!host.document) return refuse(operation, kNoDocumentErr, "no document is open");
+    out = host.document->layer(handle);
+    if (!out) return refuse(operation, kBadHandleErr, "unknown layer handle " + arg(handle));
+    return kNoErr;
+}
+
+}  // namespace dedover::host::suites
