@@ -1,0 +1,32 @@
+// How the host shows a modal dialog once Modal has built it and its init
+// procedure has run. The headless backend records what is shown and presses
+// the default button; a window backend creates the dialog from the template,
+// calls DialogItem::press() when the user acts on an item, and mirrors
+// changes made while the dialog is shown.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace dedover::host {
+
+class DialogItem;
+class ModalDialog;
+
+class DialogBackend {
+public:
+    virtual ~DialogBackend() = default;
+
+    // Shows the dialog and runs it until it is closed (ModalDialog::isClosed);
+    // returns the id of the item that closed it, which Modal returns.
+    virtual int32_t run(ModalDialog& dialog) = 0;
+
+    // An item's text was changed while the dialog is shown.
+    virtual void textChanged(ModalDialog& /*dialog*/, DialogItem& /*item*/) {}
+    // The dialog was closed from inside (e.g. DefaultNotify on its OK button).
+    virtual void closed(ModalDialog& /*dialog*/) {}
+    // Modal could not build the dialog (e.g. no such template); nothing was shown.
+    virtual void failed(int32_t /*templateId*/, const std::string& /*name*/, const std::string& /*why*/) {}
+};
+
+}  // namespace dedover::host

@@ -1,0 +1,16 @@
+// Natively the plug-in's resources are the compiled .res file that the build
+// puts beside the module: Dedover.so -> Dedover.res.
+#include "host/resources/ResFile.h"
+
+#include <filesystem>
+
+namespace dedover::host {
+
+std::unique_ptr<ResourceSource> openPluginResources(const std::string& modulePath) {
+    const std::filesystem::path res = std::filesystem::path(modulePath).replace_extension(".res");
+    if (!std::filesystem::exists(res))
+        throw ResourceError(res.string() + ": no resource file beside the plug-in module " + modulePath);
+    return ResFile::load(res.string());
+}
+
+}  // namespace dedover::host
