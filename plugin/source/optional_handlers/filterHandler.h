@@ -61,8 +61,8 @@ AIErr filterGetParms(AIFilterMessage *message);
 AIErr goFilter(AIFilterMessage *message);
 
 /* Paths that are guides (selType 1), or non-guide paths with the property
- * selType names (2 to 10); a path whose parent group lies directly in
- * plug-in art is left out. */
+ * selType names (2 to 10); for 2 to 10 a path whose parent group lies
+ * directly in plug-in art is left out. */
 AIErr selectPaths(AIFilterMessage *message, int16_t selType);
 
 /* Text objects: each eligible one is marked. */
