@@ -1,0 +1,40 @@
+# Packages of the host modules.
+#
+# host/svg reads SVG files with pugixml and renders previews with librsvg
+# (over cairo). Natively both are required (scripts/install-deps installs
+# them). The 32-bit Windows cross build has no librsvg: see the WIN32 block.
+if(WIN32)
+  # --- WIN32: pugixml from Debian's source package, no previews ------------
+  # scripts/install-deps unpacks Debian's pugixml source into
+  # build/third_party/pugixml; it is compiled here as a static library.
+  # Previews are left out (SvgPreview_win32.cpp says they are not supported).
+  set(DEDOVER_PUGIXML_DIR ${PROJECT_SOURCE_DIR}/build/third_party/pugixml
+      CACHE PATH "pugixml's source tree for the Windows build")
+  if(EXISTS ${DEDOVER_PUGIXML_DIR}/src/pugixml.cpp)
+    if(NOT TARGET pugixml::pugixml)
+      add_library(dedover_pugixml STATIC ${DEDOVER_PUGIXML_DIR}/src/pugixml.cpp)
+      target_include_directories(dedover_pugixml SYSTEM PUBLIC ${DEDOVER_PUGIXML_DIR}/src)
+      add_library(pugixml::pugixml ALIAS dedover_pugixml)
+    endif()
+    get_target_property(_host_sources dedover_host SOURCES)
+    list(FILTER _host_sources EXCLUDE REGEX "/host/svg/SvgPreview\\.cpp$")
+    set_property(TARGET dedover_host PROPERTY SOURCES ${_host_sources})
+    target_link_libraries(dedover_host PUBLIC pugixml::pugixml)
+    set_property(GLOBAL PROPERTY DEDOVER_HAVE_SVG TRUE)
+
+    # The tool's header-only packages (CLI11, nlohmann-json).
+    include(${PROJECT_SOURCE_DIR}/cmake/Win32HeaderPackages.cmake)
+  else()
+    message(STATUS "pugixml source not found in ${DEDOVER_PUGIXML_DIR} (scripts/install-deps fetches it): "
+                   "host/svg and the tool are left out of the Windows build")
+    get_target_property(_host_sources dedover_host SOURCES)
+    list(FILTER _host_sources EXCLUDE REGEX "/host/svg/")
+    set_property(TARGET dedover_host PROPERTY SOURCES ${_host_sources})
+  endif()
+else()
+  find_package(pugixml REQUIRED)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0 cairo)
+  target_link_libraries(dedover_host PUBLIC pugixml::pugixml PRIVATE PkgConfig::RSVG)
+  set_property(GLOBAL PROPERTY DEDOVER_HAVE_SVG TRUE)
+endif()

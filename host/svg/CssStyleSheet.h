@@ -1,0 +1,89 @@
+// A small CSS reader for the style sheets of SVG documents: rules whose
+// selectors are type, class, id and universal selectors and compounds of them
+// (path.a#b), grouped with commas. Selectors it does not support (descendant
+// and child combinators, attribute selectors, pseudo-classes, namespaces,
+// escapes) are skipped; they never match. At-rules are skipped whole.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace dedover::host::svg {
+
+struct CssDeclaration {
+    std::string property;  // lower case
+    std::string value;     // trimmed, without "!important"
+    bool important = false;
+};
+
+// The declarations of a declaration list (a style attribute, a rule's block),
+// in order. Declarations without a name or a value are dropped.
+std::vector<CssDeclaration> parseCssDeclarations(std::string_view text);
+
+struct CssSpecificity {
+    int ids = 0;
+    int classes = 0;
+    int types = 0;
+    friend bool operator<(const CssSpecificity& a, const CssSpecificity& b) {
+        return std::tie(a.ids, a.classes, a.types) < std::tie(b.ids, b.classes, b.types);
+    }
+    friend bool operator==(const CssSpecificity& a, const CssSpecificity& b) {
+        return std::tie(a.ids, a.classes, a.types) == std::tie(b.ids, b.classes, b.types);
+    }
+};
+
+// What a selector can look at of an element.
+struct CssElement {
+    std::string_view localName;
+    std::string_view id;
+    std::string_view classList;  // the class attribute: whitespace-separated names
+};
+
+// A compound of simple selectors: an optional type (empty or "*" for any),
+// ids and classes that all must match.
+struct CssSelector {
+    std::string type;
+    std::vector<std::string> ids;
+    std::vector<std::string> classes;
+
+    CssSpecificity specificity() const;
+    bool matches(const CssElement& element) const;
+};
+
+struct CssRule {
+    CssSelector selector;
+    std::vector<CssDeclaration> declarations;
+    std::size_t order = 0;  // position among all rules: later wins at equal specificity
+};
+
+class CssStyleSheet {
+public:
+    // Adds the rules of one style sheet after those already read; a grouped
+    // selector becomes one rule per selector.
+    void append(std::string_view css);
+
+    const std::vector<CssRule>& rules() const { return rules_; }
+
+    // The rules that may match element (a superset of those that do), so that
+    // a large sheet costs each element only the rules that name its id, one
+    // of its classes or its type, and the universal ones.
+    std::vector<const CssRule*> candidates(const CssElement& element) const;
+    // Selectors passed over because this reader does not support them.
+    std::size_t skippedSelectors() const { return skipped_; }
+
+private:
+    void addRule(std::string_view prelude, std::string_view block);
+
+    std::vector<CssRule> rules_;
+    std::size_t skipped_ = 0;
+    // Rules by the one part of their selector they are filed under: the
+    // first id, else the first class, else the type; the rest are universal.
+    std::unordered_map<std::string, std::vector<std::size_t>> byId_, byClass_, byType_;
+    std::vector<std::size_t> universal_;
+};
+
+}  // namespace dedover::host::svg

@@ -1,0 +1,20 @@
+// The subpaths of SVG path data ("d"): how many there are and which of them
+// end with a closepath. Coordinates are read for their syntax only.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace dedover::host::svg {
+
+struct Subpath {
+    bool closed = false;  // its last command is a closepath
+};
+
+// The subpaths that draw something, in order. A moveto with no segment after
+// it draws nothing and gives no subpath; a command after a closepath starts a
+// new subpath at the same point. As in SVG, the data is read up to its first
+// error: the subpaths before the error count, the rest is dropped.
+std::vector<Subpath> parseSubpaths(std::string_view d);
+
+}  // namespace dedover::host::svg

@@ -1,0 +1,20 @@
+// The elements whose art is selected, each with what of it is.
+#pragma once
+
+#include "host/svg/SvgDocument.h"
+
+#include <string>
+#include <vector>
+
+namespace dedover::host::svg {
+
+struct SelectedElement {
+    pugi::xml_node element;
+    bool whole = false;               // the element's own art is selected
+    std::vector<std::string> parts;   // selected parts, in document order
+};
+
+// In document order of the art.
+std::vector<SelectedElement> selectedElements(const SvgDocument& doc);
+
+}  // namespace dedover::host::svg

@@ -1,0 +1,99 @@
+#include "host/svg/SourceEdit.h"
+
+#include "host/svg/Text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace dedover::host::svg {
+
+namespace {
+
+struct Splice {
+    std::size_t begin;
+    std::size_t end;  // the bytes [begin, end) are replaced
+    std::string text;
+};
+
+std::string escapeAttribute(const std::string& value) {
+    std::string out;
+    for (char c : value) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\n': out += "&#10;"; break;
+            case '\t': out += "&#9;"; break;
+            case '\r': out += "&#13;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::size_t offsetIn(const SvgSource& source, const char* p) {
+    const std::size_t at = source.offsetOf(p);
+    if (at == std::string::npos) throw std::logic_error("an element's text lies outside the parsed file");
+    return at;
+}
+
+// The span of an attribute's value in the text: [first, end) between its quotes.
+std::pair<std::size_t, std::size_t> valueSpan(const SvgSource& source, pugi::xml_attribute a) {
+    const std::size_t first = offsetIn(source, a.value());
+    const char quote = first > 0 ? source.text[first - 1] : '"';
+    const std::size_t end = source.text.find(quote, first);
+    if ((quote != '"' && quote != '\'') || end == std::string::npos)
+        throw std::logic_error("an attribute's value is not where the parser left it");
+    return {first, end};
+}
+
+}  // namespace
+
+std::size_t contentStart(const SvgSource& source, pugi::xml_node element) {
+    std::size_t at = offsetIn(source, element.name()) + std::strlen(element.name());
+    if (const pugi::xml_attribute last = element.last_attribute()) at = valueSpan(source, last).second + 1;
+    while (at < source.text.size() && isSpace(source.text[at])) ++at;
+    if (at < source.text.size() && source.text[at] == '>') return at + 1;
+    return std::string::npos;  // "/>"
+}
+
+std::string applyAttributeEdits(const SvgSource& source, const std::vector<AttributeEdit>& edits,
+                                const std::vector<TextInsertion>& insertions) {
+    std::vector<Splice> splices;
+    for (const AttributeEdit& edit : edits) {
+        const pugi::xml_attribute existing = edit.element.attribute(edit.name.c_str());
+        if (existing) {
+            const auto [first, end] = valueSpan(source, existing);
+            if (edit.value) {
+                splices.push_back({first, end, escapeAttribute(*edit.value)});
+            } else {
+                std::size_t begin = offsetIn(source, existing.name());
+                while (begin > 0 && isSpace(source.text[begin - 1])) --begin;
+                splices.push_back({begin, end + 1, {}});
+            }
+            continue;
+        }
+        if (!edit.value) continue;
+        std::size_t at = offsetIn(source, edit.element.name()) + std::strlen(edit.element.name());
+        if (const pugi::xml_attribute last = edit.element.last_attribute()) at = valueSpan(source, last).second + 1;
+        splices.push_back({at, at, " " + edit.name + "=\"" + escapeAttribute(*edit.value) + "\""});
+    }
+    for (const TextInsertion& insertion : insertions)
+        splices.push_back({insertion.offset, insertion.offset, insertion.text});
+    std::stable_sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) { return a.begin < b.begin; });
+
+    std::string out;
+    out.reserve(source.text.size() + splices.size() * 32);
+    std::size_t pos = 0;
+    for (const Splice& s : splices) {
+        if (s.begin < pos) throw std::logic_error("overlapping edits of one attribute");
+        out.append(source.text, pos, s.begin - pos);
+        out += s.text;
+        pos = s.end;
+    }
+    out.append(source.text, pos, std::string::npos);
+    return out;
+}
+
+}  // namespace dedover::host::svg

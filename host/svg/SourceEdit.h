@@ -1,0 +1,36 @@
+// Changes to the start tags of elements, made in the original text so that
+// every other byte of the file stays as it was.
+#pragma once
+
+#include "host/svg/SvgSource.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dedover::host::svg {
+
+struct AttributeEdit {
+    pugi::xml_node element;
+    std::string name;                  // as written, e.g. "data-dedover-selected"
+    std::optional<std::string> value;  // unescaped; none removes the attribute
+};
+
+// Text put in at an offset of the source (after any edit at the same place).
+struct TextInsertion {
+    std::size_t offset;
+    std::string text;
+};
+
+// The offset just after the ">" of element's start tag, or npos for an
+// element written as an empty-element tag ("<svg/>").
+std::size_t contentStart(const SvgSource& source, pugi::xml_node element);
+
+// The source text with the edits made. An attribute the element already has
+// gets the new value in place (between its quotes) or is removed with the
+// whitespace before it; a new one goes after the last attribute, as
+// ` name="value"`.
+std::string applyAttributeEdits(const SvgSource& source, const std::vector<AttributeEdit>& edits,
+                                const std::vector<TextInsertion>& insertions = {});
+
+}  // namespace dedover::host::svg

@@ -1,0 +1,90 @@
+// The CSS cascade for the style properties the host keeps, and their
+// inheritance. An element's specified style comes from, lowest first: its
+// presentation attributes, the document's style sheets (by specificity, then
+// order), its style attribute, style-sheet !important declarations, and
+// !important declarations of its style attribute. A declaration whose value is
+// not valid for its property takes no part. The computed style then fills what
+// the element does not specify: inherited properties from the parent, the
+// others from their initial values; "inherit", "initial" and "unset" are
+// honoured.
+#pragma once
+
+#include "host/svg/CssStyleSheet.h"
+#include "host/svg/StyleValues.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace dedover::host::svg {
+
+enum class Property {
+    Fill,
+    Stroke,
+    StrokeWidth,
+    StrokeDasharray,
+    StrokeDashoffset,
+    StrokeLinecap,
+    StrokeLinejoin,
+    StrokeMiterlimit,
+    FillRule,
+    Color,
+    Display,
+    Visibility,
+};
+constexpr std::size_t kPropertyCount = 12;
+
+// The property of that CSS name (lower case), or nothing for names not kept.
+std::optional<Property> propertyNamed(std::string_view name);
+const char* propertyName(Property property);
+bool isInherited(Property property);  // every kept property but display
+
+// Whether value is a valid value of property (the CSS-wide keywords are).
+bool isValidValue(Property property, std::string_view value, const LengthContext& context);
+
+// The winning value of each property an element specifies itself.
+class SpecifiedStyle {
+public:
+    const std::optional<std::string>& operator[](Property p) const { return values_[static_cast<std::size_t>(p)]; }
+    std::optional<std::string>& operator[](Property p) { return values_[static_cast<std::size_t>(p)]; }
+
+private:
+    std::array<std::optional<std::string>, kPropertyCount> values_;
+};
+
+// What the cascade reads of one element.
+struct StyleSources {
+    CssElement element;                                                     // for the selectors
+    std::vector<std::pair<std::string_view, std::string_view>> attributes;  // every attribute: name, value
+    std::string_view styleAttribute;
+};
+
+SpecifiedStyle cascade(const StyleSources& sources, const CssStyleSheet& sheet, const LengthContext& context);
+
+struct ComputedStyle {
+    Paint fill = Paint::color({0, 0, 0});
+    Paint stroke = Paint::none();
+    Rgb color{0, 0, 0};
+    double strokeWidth = 1;
+    std::vector<double> dashArray;  // empty for none
+    double dashOffset = 0;
+    LineCap lineCap = LineCap::Butt;
+    LineJoin lineJoin = LineJoin::Miter;
+    double miterLimit = 4;
+    bool evenOdd = false;
+    bool displayNone = false;       // display is not inherited: this is the element's own
+    bool visibilityHidden = false;  // inherited
+};
+
+// The computed style of an element that specifies `specified`, under a parent
+// with the computed style `parent` (null for the root).
+ComputedStyle computeStyle(const SpecifiedStyle& specified, const ComputedStyle* parent, const LengthContext& context);
+
+// Whether the element hides itself: its own display is none, or it specifies
+// visibility hidden/collapse itself (an inherited visibility does not count).
+bool hidesItself(const SpecifiedStyle& specified, const ComputedStyle& computed);
+
+}  // namespace dedover::host::svg

@@ -1,0 +1,51 @@
+// An SVG file read into the host's document model, and the way back from
+// each art object to the element it came from.
+#pragma once
+
+#include "host/document/Document.h"
+
+#include <pugixml.hpp>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace dedover::host::svg {
+
+struct SvgSource;
+
+// Where an art object comes from. element is the element whose art it is or
+// holds it; part is empty for the element's own art and otherwise names the
+// part: "subpath2" (a compound member), "result" (a plug-in object's result
+// group), "effect" (a path effect's computed path), "clone/<locator>" (a
+// clone's copy). The object's locator is the element's locator, "#", part.
+// A layer's root group has the layer's element (null for the layers the
+// loader adds: unlayered art, guides) and the locator "layer:<name>".
+struct ArtOrigin {
+    pugi::xml_node element;
+    std::string part;
+};
+
+struct LoadLimits {
+    std::size_t maxDepth = 100000;  // element nesting; the root is 1
+    std::size_t maxArt = 1000000;   // art objects made, clones' copies and layer roots included
+};
+
+struct SvgDocument {
+    SvgDocument();
+    SvgDocument(SvgDocument&&) noexcept;
+    SvgDocument& operator=(SvgDocument&&) noexcept;
+    ~SvgDocument();
+
+    std::string fileName;   // the name messages use
+    std::string inputPath;  // the file read; empty for a document read from a string
+    std::unique_ptr<Document> document;
+    std::unique_ptr<SvgSource> source;
+    std::unordered_map<const Art*, ArtOrigin> origins;
+
+    // Null for an object not made by the loader.
+    const ArtOrigin* originOf(const Art& art) const;
+};
+
+}  // namespace dedover::host::svg

@@ -1,0 +1,20 @@
+// Reading SVG into the host's document model. See README.md for the mapping.
+#pragma once
+
+#include "host/svg/SvgDocument.h"
+#include "host/svg/SvgError.h"
+
+#include <string>
+
+namespace dedover::host::svg {
+
+// Reads the file at path. Throws SvgError naming the file (and the line and
+// column where the fault has one) when it cannot be read, is not well-formed
+// XML, is not SVG, declares entities, is nested deeper than the limits allow
+// or expands to more art than they allow.
+SvgDocument loadSvg(const std::string& path, const LoadLimits& limits = {});
+
+// The same for a document held in memory; name stands for the file in messages.
+SvgDocument loadSvgString(std::string text, const std::string& name = "<string>", const LoadLimits& limits = {});
+
+}  // namespace dedover::host::svg

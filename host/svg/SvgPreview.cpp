@@ -1,0 +1,190 @@
+#include "host/svg/SvgPreview.h"
+
+#include "host/svg/OutputFile.h"
+#include "host/svg/SelectedElements.h"
+#include "host/svg/SourceEdit.h"
+#include "host/svg/SvgError.h"
+#include "host/svg/SvgSource.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cmath>
+#include <memory>
+
+namespace dedover::host::svg {
+
+namespace {
+
+struct GObjectDeleter {
+    void operator()(gpointer p) const { g_object_unref(p); }
+};
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct CairoDeleter {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+struct ErrorDeleter {
+    void operator()(GError* e) const { g_error_free(e); }
+};
+
+std::string takeMessage(GError* error) {
+    std::unique_ptr<GError, ErrorDeleter> owned(error);
+    return error ? error->message : "unknown error";
+}
+
+constexpr const char* kPreviewAttribute = "data-dedover-preview";
+
+// Laid over a second rendering: nothing is painted but the outlines of the
+// marked elements (and of everything inside them).
+constexpr const char* kOutlineSheet =
+    "* { fill: none !important; stroke: none !important; filter: none !important; mask: none !important;"
+    " opacity: 1 !important; }\n"
+    "image { visibility: hidden !important; }\n"
+    "[data-dedover-preview], [data-dedover-preview] * { stroke: #0078ff !important;"
+    " stroke-opacity: 1 !important; stroke-dasharray: none !important;"
+    " vector-effect: non-scaling-stroke !important; stroke-width: ";  // + the width of one pixel in user units
+constexpr const char* kOutlineSheetEnd = " !important; }\n";
+
+// The edits that mark the selected elements for the outline sheet and give
+// the first `framed` of them an id the renderer can find them by; the ids go
+// to `ids`, in the order of the elements.
+std::vector<AttributeEdit> previewEdits(const SvgSource& source, const std::vector<SelectedElement>& selected,
+                                        std::size_t framed, std::vector<std::string>& ids) {
+    std::vector<AttributeEdit> edits;
+    std::size_t counter = 0;
+    for (std::size_t i = 0; i < selected.size(); ++i) {
+        const pugi::xml_node element = selected[i].element;
+        edits.push_back({element, kPreviewAttribute, std::string()});
+        if (i >= framed) continue;
+        const pugi::xml_attribute id = element.attribute("id");
+        if (id && *id.value() && source.index->byId(id.value()) == element) {
+            ids.emplace_back(id.value());  // the renderer finds the first element of an id too
+            continue;
+        }
+        std::string fresh;
+        do fresh = "dedover-preview-" + std::to_string(++counter);
+        while (source.index->idIsTaken(fresh));
+        edits.push_back({element, "id", fresh});
+        ids.push_back(std::move(fresh));
+    }
+    return edits;
+}
+
+// The outline sheet as the first child of the root, or nothing when the root
+// has no content. The renderer does not keep strokes from scaling, so the
+// width is one pixel at the scale of the root's user units.
+std::vector<TextInsertion> outlineSheet(const SvgSource& source, double pixelInUserUnits) {
+    const pugi::xml_node root = source.root();
+    const std::size_t at = contentStart(source, root);
+    if (at == std::string::npos) return {};
+    const std::string_view name = root.name();
+    const std::size_t colon = name.find(':');
+    const std::string style = (colon == std::string_view::npos ? "" : std::string(name.substr(0, colon + 1))) + "style";
+    char width[32];
+    std::snprintf(width, sizeof width, "%.6g", pixelInUserUnits);
+    return {{at, "<" + style + " type=\"text/css\">" + kOutlineSheet + width + kOutlineSheetEnd + "</" + style + ">"}};
+}
+
+void frame(cairo_t* cr, const RsvgRectangle& box) {
+    const double x0 = std::floor(box.x) + 0.5, y0 = std::floor(box.y) + 0.5;
+    const double x1 = std::ceil(box.x + box.width) - 0.5, y1 = std::ceil(box.y + box.height) - 0.5;
+    cairo_set_source_rgb(cr, 0.0, 0.47, 1.0);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0));
+    cairo_stroke(cr);
+    const double half = 2;
+    for (double x : {x0, x1})
+        for (double y : {y0, y1}) cairo_rectangle(cr, x - half, y - half, 2 * half, 2 * half);
+    cairo_fill(cr);
+}
+
+cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+PreviewResult renderPreview(const SvgDocument& doc, const std::string& pngPath, const PreviewOptions& options) {
+    refuseToOverwrite(doc.inputPath, pngPath);
+    const std::vector<SelectedElement> all = selectedElements(doc);
+    std::vector<SelectedElement> selected;
+    for (const SelectedElement& s : all)
+        if (doc.source->names->isSvg(s.element)) selected.push_back(s);  // guides are no SVG content
+    std::vector<std::string> ids;
+    const std::vector<AttributeEdit> edits = previewEdits(*doc.source, selected, options.maxFramed, ids);
+    const std::string text = applyAttributeEdits(*doc.source, edits);
+
+    auto fail = [&](const std::string& what) { return SvgError(doc.fileName, "cannot render the preview: " + what); };
+    GError* error = nullptr;
+    std::unique_ptr<RsvgHandle, GObjectDeleter> handle(
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error));
+    if (!handle) throw fail(takeMessage(error));
+    rsvg_handle_set_dpi(handle.get(), 96);
+
+    double w = 0, h = 0;
+    gboolean hasViewBox = FALSE;
+    RsvgRectangle viewBox{};
+    rsvg_handle_get_intrinsic_dimensions(handle.get(), nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &w, &h)) {
+        w = hasViewBox ? viewBox.width : 100;
+        h = hasViewBox ? viewBox.height : 100;
+    }
+    if (!(w > 0) || !(h > 0)) w = h = 100;
+    const double scale = std::min(1.0, options.maxDimension / std::max(w, h));
+    PreviewResult result;
+    result.width = std::max(1, static_cast<int>(std::ceil(w * scale - 1e-9)));
+    result.height = std::max(1, static_cast<int>(std::ceil(h * scale - 1e-9)));
+
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, result.width, result.height));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        throw fail(cairo_status_to_string(cairo_surface_status(surface.get())));
+    std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
+    cairo_set_source_rgb(cr.get(), 1, 1, 1);  // the page
+    cairo_paint(cr.get());
+
+    const RsvgRectangle viewport{0, 0, static_cast<double>(result.width), static_cast<double>(result.height)};
+    if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error)) throw fail(takeMessage(error));
+    // The user unit in pixels: the viewBox fitted into the picture, or the picture's own scale.
+    double unit = scale;
+    if (hasViewBox && viewBox.width > 0 && viewBox.height > 0)
+        unit = std::min(result.width / viewBox.width, result.height / viewBox.height);
+    const std::vector<TextInsertion> sheet = outlineSheet(*doc.source, unit > 0 ? 1 / unit : 1);
+    const std::string overlay =
+        selected.empty() || sheet.empty() ? std::string() : applyAttributeEdits(*doc.source, edits, sheet);
+    if (!overlay.empty()) {
+        std::unique_ptr<RsvgHandle, GObjectDeleter> outlines(
+            rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(overlay.data()), overlay.size(), &error));
+        if (!outlines) throw fail(takeMessage(error));
+        rsvg_handle_set_dpi(outlines.get(), 96);
+        if (!rsvg_handle_render_document(outlines.get(), cr.get(), &viewport, &error)) throw fail(takeMessage(error));
+        result.outlined = selected.size();
+    }
+
+    for (const std::string& id : ids) {
+        RsvgRectangle ink{}, logical{};
+        const std::string ref = "#" + id;
+        if (!rsvg_handle_get_geometry_for_layer(handle.get(), ref.c_str(), &viewport, &ink, &logical, &error)) {
+            takeMessage(error);  // not rendered (e.g. inside a hidden branch): no box
+            error = nullptr;
+            continue;
+        }
+        if (ink.width <= 0 && ink.height <= 0) continue;
+        frame(cr.get(), ink);
+        ++result.framed;
+    }
+
+    cairo_surface_flush(surface.get());
+    std::string png;
+    if (cairo_surface_write_to_png_stream(surface.get(), appendPng, &png) != CAIRO_STATUS_SUCCESS)
+        throw fail("cannot encode the PNG");
+    writeFileAtomically(pngPath, png);
+    return result;
+}
+
+}  // namespace dedover::host::svg

@@ -1,0 +1,13 @@
+// The Windows build has no renderer for previews (librsvg exists for Linux
+// only here): asking for one is an error that says so.
+#include "host/svg/SvgPreview.h"
+
+#include "host/svg/SvgError.h"
+
+namespace dedover::host::svg {
+
+PreviewResult renderPreview(const SvgDocument&, const std::string& pngPath, const PreviewOptions&) {
+    throw SvgError(pngPath, "previews are not supported by the Windows build (it has no librsvg)");
+}
+
+}  // namespace dedover::host::svg

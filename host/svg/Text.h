@@ -1,0 +1,31 @@
+// Small text helpers shared by the SVG readers: XML whitespace, trimming,
+// ASCII case folding and a locale-independent number scanner.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dedover::host::svg {
+
+inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+std::string_view trim(std::string_view s);
+void skipSpaces(std::string_view s, std::size_t& pos);
+// Skips whitespace and at most one comma (the separator of SVG number lists).
+void skipSeparator(std::string_view s, std::size_t& pos);
+
+std::string toLower(std::string_view s);
+bool equalsIgnoreCase(std::string_view a, std::string_view b);
+bool startsWithIgnoreCase(std::string_view s, std::string_view prefix);
+
+// Whitespace-separated tokens of s.
+std::vector<std::string_view> splitSpaces(std::string_view s);
+
+// Scans a number in the SVG/CSS syntax ([+-] digits [. digits] [e[+-]digits],
+// also ".5") at s[pos]; on success stores it, advances pos past it and returns
+// true. No "inf", "nan", hex or locale-dependent forms.
+bool scanNumber(std::string_view s, std::size_t& pos, double& value);
+
+}  // namespace dedover::host::svg

@@ -1,0 +1,90 @@
+#include "host/svg/XmlNames.h"
+
+#include <cstring>
+
+namespace dedover::host::svg {
+
+namespace {
+
+struct Known {
+    Ns ns;
+    const char* uri;
+    const char* customaryPrefix;
+};
+
+const Known kKnown[] = {
+    {Ns::Svg, kSvgNamespace, "svg"},
+    {Ns::XLink, "http://www.w3.org/1999/xlink", "xlink"},
+    {Ns::Inkscape, "http://www.inkscape.org/namespaces/inkscape", "inkscape"},
+    {Ns::Sodipodi, "http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd", "sodipodi"},
+    {Ns::Ai, "http://ns.adobe.com/AdobeIllustrator/10.0/", "i"},
+};
+
+std::string_view prefixOf(std::string_view qualified) {
+    const std::size_t colon = qualified.find(':');
+    return colon == std::string_view::npos ? std::string_view{} : qualified.substr(0, colon);
+}
+
+}  // namespace
+
+XmlNames::XmlNames(pugi::xml_node root) {
+    for (pugi::xml_attribute a = root.first_attribute(); a; a = a.next_attribute()) {
+        const std::string_view name = a.name();
+        std::string prefix;
+        if (name == "xmlns") {
+            rootDefaultIsSvg_ = std::strcmp(a.value(), kSvgNamespace) == 0;
+        } else if (name.substr(0, 6) == "xmlns:") {
+            prefix = std::string(name.substr(6));
+        } else {
+            continue;
+        }
+        for (const Known& k : kKnown)
+            if (std::strcmp(a.value(), k.uri) == 0) prefixes_[static_cast<int>(k.ns)].push_back(prefix);
+    }
+    for (const Known& k : kKnown) {
+        auto& list = prefixes_[static_cast<int>(k.ns)];
+        if (list.empty() && k.ns != Ns::Svg) list.push_back(k.customaryPrefix);
+    }
+}
+
+QName XmlNames::qname(Ns ns, std::string_view local) const {
+    QName out;
+    for (const std::string& prefix : prefixes_[static_cast<int>(ns)])
+        out.spellings.push_back(prefix.empty() ? std::string(local) : prefix + ":" + std::string(local));
+    return out;
+}
+
+pugi::xml_attribute XmlNames::find(pugi::xml_node element, const QName& name) {
+    for (const std::string& spelling : name.spellings)
+        if (pugi::xml_attribute a = element.attribute(spelling.c_str())) return a;
+    return {};
+}
+
+bool XmlNames::isSvg(pugi::xml_node element) const {
+    if (element.type() != pugi::node_element) return false;
+    const std::string_view prefix = prefixOf(element.name());
+    if (prefix.empty()) {
+        const pugi::xml_attribute own = element.attribute("xmlns");
+        return own ? std::strcmp(own.value(), kSvgNamespace) == 0 : rootDefaultIsSvg_;
+    }
+    for (const std::string& p : prefixes_[static_cast<int>(Ns::Svg)])
+        if (!p.empty() && p == prefix) return true;
+    return false;
+}
+
+std::string_view XmlNames::localName(pugi::xml_node element) {
+    const std::string_view name = element.name();
+    const std::size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+bool XmlNames::is(pugi::xml_node element, Ns ns, std::string_view local) const {
+    if (element.type() != pugi::node_element || localName(element) != local) return false;
+    if (ns == Ns::Svg) return isSvg(element);
+    const std::string_view prefix = prefixOf(element.name());
+    for (const std::string& p : prefixes_[static_cast<int>(ns)])
+        if (p == prefix) return true;
+    return false;
+}
+
+}  // namespace dedover::host::svg

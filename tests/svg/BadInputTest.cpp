@@ -1,0 +1,150 @@
+// Input the loader refuses: each gives an SvgError that names the file and,
+// where the fault has a place, its line and column.
+#include "SvgTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace dedover::host::svg::test {
+namespace {
+
+struct BadCase {
+    const char* name;
+    std::string text;
+    const char* message;  // a part of the message
+    std::size_t line;     // 0: no place
+    std::size_t column;
+};
+
+const BadCase kBadCases[] = {
+    {"NotXml", "hello, world", "not well-formed XML: no document element found", 1, 12},
+    {"Truncated", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n  <g>\n    <rect/>", "start-end tags mismatch", 3, 11},
+    {"TruncatedInATag", "<svg>\n<path d=\"M0 0", "error parsing element attribute", 2, 10},
+    {"BadAttribute", "<svg>\n  <rect x=1/>\n</svg>", "error parsing element attribute", 2, 11},
+    {"MismatchedTags", "<svg>\n<g></a>\n</svg>", "start-end tags mismatch", 2, 6},
+    {"TwoRoots", "<svg/>\n<svg/>", "a second root element <svg>", 2, 1},
+    {"NotSvg", "<?xml version=\"1.0\"?>\n<html><svg/></html>", "not an SVG document: the root element is <html>", 2, 1},
+    {"ForeignNamespace", "<svg xmlns=\"urn:not-svg\"/>", "not an SVG document", 1, 1},
+    {"Entities",
+     "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n  <!ENTITY lol \"lol\">\n]>\n<svg>&lol;</svg>",
+     "the DOCTYPE declares entities", 3, 3},
+    {"Empty", "", "the file is empty", 0, 0},
+    {"OnlyWhitespace", " \n ", "the file is empty", 0, 0},
+    {"Utf16", std::string("\xFF\xFE<\0s\0v\0g\0/\0>\0", 14), "UTF-16", 1, 1},
+    {"ColumnsCountCharacters", "<svg>\n<g id=\"\xC3\xA9\xC3\xA9\"></x>\n</svg>", "start-end tags mismatch", 2, 14},
+};
+
+class BadInput : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadInput, IsRefusedWithItsPlace) {
+    const BadCase& c = GetParam();
+    try {
+        loadSvgString(c.text, "drawing.svg");
+        FAIL() << "loaded";
+    } catch (const SvgError& e) {
+        EXPECT_EQ(e.file(), "drawing.svg");
+        EXPECT_NE(e.message().find(c.message), std::string::npos) << e.what();
+        EXPECT_EQ(e.line(), c.line) << e.what();
+        EXPECT_EQ(e.column(), c.column) << e.what();
+        const std::string where =
+            c.line ? "drawing.svg:" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": " : "drawing.svg: ";
+        EXPECT_EQ(std::string(e.what()).rfind(where, 0), 0u) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Svg, BadInput, ::testing::ValuesIn(kBadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BadInput, FilesThatCannotBeRead) {
+    ScratchDir dir;
+    const std::string missing = dir.file("missing.svg");
+    try {
+        loadSvg(missing);
+        FAIL();
+    } catch (const SvgError& e) {
+        EXPECT_EQ(std::string(e.what()), missing + ": cannot read the file: No such file or directory");
+    }
+    try {
+        loadSvg(dir.path().string());
+        FAIL();
+    } catch (const SvgError& e) {
+#ifdef _WIN32
+        const std::string reason = "Permission denied";  // what the Windows C runtime says of a folder
+#else
+        const std::string reason = "Is a directory";
+#endif
+        EXPECT_EQ(std::string(e.what()), dir.path().string() + ": cannot read the file: " + reason);
+    }
+}
+
+TEST(BadInput, AFileOnDiskIsNamedByItsPath) {
+    ScratchDir dir;
+    const std::string path = dir.file("broken.svg");
+    writeAll(path, "<svg>\n  <g>\n");
+    try {
+        loadSvg(path);
+        FAIL();
+    } catch (const SvgError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(path + ":2:6: not well-formed XML", 0), 0u) << e.what();
+    }
+}
+
+std::string nested(int depth, const std::string& inner) {
+    std::string s;
+    s.reserve(static_cast<std::size_t>(depth) * 7 + inner.size());
+    for (int i = 0; i < depth; ++i) s += "<g>";
+    s += inner;
+    for (int i = 0; i < depth; ++i) s += "</g>";
+    return s;
+}
+
+TEST(BadInput, NestingBeyondTheBoundIsRefused) {
+    LoadLimits limits;
+    limits.maxDepth = 50;
+    EXPECT_NO_THROW(loadSvgString("<svg>" + nested(49, "") + "</svg>", "deep.svg", limits));
+    try {
+        loadSvgString("<svg>\n" + nested(50, "") + "</svg>", "deep.svg", limits);
+        FAIL();
+    } catch (const SvgError& e) {
+        EXPECT_NE(e.message().find("nested deeper than 50 levels"), std::string::npos);
+        EXPECT_EQ(e.line(), 2u);
+        EXPECT_EQ(e.column(), 1u + 49 * 3);
+    }
+}
+
+TEST(BadInput, FiftyThousandLevelsLoadWithoutRecursion) {
+    const SvgDocument doc = loadSvgString(svgWith(nested(50000, "<rect id=\"deep\"/><rect/>")), "deep.svg");
+    const Art& deep = artAt(doc, "deep");
+    std::size_t depth = 0;
+    for (const Art* a = &deep; a->parent; a = a->parent) ++depth;
+    EXPECT_EQ(depth, 50000u);  // 49,999 groups under the layer group
+    EXPECT_EQ(deep.layer->name, "Layer 1");
+    EXPECT_NE(doc.document->find("(//rect)[2]"), nullptr);
+}
+
+// "Billion laughs" with clones: each level clones the one below twice.
+std::string cloneBomb(int levels) {
+    std::string s = "<defs><rect id=\"l0\"/>";
+    for (int i = 1; i <= levels; ++i) {
+        const std::string below = "#l" + std::to_string(i - 1);
+        s += "<g id=\"l" + std::to_string(i) + "\"><use href=\"" + below + "\"/><use href=\"" + below + "\"/></g>";
+    }
+    return s + "</defs><g id=\"L\"><use id=\"top\" href=\"#l" + std::to_string(levels) + "\"/></g>";
+}
+
+TEST(BadInput, CloneChainsThatExpandBeyondTheBudgetAreRefused) {
+    LoadLimits limits;
+    limits.maxArt = 5000;
+    EXPECT_NO_THROW(loadSvgString(svgWith(cloneBomb(8)), "bomb.svg", limits));  // about 1,800 objects
+    try {
+        loadSvgString(svgWith(cloneBomb(40)), "bomb.svg", limits);
+        FAIL();
+    } catch (const SvgError& e) {
+        EXPECT_NE(e.message().find("more than 5000 art objects"), std::string::npos) << e.what();
+        EXPECT_GT(e.line(), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace dedover::host::svg::test

@@ -1,0 +1,107 @@
+// Files written the way drawing programs write them (see files/LICENSE):
+// they load into the expected art, survive marking byte for byte, and render.
+#include "SvgTestSupport.h"
+
+#include "host/svg/SvgMarking.h"
+#include "host/svg/SvgPreview.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+
+namespace dedover::host::svg::test {
+namespace {
+
+struct DrawingFile {
+    const char* file;
+    int width, height;  // of the preview
+    const char* outline;
+};
+
+const DrawingFile kFiles[] = {
+    {"layered-drawing.svg", 794, 560,
+     "layer:Background not-editable\n  rect1 path closed\n"
+     "layer:Shapes\n  rect2 path closed\n  path1 path\n  path2 compound\n    path2#subpath1 path closed\n"
+     "    path2#subpath2 path closed\n  use1 plugin\n    use1#result group\n      use1#clone/rect2 path closed\n"
+     "  g1 group\n    circle1 path closed\n    ellipse1 path closed locked\n"
+     "  path3 plugin\n    path3#result group\n      path3#effect path\n  rect3 mesh\n  text1 text\n"
+     "layer:Notes not-visible\n  path4 path\n"
+     "layer:Guides\n  guide1 path guide\n  guide2 path guide locked\n"},
+    {"older-editor.svg", 400, 300,
+     "layer:Layer 1\n  path10 path closed\n  path12 path closed\n  path14 path\n  flowRoot1 text\n"
+     "  image1 placed\n  use5 plugin\n    use5#result group\n      use5#clone/symbol1 group\n"
+     "        use5#clone/rect10 path closed\n  a1 group\n    text2 text\n"
+     "layer:Guides not-editable\n  guide3 path guide\n"},
+    {"layered-export.svg", 400, 300,
+     "layer:Background not-editable\n  /svg/g[1]/rect[1] path closed\n"
+     "layer:Artwork\n  /svg/g[2]/rect[1] path closed\n  /svg/g[2]/polyline[1] path\n  /svg/g[2]/line[1] path\n"
+     "  /svg/g[2]/path[1] compound\n    /svg/g[2]/path[1]#subpath1 path closed\n"
+     "    /svg/g[2]/path[1]#subpath2 path closed\n  /svg/g[2]/g[1] group\n"
+     "    /svg/g[2]/g[1]/circle[1] path closed\n    /svg/g[2]/g[1]/circle[2] path closed\n"
+     "  /svg/g[2]/text[1] text\n"
+     "layer:Hidden not-visible\n  /svg/g[3]/rect[1] path closed\n"},
+};
+
+std::string pathOf(const char* file) { return std::string(DEDOVER_SVG_TEST_FILES) + "/" + file; }
+
+class DrawingFiles : public ::testing::TestWithParam<DrawingFile> {};
+
+TEST_P(DrawingFiles, LoadIntoTheExpectedArt) {
+    const SvgDocument doc = loadSvg(pathOf(GetParam().file));
+    EXPECT_EQ(outline(doc), GetParam().outline);
+}
+
+TEST_P(DrawingFiles, MarkingEverythingAddsOnlyTheAttribute) {
+    const std::string path = pathOf(GetParam().file);
+    SvgDocument doc = loadSvg(path);
+    EXPECT_EQ(markedText(doc), readAll(path));
+    for (Art* art : doc.document->preorder()) art->userAttrs |= kArtSelected;
+    const std::string marked = markedText(doc);
+    EXPECT_NE(marked, readAll(path));
+    EXPECT_EQ(std::regex_replace(marked, std::regex(" data-dedover-selected=\"[^\"]*\""), ""), readAll(path));
+}
+
+TEST_P(DrawingFiles, RenderAPreview) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows build renders no previews (it has no librsvg)";
+#endif
+    ScratchDir dir;
+    SvgDocument doc = loadSvg(pathOf(GetParam().file));
+    for (Art* art : doc.document->preorder()) art->userAttrs |= kArtSelected;
+    const PreviewResult result = renderPreview(doc, dir.file("preview.png"));
+    EXPECT_EQ(result.width, GetParam().width);
+    EXPECT_EQ(result.height, GetParam().height);
+    EXPECT_GT(result.framed, 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Svg, DrawingFiles, ::testing::ValuesIn(kFiles), [](const auto& info) {
+    std::string name = info.param.file;
+    name = name.substr(0, name.find('.'));
+    name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+    return name;
+});
+
+TEST(DrawingFiles, StylesFromTheFiles) {
+    const SvgDocument drawing = loadSvg(pathOf("layered-drawing.svg"));
+    EXPECT_EQ(artAt(drawing, "path1").style.fillPaint, 0);
+    EXPECT_EQ(artAt(drawing, "path1").style.stroke.dash.length, 2);
+    EXPECT_EQ(artAt(drawing, "rect2").style.stroke.dash.length, 0);
+    EXPECT_EQ(artAt(drawing, "circle1").style.fill.color.kind, kGradientColor);
+    EXPECT_EQ(artAt(drawing, "circle1").style.strokePaint, 0);
+
+    const SvgDocument exported = loadSvg(pathOf("layered-export.svg"));
+    const Art& rect = artAt(exported, "/svg/g[2]/rect[1]");
+    EXPECT_EQ(rect.style.fillPaint, 1);
+    EXPECT_FLOAT_EQ(rect.style.fill.color.value[0], 0xE6 / 255.0f);
+    EXPECT_EQ(rect.style.strokePaint, 0);
+    const Art& line = artAt(exported, "/svg/g[2]/line[1]");
+    EXPECT_EQ(line.style.fillPaint, 0);
+    EXPECT_EQ(line.style.strokePaint, 1);
+    EXPECT_EQ(line.style.stroke.dash.length, 2);
+    EXPECT_FLOAT_EQ(artAt(exported, "/svg/g[2]/polyline[1]").style.stroke.width, 2);
+    EXPECT_FLOAT_EQ(artAt(exported, "/svg/g[2]/polyline[1]").style.stroke.miterLimit, 10);
+}
+
+}  // namespace
+}  // namespace dedover::host::svg::test

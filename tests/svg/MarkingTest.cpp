@@ -1,0 +1,134 @@
+// The marked output: the input's bytes with data-dedover-selected added to
+// the selected elements and nothing else changed; never over the input.
+#include "SvgTestSupport.h"
+
+#include "host/svg/SvgMarking.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace dedover::host::svg::test {
+namespace {
+
+// Odd but valid formatting that a re-serialisation would lose.
+const char* const kInput =
+    "<?xml version='1.0' encoding='UTF-8' standalone=\"no\"?>\r\n"
+    "<!-- a drawing -->\r\n"
+    "<svg xmlns='http://www.w3.org/2000/svg'   width='10'\r\n"
+    "     xmlns:xlink=\"http://www.w3.org/1999/xlink\">\r\n"
+    "  <g id='L'>\r\n"
+    "    <rect id=\"r\" x = \"1\"\r\n          y='&amp;2'/>\r\n"
+    "    <path id=\"cp\" d=\"M0 0 L1 1 M2 2 L3 3 M4 4 L5 5\"></path>\r\n"
+    "    <g><circle/></g>\r\n"
+    "    <use id=\"u\" xlink:href=\"#r\" />\r\n"
+    "    <text id=\"t\">caf\xC3\xA9 &lt;</text>\r\n"
+    "  </g>\r\n"
+    "</svg>\r\n";
+
+TEST(Marking, NothingSelectedGivesTheInputByteForByte) {
+    const SvgDocument doc = loadSvgString(kInput);
+    EXPECT_EQ(markedText(doc), kInput);
+}
+
+TEST(Marking, OnlyTheAttributeIsAdded) {
+    SvgDocument doc = loadSvgString(kInput);
+    select(doc, {"r", "cp#subpath1", "cp#subpath3", "/svg/g[1]/g[1]", "u#clone/r", "t"});
+    std::string expected = kInput;
+    auto insertAfter = [&](const std::string& anchor, const std::string& text) {
+        const std::size_t at = expected.find(anchor);
+        ASSERT_NE(at, std::string::npos) << anchor;
+        expected.insert(at + anchor.size(), text);
+    };
+    insertAfter("y='&amp;2'", " data-dedover-selected=\"\"");
+    insertAfter("M4 4 L5 5\"", " data-dedover-selected=\"subpath1 subpath3\"");
+    insertAfter("    <g", " data-dedover-selected=\"\"");
+    insertAfter("xlink:href=\"#r\"", " data-dedover-selected=\"clone/r\"");
+    insertAfter("<text id=\"t\"", " data-dedover-selected=\"\"");
+    EXPECT_EQ(markedText(doc), expected);
+}
+
+TEST(Marking, WholeElementWinsOverItsParts) {
+    SvgDocument doc = loadBody(R"svg(<g id="L"><path id="cp" d="M0 0 L1 1 M2 2 L3 3"/></g>)svg");
+    select(doc, {"cp", "cp#subpath2"});
+    EXPECT_NE(markedText(doc).find("<path id=\"cp\" d=\"M0 0 L1 1 M2 2 L3 3\" data-dedover-selected=\"\"/>"),
+              std::string::npos);
+}
+
+TEST(Marking, MarksOfAnEarlierRunAreReplaced) {
+    const std::string input = svgWith(
+        "<g id=\"L\">\n<rect id=\"a\" data-dedover-selected='subpath1'/>\n"
+        "<rect id=\"b\"   data-dedover-selected=\"\" x=\"1\"/>\n<rect id=\"c\"/></g>");
+    SvgDocument doc = loadSvgString(input);
+    select(doc, {"a", "c"});
+    std::string expected = input;
+    expected.replace(expected.find("'subpath1'"), 10, "''");
+    expected.erase(expected.find("   data-dedover-selected=\"\""), 27);
+    expected.insert(expected.find("<rect id=\"c\"") + 12, " data-dedover-selected=\"\"");
+    EXPECT_EQ(markedText(doc), expected);
+}
+
+TEST(Marking, GuidesAndLayersAreMarkedOnTheirElements) {
+    SvgDocument doc = loadBody(
+        R"svg(<sodipodi:namedview><sodipodi:guide id="g1"/></sodipodi:namedview><g id="L"/><rect id="loose"/>)svg");
+    select(doc, {"g1", "layer:L", "layer:Unlayered", "layer:Guides", "loose"});
+    const std::string out = markedText(doc);
+    EXPECT_NE(out.find("<sodipodi:guide id=\"g1\" data-dedover-selected=\"\"/>"), std::string::npos);
+    EXPECT_NE(out.find("<g id=\"L\" data-dedover-selected=\"\"/>"), std::string::npos);
+    EXPECT_NE(out.find("<rect id=\"loose\" data-dedover-selected=\"\"/>"), std::string::npos);
+}
+
+TEST(Marking, WritesTheFileAtomicallyAndNeverOverTheInput) {
+    ScratchDir dir;
+    const std::string input = dir.file("in.svg");
+    writeAll(input, kInput);
+    SvgDocument doc = loadSvg(input);
+    select(doc, {"r"});
+
+    const std::string out = dir.file("out.svg");
+    writeMarked(doc, out);
+    EXPECT_EQ(readAll(out), markedText(doc));
+    writeMarked(doc, out);  // an existing output is replaced
+
+    std::vector<std::string> targets = {input, dir.file("./in.svg")};
+    std::size_t expectedFiles = 2;  // in.svg, out.svg
+#ifndef _WIN32  // mingw-w64's std::filesystem makes no symbolic links
+    std::filesystem::create_symlink(input, dir.file("link.svg"));
+    targets.push_back(dir.file("link.svg"));
+    expectedFiles = 3;  // and link.svg
+#endif
+    for (const std::string& target : targets) {
+        try {
+            writeMarked(doc, target);
+            FAIL() << target;
+        } catch (const SvgError& e) {
+            EXPECT_NE(e.message().find("refusing to write over the input file"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(readAll(input), kInput);
+
+    EXPECT_THROW(writeMarked(doc, dir.file("no/such/folder/out.svg")), SvgError);
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, expectedFiles);  // no temporary file left
+}
+
+TEST(Marking, DeeplyNestedDocuments) {
+    std::string body;
+    for (int i = 0; i < 50000; ++i) body += "<g>";
+    body += "<rect id=\"deep\"/>";
+    for (int i = 0; i < 50000; ++i) body += "</g>";
+    SvgDocument doc = loadBody(body);
+    select(doc, {"deep"});
+    const std::string out = markedText(doc);
+    EXPECT_NE(out.find("<rect id=\"deep\" data-dedover-selected=\"\"/>"), std::string::npos);
+    EXPECT_EQ(out.size(), svgWith(body).size() + std::string(" data-dedover-selected=\"\"").size());
+}
+
+}  // namespace
+}  // namespace dedover::host::svg::test

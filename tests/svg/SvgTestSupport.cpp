@@ -1,0 +1,104 @@
+#include "SvgTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <unordered_map>
+
+namespace dedover::host::svg::test {
+
+std::string svgWith(const std::string& body, const std::string& rootAttributes) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\"\n"
+           "     xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\"\n"
+           "     xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\"\n"
+           "     xmlns:i=\"http://ns.adobe.com/AdobeIllustrator/10.0/\"" +
+           (rootAttributes.empty() ? "" : " " + rootAttributes) + ">\n" + body + "\n</svg>\n";
+}
+
+SvgDocument loadBody(const std::string& body, const std::string& rootAttributes) {
+    return loadSvgString(svgWith(body, rootAttributes), "test.svg");
+}
+
+namespace {
+
+const char* typeName(ArtType type) {
+    switch (type) {
+        case ArtType::Group: return "group";
+        case ArtType::Path: return "path";
+        case ArtType::CompoundPath: return "compound";
+        case ArtType::Text: return "text";
+        case ArtType::Placed: return "placed";
+        case ArtType::PluginArt: return "plugin";
+        case ArtType::Mesh: return "mesh";
+    }
+    return "?";
+}
+
+}  // namespace
+
+std::string outline(const SvgDocument& doc) {
+    std::ostringstream out;
+    std::unordered_map<const Art*, int> depth;
+    for (const Art* art : doc.document->preorder()) {
+        const int d = art->parent ? depth[art->parent] + 1 : 0;
+        depth[art] = d;
+        out << std::string(2 * d, ' ') << art->locator;
+        if (!art->parent) {
+            if (!art->layer->editable) out << " not-editable";
+            if (!art->layer->visible) out << " not-visible";
+        } else {
+            out << ' ' << typeName(art->type);
+            if (art->closed) out << " closed";
+            if (art->guide) out << " guide";
+            if (art->locked()) out << " locked";
+            if (art->hidden()) out << " hidden";
+        }
+        out << '\n';
+    }
+    return out.str();
+}
+
+void select(SvgDocument& doc, std::initializer_list<const char*> locators) {
+    for (const char* locator : locators) {
+        Art* art = doc.document->find(locator);
+        ASSERT_NE(art, nullptr) << locator;
+        art->userAttrs |= kArtSelected;
+    }
+}
+
+const Art& artAt(const SvgDocument& doc, const std::string& locator) {
+    const Art* art = doc.document->find(locator);
+    if (!art) {
+        ADD_FAILURE() << "no art " << locator << " in\n" << outline(doc);
+        static const Art none;
+        return none;
+    }
+    return *art;
+}
+
+ScratchDir::ScratchDir() {
+    std::random_device seed;
+    path_ = std::filesystem::temp_directory_path() / ("dedover-svg-test-" + std::to_string(seed()));
+    std::filesystem::create_directories(path_);
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeAll(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+}  // namespace dedover::host::svg::test

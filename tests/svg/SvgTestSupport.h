@@ -1,0 +1,47 @@
+// Helpers of the SVG tests: documents from snippets, a printable outline of
+// the art tree, selecting art, and scratch folders.
+#pragma once
+
+#include "host/svg/SvgLoader.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+namespace dedover::host::svg::test {
+
+// A root element declaring the namespaces drawing programs use, around body.
+std::string svgWith(const std::string& body, const std::string& rootAttributes = "");
+
+// Loads svgWith(body); the name in messages is "test.svg".
+SvgDocument loadBody(const std::string& body, const std::string& rootAttributes = "");
+
+// One line per layer and art object, indented two spaces per level:
+//   layer:<name>[ not-editable][ not-visible]
+//   <locator> <type>[ closed][ guide][ locked][ hidden]
+std::string outline(const SvgDocument& doc);
+
+// Marks the objects with these locators selected (fails the test for an unknown one).
+void select(SvgDocument& doc, std::initializer_list<const char*> locators);
+
+// The object with that locator; fails the test when there is none.
+const Art& artAt(const SvgDocument& doc, const std::string& locator);
+
+// A fresh folder, removed with everything in it at the end of the scope.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string readAll(const std::string& path);
+void writeAll(const std::string& path, const std::string& bytes);
+
+}  // namespace dedover::host::svg::test
