@@ -58,9 +58,9 @@ Document& PluginSession::openDocument(std::unique_ptr<Document> document) {
     return *document_;
 }
 
-void PluginSession::closeDocument() {
+std::unique_ptr<Document> PluginSession::closeDocument() {
     host_.document = nullptr;
-    document_.reset();
+    return std::move(document_);
 }
 
 bool PluginSession::isEnabled(const FilterEntry& filter) const {

@@ -88,7 +88,8 @@ public:
     // The open document (null when none is open).
     Document* document() { return document_.get(); }
     Document& openDocument(std::unique_ptr<Document> document);
-    void closeDocument();
+    // Closes the open document and hands it back (null when none was open).
+    std::unique_ptr<Document> closeDocument();
 
     // Whether the host shows a filter's menu item enabled now.
     bool isEnabled(const FilterEntry& filter) const;

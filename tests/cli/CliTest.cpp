@@ -1,0 +1,335 @@
+// The dedover tool end to end: its commands on the bundled example drawing,
+// what they print, the files they write and their exit statuses.
+#include "ToolProcess.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace dedover::clitest {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+const Lines kTitles = {
+    "Select TextObjects",    "Select Guides",         "Select Paths",          "Select Open Paths",
+    "Select Closed Paths",   "Select Filled Paths",   "Select Unfilled Paths", "Select Stroked Paths",
+    "Select Unstroked Paths", "Select Dashed Paths",  "Select Undashed Paths", "Select Compound Paths",
+    "Select Groups",         "Select Live Object Groups", "Select Gradient Meshes",
+};
+
+const char* const kLayerLockedMessage = "The filter cannot complete because a layer is locked or invisible.";
+
+// Each test works in a fresh directory holding a copy of the example as poster.svg.
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        dir = (fs::path(CLI_TEST_WORK_DIR) / name).string();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy_file(DEDOVER_EXAMPLE, path("poster.svg"));
+    }
+
+    std::string path(const std::string& name) const { return (fs::path(dir) / name).string(); }
+    ToolResult run(const Lines& args) const { return runTool(args, dir); }
+
+    std::string dir;
+};
+
+// --- menu
+
+struct MenuCase {
+    const char* name;
+    Lines args;
+    bool enabled;
+};
+
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+
+class CliMenu : public Cli, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(CliMenu, ListsTheFifteenFiltersEnabledOnlyWithADocument) {
+    const ToolResult text = run(GetParam().args);
+    ASSERT_EQ(text.status, 0) << text.err;
+    const std::string state = GetParam().enabled ? "enabled" : "disabled";
+    Lines expected{"Select"};
+    for (const auto& t : kTitles) expected.push_back(t + " " + state);
+    Lines shown;  // "Select", then "TITLE STATE" for each item line ("  TITLE   STATE")
+    for (const auto& line : lines(text.out))
+        shown.push_back(line.rfind("  ", 0) != 0 ? line
+                                                 : line.substr(2, line.find("  ", 2) - 2) + " " +
+                                                       line.substr(line.rfind(' ') + 1));
+    EXPECT_EQ(shown, expected) << text.out;
+
+    Lines args = GetParam().args;
+    args.push_back("--json");
+    const ToolResult json = run(args);
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto menu = nlohmann::json::parse(json.out);
+    ASSERT_EQ(menu["filters"].size(), kTitles.size());
+    for (std::size_t i = 0; i < kTitles.size(); ++i) {
+        EXPECT_EQ(menu["filters"][i]["category"], "Select");
+        EXPECT_EQ(menu["filters"][i]["title"], kTitles[i]);
+        EXPECT_EQ(menu["filters"][i]["enabled"], GetParam().enabled) << kTitles[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, CliMenu,
+                         ::testing::Values(MenuCase{"NoDocument", {"menu"}, false},
+                                           MenuCase{"WithDocument", {"menu", "--document", "poster.svg"}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- select: what each filter picks out of the example
+
+struct SelectCase {
+    const char* name;
+    const char* title;
+    Lines selected;
+};
+
+void PrintTo(const SelectCase& c, std::ostream* os) { *os << c.name; }
+
+class CliSelect : public Cli, public ::testing::WithParamInterface<SelectCase> {};
+
+TEST_P(CliSelect, PrintsTheSelectedLocatorsInDocumentOrder) {
+    const ToolResult r = run({"select", "--filter", GetParam().title, "poster.svg"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(r.out), GetParam().selected);
+    EXPECT_EQ(r.err, "");
+}
+
+// The example's locked layer (sky, stars), hidden layer (bleed-box, bleed-note),
+// locked object (tree-right-2) and hidden object (bird-stray) are never
+// selected for their own sake; inside a selected group they are.
+INSTANTIATE_TEST_SUITE_P(
+    Poster, CliSelect,
+    ::testing::Values(
+        SelectCase{"Text", "Select TextObjects", {"title", "subtitle", "festival-dates"}},
+        SelectCase{"Guides", "Select Guides", {"guide-margin-left", "guide-margin-right", "guide-horizon"}},
+        // Not the river (a path effect) nor the clone's copy of bird-1.
+        SelectCase{"OpenPaths", "Select Open Paths", {"trail", "bird-1", "bird-2", "ticket-cut-line"}},
+        SelectCase{"DashedAnyCase", "select DASHED paths", {"trail", "ticket-cut-line"}},
+        SelectCase{"UnstrokedPaths",
+                   "Select Unstroked Paths",
+                   {"cloud", "mountain-far-left", "mountain-far-right", "mountain-near", "snowcap-far-left",
+                    "snowcap-far-right", "snowcap-near", "meadow", "tree-left-1", "tree-left-2", "tree-right-1",
+                    "safe-area"}},
+        SelectCase{"CompoundPaths", "Select Compound Paths", {"lake#subpath1", "lake#subpath2"}},
+        SelectCase{"Groups",
+                   "Select Groups",
+                   {"mountains-far", "mountain-far-left", "mountain-far-right", "mountains-near", "mountain-near",
+                    "snowcaps", "snowcap-far-left", "snowcap-far-right", "snowcap-near", "river#effect",
+                    "tree-left-1", "tree-left-2", "tree-right-1", "tree-right-2", "bird-1", "bird-2", "bird-stray",
+                    "bird-clone", "bird-clone#result", "bird-clone#clone/bird-1"}},
+        SelectCase{"LiveObjectGroups", "Select Live Object Groups", {"river", "bird-clone"}},
+        SelectCase{"GradientMeshes", "Select Gradient Meshes", {"sun"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Cli, JsonGivesOneObjectPerDocument) {
+    const ToolResult r = run({"select", "--filter", "Select Compound Paths", "--json", "poster.svg"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(lines(r.out).size(), 1u);
+    const auto doc = nlohmann::json::parse(r.out);
+    EXPECT_EQ(doc, nlohmann::json::parse(R"({"file": "poster.svg", "filter": "Select Compound Paths", "code": 0,
+                                             "selected": ["lake#subpath1", "lake#subpath2"], "dialogs": []})"));
+}
+
+TEST_F(Cli, OutputMarksTheSelectedElementsAndChangesNothingElse) {
+    const ToolResult r = run({"select", "--filter", "Select Compound Paths", "poster.svg", "--output", "marked.svg",
+                              "--preview", "marked.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string input = readFile(path("poster.svg")), marked = readFile(path("marked.svg"));
+    const std::string mark = R"( data-dedover-selected="subpath1 subpath2")";
+    const std::size_t at = marked.find(mark);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(marked.rfind("<path id=\"lake\"", at), marked.rfind('<', at));
+    EXPECT_EQ(std::string(marked).erase(at, mark.size()), input);
+    EXPECT_EQ(readFile(path("marked.png")).substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+TEST_F(Cli, NeverOverwritesTheInput) {
+    const std::string before = readFile(path("poster.svg"));
+    for (const Lines& where : {Lines{"--output", "poster.svg"}, Lines{"--output", "."}, Lines{"--preview", "./poster.svg"}}) {
+        Lines args{"select", "--filter", "Select Paths", "poster.svg"};
+        args.insert(args.end(), where.begin(), where.end());
+        const ToolResult r = run(args);
+        EXPECT_EQ(r.status, 2) << where[0] << " " << where[1];
+        EXPECT_NE(r.err.find("would overwrite the input poster.svg"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(readFile(path("poster.svg")), before);
+}
+
+// --- errors: bad input (1), usage (2)
+
+struct ErrorCase {
+    const char* name;
+    Lines args;
+    int status;
+    const char* message;  // part of what stderr says
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
+class CliErrors : public Cli, public ::testing::WithParamInterface<ErrorCase> {
+protected:
+    void SetUp() override {
+        Cli::SetUp();
+        writeFile(path("broken.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\">\n  <path d=\"M0,0 L1,1\"\n</svg>\n");
+        writeFile(path("page.html"), "<html><body/></html>\n");
+    }
+};
+
+TEST_P(CliErrors, SaysWhatIsWrongAndPrintsNothingElse) {
+    const ToolResult r = run(GetParam().args);
+    EXPECT_EQ(r.status, GetParam().status) << r.err;
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(path("out.svg")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliErrors,
+    ::testing::Values(
+        ErrorCase{"NotWellFormed", {"select", "-f", "Select Paths", "broken.svg", "-o", "out.svg"}, 1, "broken.svg:3:1: "},
+        ErrorCase{"NotSvg", {"select", "-f", "Select Paths", "page.html", "-o", "out.svg"}, 1, "page.html:1:1: not an SVG"},
+        ErrorCase{"Missing", {"select", "-f", "Select Paths", "nowhere.svg"}, 1, "nowhere.svg: cannot read"},
+        ErrorCase{"MenuDocument", {"menu", "--document", "broken.svg"}, 1, "broken.svg:3:1: "},
+        ErrorCase{"NoPlugin", {"about", "--plugin", "none.so"}, 1, "none.so"},
+        ErrorCase{"UnknownTitle",
+                  {"select", "-f", "Select Circles", "poster.svg", "-o", "out.svg"},
+                  2,
+                  "no filter \"Select Circles\" in the Filter menu; the filters are:\n  Select TextObjects\n  Select "
+                  "Guides\n"},
+        ErrorCase{"NoFilter", {"select", "poster.svg"}, 2, "--filter is required"},
+        ErrorCase{"FailWithoutCode", {"select", "-f", "Select Paths", "--fail", "GetLayerOfArt", "poster.svg"}, 2,
+                  "expected OPERATION[@N]=CODE"},
+        ErrorCase{"FailBadCode", {"select", "-f", "Select Paths", "--fail", "GetLayerOfArt=TOOLONG", "poster.svg"}, 2,
+                  "\"TOOLONG\" is not a result code"},
+        ErrorCase{"FailCallZero", {"select", "-f", "Select Paths", "--fail", "GetLayerOfArt@0=1", "poster.svg"}, 2,
+                  "1 or more"},
+        ErrorCase{"UnknownSuite", {"about", "--refuse-suite", "AI Nothing Suite"}, 2,
+                  "no suite \"AI Nothing Suite\"; it has:\n  SP Blocks Suite"},
+        ErrorCase{"SeveralIntoOneFile", {"select", "-f", "Select Paths", "poster.svg", "poster.svg", "-o", "out.svg"},
+                  2, "with several documents this must be a directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- failed requests (3): the error dialog on stderr
+
+struct FaultCase {
+    const char* name;
+    Lines args;
+    Lines selected;        // what stands selected when the request failed
+    const char* request;   // the request that failed
+    const char* message;   // the error dialog's sentence, "" when none is shown
+    const char* codeText;  // the error dialog's code text
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class CliFaults : public Cli, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(CliFaults, ShowsTheErrorDialogAndExitsWith3) {
+    const FaultCase& c = GetParam();
+    Lines args{"select", "--filter", "Select Open Paths", "poster.svg", "-o", "out.svg"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ToolResult r = run(args);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(lines(r.out), c.selected);
+    EXPECT_NE(r.err.find(std::string("\"") + c.request + "\" answered"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string("Error Dialog (template 16051)")), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string("\"") + c.message + "\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string("\"") + c.codeText + "\""), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(path("out.svg")));
+
+    args.push_back("--json");
+    const ToolResult json = run(args);
+    EXPECT_EQ(json.status, 3);
+    const auto doc = nlohmann::json::parse(json.out);
+    EXPECT_NE(doc["code"], 0);
+    EXPECT_EQ(doc["request"], c.request);
+    EXPECT_EQ(doc["selected"], nlohmann::json(c.selected));
+    ASSERT_GE(doc["dialogs"].size(), 1u) << json.out;  // a refused suite fails shut-down too
+    EXPECT_EQ(doc["dialogs"][0]["template"], 16051);
+    EXPECT_EQ(doc["dialogs"][0]["items"][1]["text"], c.message);
+    EXPECT_EQ(doc["dialogs"][0]["items"][2]["text"], c.codeText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CliFaults,
+    ::testing::Values(
+        FaultCase{"EveryCall", {"--fail", "GetLayerOfArt=SEGM"}, {}, "AI Go", kLayerLockedMessage, "SEGM"},
+        // The first mark (trail) is made, the second fails: the first stays selected.
+        FaultCase{"SecondMark",
+                  {"--fail", "SetArtUserAttr@2=NESS"},
+                  {"trail"},
+                  "AI Go",
+                  "The filter cannot complete because a path has too many anchor points.",
+                  "NESS"},
+        FaultCase{"DecimalCode", {"--fail", "GetPathClosed=271"}, {}, "AI Go",
+                  "The filter cannot complete because there isn't enough memory (RAM) available.", "271"},
+        // ADM Icon is the last suite the plug-in acquires, so the dialog can still be shown.
+        FaultCase{"RefusedSuite", {"--refuse-suite", "ADM Icon Suite"}, {}, "Startup",
+                  "The filter cannot complete because of an unknown error.", "S!ND"},
+        // Acquisitions: 1 at start-up, 2 for "AI Get Parameters", 3 for "AI Go".
+        FaultCase{"RefusedOnThirdAcquisition", {"--refuse-suite", "ADM Icon Suite@3=SEGM"}, {}, "AI Go",
+                  kLayerLockedMessage, "SEGM"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Cli, WarnsAboutAFaultThatNeverFired) {
+    const ToolResult r = run({"select", "-f", "Select Guides", "--fail", "GetPathClosed=SEGM", "poster.svg"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("warning: --fail GetPathClosed: the plug-in never called GetPathClosed"), std::string::npos)
+        << r.err;
+}
+
+// --- batches
+
+TEST_F(Cli, DirectoryRunsAsABatchWithASummary) {
+    fs::create_directories(path("in"));
+    fs::copy_file(path("poster.svg"), path("in/a-poster.svg"));
+    writeFile(path("in/b-small.svg"),
+              R"(<svg xmlns="http://www.w3.org/2000/svg"><path id="open" d="M0,0 L9,9"/><rect id="box" width="4" height="4"/></svg>)");
+    writeFile(path("in/c-broken.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"><g></svg>");
+    writeFile(path("in/notes.txt"), "not a drawing");
+
+    const ToolResult r = run({"select", "-f", "Select Open Paths", "in", "-o", "marked", "-p", "previews"});
+    EXPECT_EQ(r.status, 1) << r.err;  // one document could not be read
+    EXPECT_EQ(lines(r.out), (Lines{"in/a-poster.svg\ttrail", "in/a-poster.svg\tbird-1", "in/a-poster.svg\tbird-2",
+                                   "in/a-poster.svg\tticket-cut-line", "in/b-small.svg\topen"}));
+    EXPECT_NE(r.err.find("in/c-broken.svg:1:"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("3 documents, 5 objects selected, 1 failed\n"), std::string::npos) << r.err;
+    for (const char* f : {"marked/a-poster.svg", "marked/b-small.svg", "previews/a-poster.png", "previews/b-small.png"})
+        EXPECT_TRUE(fs::exists(path(f))) << f;
+    EXPECT_FALSE(fs::exists(path("marked/c-broken.svg")));
+
+    fs::remove(path("in/c-broken.svg"));
+    const ToolResult json = run({"select", "-f", "Select Open Paths", "--json", "in"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    const Lines objects = lines(json.out);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(nlohmann::json::parse(objects[1])["file"], "in/b-small.svg");
+    EXPECT_NE(json.err.find("2 documents, 5 objects selected, 0 failed\n"), std::string::npos) << json.err;
+}
+
+// --- about
+
+TEST_F(Cli, AboutShowsTheAboutBox) {
+    const ToolResult r = run({"about"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("About Dialog (template 16050): \"About Dedover Plugin\"\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("Button \"OK\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("picture 108"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("closed by item 1"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace dedover::clitest

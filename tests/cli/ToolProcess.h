@@ -1,0 +1,25 @@
+// Runs the built dedover executable as a child process and collects what it
+// printed and how it ended.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dedover::clitest {
+
+struct ToolResult {
+    int status = -1;  // the exit status; -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// dedover with these arguments (no shell in between), in workDir.
+ToolResult runTool(const std::vector<std::string>& args, const std::string& workDir);
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& text);
+
+// The lines of a text, without their line ends.
+std::vector<std::string> lines(const std::string& text);
+
+}  // namespace dedover::clitest

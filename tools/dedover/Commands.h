@@ -1,0 +1,51 @@
+// The tool's commands, each run from the options the command line gave it.
+// Each returns the exit status (ToolErrors.h) or throws InputError or
+// UsageError.
+#pragma once
+
+#include "FaultArguments.h"
+
+#include <string>
+#include <vector>
+
+namespace dedover::cli {
+
+// What every command takes: where the plug-in is and which faults to inject.
+struct CommonOptions {
+    std::string plugin;  // empty: Dedover.so beside the executable
+    std::vector<std::string> fail;
+    std::vector<std::string> refuseSuite;
+};
+
+struct MenuOptions {
+    CommonOptions common;
+    std::string document;  // empty: no document open
+    bool json = false;
+};
+
+struct SelectOptions {
+    CommonOptions common;
+    std::string filter;
+    std::vector<std::string> inputs;  // files and directories
+    std::string output;               // marked SVG: a file, or a directory
+    std::string preview;              // PNG: a file, or a directory
+    bool json = false;
+};
+
+struct AboutOptions {
+    CommonOptions common;
+    bool json = false;
+};
+
+struct DemoOptions {
+    CommonOptions common;
+    std::string input;
+    std::string outDir;
+};
+
+int runMenu(const MenuOptions& options);
+int runSelect(const SelectOptions& options);
+int runAbout(const AboutOptions& options);
+int runDemo(const DemoOptions& options);
+
+}  // namespace dedover::cli

@@ -1,0 +1,104 @@
+// dedover demo FILE [--out DIR]: every filter of the menu in turn on one
+// drawing, in one run of the plug-in; a table of what each selected, and for
+// each filter a marked SVG and a preview in DIR (select-open-paths.svg/.png).
+#include "Commands.h"
+#include "Drawings.h"
+#include "FilterTitles.h"
+#include "Reports.h"
+#include "ResultCodes.h"
+#include "ToolErrors.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+
+namespace dedover::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The file names of a filter, as the closing line shows them.
+const char* const kExampleTitle = "Select Open Paths";
+
+struct DemoRow {
+    std::string title;
+    FilterResult result;
+};
+
+// The locators joined with ", ", wrapped to lines of at most `width`
+// characters, continuation lines indented by `indent`.
+std::string wrapped(const std::vector<std::string>& words, std::size_t indent, std::size_t width) {
+    std::string out, line;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string word = words[i] + (i + 1 < words.size() ? "," : "");
+        if (!line.empty() && indent + line.size() + 1 + word.size() > width) {
+            out += line + "\n" + std::string(indent, ' ');
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return out + line;
+}
+
+void printTable(std::ostream& out, const std::vector<DemoRow>& rows) {
+    std::size_t titleWidth = 6;
+    for (const auto& r : rows) titleWidth = std::max(titleWidth, r.title.size());
+    const std::size_t indent = titleWidth + 2 + 5 + 2;
+    out << "Filter" << std::string(titleWidth - 6 + 2, ' ') << "Count  Selected\n";
+    for (const auto& r : rows) {
+        const std::string count = std::to_string(r.result.selected.size());
+        out << r.title << std::string(titleWidth - r.title.size() + 2, ' ') << std::string(5 - std::min<std::size_t>(5, count.size()), ' ')
+            << count << "  ";
+        if (r.result.outcome.failed())
+            out << "(\"" << r.result.outcome.request << "\" answered " << describeResultCode(r.result.outcome.code)
+                << ") ";
+        out << (r.result.selected.empty() ? std::string("-") : wrapped(r.result.selected, indent, 110)) << "\n";
+    }
+}
+
+}  // namespace
+
+int runDemo(const DemoOptions& options) {
+    const FaultSettings faults = parseFaults(options.common.fail, options.common.refuseSuite);
+    host::svg::SvgDocument drawing = loadDrawing(options.input);
+    std::error_code ec;
+    fs::create_directories(options.outDir, ec);
+    if (ec) throw InputError(options.outDir + ": cannot create the directory: " + ec.message());
+
+    PluginRun run(pluginModulePath(options.common.plugin), faults);
+    const RequestOutcome startup = run.startup();
+    if (startup.failed()) {
+        printFailures(std::cerr, options.input, {startup, run.shutdown()});
+        return kExitRequestFailed;
+    }
+
+    std::vector<DemoRow> rows;
+    bool failed = false;
+    for (host::FilterEntry* filter : run.menu().filters()) {
+        DemoRow row{filter->title, runFilterOn(run, drawing, *filter)};
+        const std::string base = (fs::path(options.outDir) / titleSlug(filter->title)).string();
+        if (row.result.outcome.failed()) {
+            printFailure(std::cerr, options.input + " (" + filter->title + ")", row.result.outcome);
+            failed = true;
+            // No files for a filter that failed, not even those of an earlier demo.
+            fs::remove(base + ".svg", ec);
+            fs::remove(base + ".png", ec);
+        } else {
+            writeMarkedDrawing(drawing, base + ".svg");
+            writePreview(drawing, base + ".png");
+        }
+        rows.push_back(std::move(row));
+    }
+    const RequestOutcome shutdown = run.shutdown();
+
+    printTable(std::cout, rows);
+    std::cout << "\nA marked SVG and a preview PNG per filter are in " << options.outDir << "/ ("
+              << titleSlug(kExampleTitle) << ".svg, " << titleSlug(kExampleTitle) << ".png, ...)\n";
+    std::cout.flush();
+    if (printFailures(std::cerr, options.input, {shutdown})) failed = true;
+    printWarnings(std::cerr, run.warnings());
+    return failed ? kExitRequestFailed : kExitOk;
+}
+
+}  // namespace dedover::cli

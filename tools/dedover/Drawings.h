@@ -1,0 +1,33 @@
+// The drawings the tool works on: an SVG file read into a host document, a
+// filter run on it, and the marked SVG and the preview written from it.
+#pragma once
+
+#include "PluginRun.h"
+
+#include "host/svg/SvgDocument.h"
+
+#include <string>
+#include <vector>
+
+namespace dedover::cli {
+
+// Reads an SVG file. Throws InputError naming the file (and the line and
+// column of the fault, where it has one).
+host::svg::SvgDocument loadDrawing(const std::string& path);
+
+struct FilterResult {
+    RequestOutcome outcome;             // of the last request sent for the filter
+    std::vector<std::string> selected;  // locators of the selected objects, in document order
+};
+
+// Opens the drawing in the host, runs the filter on it, and takes the
+// document back (with the selection the plug-in left) when it is done.
+FilterResult runFilterOn(PluginRun& run, host::svg::SvgDocument& drawing, host::FilterEntry& filter);
+
+// The drawing with every selected element marked, and a PNG in which the
+// selection stands out. An empty path writes nothing. Throws InputError
+// naming the file that could not be written.
+void writeMarkedDrawing(const host::svg::SvgDocument& drawing, const std::string& path);
+void writePreview(const host::svg::SvgDocument& drawing, const std::string& path);
+
+}  // namespace dedover::cli

@@ -1,0 +1,104 @@
+#include "FaultArguments.h"
+
+#include "ResultCodes.h"
+#include "ToolErrors.h"
+
+#include "host/core/FaultPlan.h"
+#include "host/core/HostErrors.h"
+#include "host/suites/SuiteRegistry.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+
+namespace dedover::cli {
+
+namespace {
+
+std::optional<int> parseCallNumber(const std::string& text) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    for (char c : text)
+        if (c < '0' || c > '9') return std::nullopt;
+    const int n = std::atoi(text.c_str());
+    if (n < 1) return std::nullopt;
+    return n;
+}
+
+// Splits "NAME[@N]" into the fault's name and call number.
+void readTarget(const std::string& target, const std::string& option, const std::string& whole, Fault& fault) {
+    const std::size_t at = target.rfind('@');
+    fault.name = target.substr(0, at);
+    if (at != std::string::npos) {
+        const auto n = parseCallNumber(target.substr(at + 1));
+        if (!n) throw UsageError(option + " " + whole + ": the call number after '@' must be 1 or more");
+        fault.nth = *n;
+    }
+    if (fault.name.empty()) throw UsageError(option + " " + whole + ": no name before the code");
+}
+
+AIErr readCode(const std::string& text, const std::string& option, const std::string& whole) {
+    const auto code = parseResultCode(text);
+    if (!code)
+        throw UsageError(option + " " + whole + ": \"" + text +
+                         "\" is not a result code (a decimal number, 0x and hex digits, or four characters such as SEGM)");
+    return *code;
+}
+
+std::string knownSuites() {
+    std::string names;
+    for (const auto& suite : host::suites::suiteRegistry()) names += std::string("\n  ") + suite.name;
+    return names;
+}
+
+}  // namespace
+
+Fault parseOperationFault(const std::string& text) {
+    const std::string option = "--fail";
+    const std::size_t eq = text.find('=');
+    if (eq == std::string::npos) throw UsageError(option + " " + text + ": expected OPERATION[@N]=CODE");
+    Fault fault;
+    readTarget(text.substr(0, eq), option, text, fault);
+    fault.code = readCode(text.substr(eq + 1), option, text);
+    return fault;
+}
+
+Fault parseSuiteRefusal(const std::string& text) {
+    const std::string option = "--refuse-suite";
+    const std::size_t eq = text.find('=');
+    Fault fault;
+    readTarget(text.substr(0, eq), option, text, fault);
+    fault.code = eq == std::string::npos ? host::kSuiteNotFoundErr : readCode(text.substr(eq + 1), option, text);
+    bool known = false;
+    for (const auto& suite : host::suites::suiteRegistry()) known = known || fault.name == suite.name;
+    if (!known) throw UsageError(option + " " + text + ": the host has no suite \"" + fault.name + "\"; it has:" + knownSuites());
+    return fault;
+}
+
+namespace {
+
+// The host keeps one fault per operation (and per suite): a second one for
+// the same name would silently replace the first.
+void refuseRepeats(const std::vector<Fault>& faults, const std::string& option) {
+    for (std::size_t i = 0; i < faults.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (faults[i].name == faults[j].name)
+                throw UsageError(option + ": \"" + faults[i].name + "\" is given twice; one fault per name");
+}
+
+}  // namespace
+
+FaultSettings parseFaults(const std::vector<std::string>& fail, const std::vector<std::string>& refuseSuite) {
+    FaultSettings settings;
+    for (const auto& text : fail) settings.operations.push_back(parseOperationFault(text));
+    for (const auto& text : refuseSuite) settings.refusedSuites.push_back(parseSuiteRefusal(text));
+    refuseRepeats(settings.operations, "--fail");
+    refuseRepeats(settings.refusedSuites, "--refuse-suite");
+    return settings;
+}
+
+void FaultSettings::applyTo(host::FaultPlan& plan) const {
+    for (const auto& f : operations) plan.failOperation(f.name, f.code, f.nth);
+    for (const auto& f : refusedSuites) plan.refuseSuite(f.name, f.code, f.nth);
+}
+
+}  // namespace dedover::cli

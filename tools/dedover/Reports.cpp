@@ -1,0 +1,57 @@
+#include "Reports.h"
+
+#include "DialogTranscript.h"
+#include "ResultCodes.h"
+
+namespace dedover::cli {
+
+void printSelection(std::ostream& out, const DocumentReport& report, const std::string& prefix) {
+    for (const auto& locator : report.selected) out << prefix << locator << "\n";
+}
+
+nlohmann::ordered_json reportJson(const DocumentReport& report) {
+    nlohmann::ordered_json out = {{"file", report.file},
+                          {"filter", report.filter},
+                          {"code", report.failed() ? report.failures.front().code : 0},
+                          {"selected", report.selected},
+                          {"dialogs", dialogsJson(report.dialogs)}};
+    if (report.failed()) out["request"] = report.failures.front().request;
+    return out;
+}
+
+std::string jsonLine(const nlohmann::ordered_json& value) {
+    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+void printFailure(std::ostream& err, const std::string& file, const RequestOutcome& failure) {
+    err << "dedover: ";
+    if (!file.empty()) err << file << ": ";
+    err << "\"" << failure.request << "\" answered " << describeResultCode(failure.code);
+    if (describeResultCode(failure.code) != std::to_string(failure.code)) err << " (" << failure.code << ")";
+    if (failure.dialogs.empty()) {
+        err << "; the plug-in showed no dialog\n";
+        return;
+    }
+    err << "; the plug-in showed:\n" << dialogsText(failure.dialogs);
+}
+
+bool printFailures(std::ostream& err, const std::string& file, const std::vector<RequestOutcome>& outcomes) {
+    bool any = false;
+    for (const RequestOutcome& o : outcomes)
+        if (o.failed()) {
+            printFailure(err, file, o);
+            any = true;
+        }
+    return any;
+}
+
+void printWarnings(std::ostream& err, const std::vector<std::string>& warnings) {
+    for (const auto& w : warnings) err << "dedover: warning: " << w << "\n";
+}
+
+std::string batchSummary(std::size_t documents, std::size_t selected, std::size_t failed) {
+    return std::to_string(documents) + (documents == 1 ? " document, " : " documents, ") + std::to_string(selected) +
+           (selected == 1 ? " object selected, " : " objects selected, ") + std::to_string(failed) + " failed";
+}
+
+}  // namespace dedover::cli

@@ -1,0 +1,49 @@
+// What the commands print: the selection of one document (lines or one JSON
+// object), a failed request with the dialogs it showed, warnings, and the
+// summary of a batch.
+#pragma once
+
+#include "PluginRun.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace dedover::cli {
+
+// One document's run as the select command reports it.
+struct DocumentReport {
+    std::string file;
+    std::string filter;                 // the menu title that ran
+    std::vector<RequestOutcome> failures;  // the requests that failed, in order
+    std::vector<std::string> selected;  // locators, in document order
+    std::vector<host::DialogTranscriptEntry> dialogs;  // every dialog the run showed
+
+    bool failed() const { return !failures.empty(); }
+};
+
+// The locators, one a line; with a prefix ("poster.svg\t") before each.
+void printSelection(std::ostream& out, const DocumentReport& report, const std::string& prefix);
+
+// {"file", "filter", "code", "selected", "dialogs"[, "request"]}: code and
+// request are those of the first request that failed; code is 0 when none did.
+nlohmann::ordered_json reportJson(const DocumentReport& report);
+
+// One line of JSON; text the plug-in gave that is not UTF-8 is replaced.
+std::string jsonLine(const nlohmann::ordered_json& value);
+
+// dedover: FILE: "AI Go" answered 'SEGM' (1397049165); the plug-in showed:
+// <the dialogs>
+void printFailure(std::ostream& err, const std::string& file, const RequestOutcome& failure);
+// The same for each outcome that failed; whether any did.
+bool printFailures(std::ostream& err, const std::string& file, const std::vector<RequestOutcome>& outcomes);
+
+void printWarnings(std::ostream& err, const std::vector<std::string>& warnings);
+
+// "3 documents, 17 objects selected, 1 failed"
+std::string batchSummary(std::size_t documents, std::size_t selected, std::size_t failed);
+
+}  // namespace dedover::cli

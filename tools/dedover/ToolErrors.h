@@ -1,0 +1,28 @@
+// The tool's exit statuses and the exceptions that end a command with one.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace dedover::cli {
+
+enum ExitStatus : int {
+    kExitOk = 0,
+    kExitBadInput = 1,      // a file could not be read or written, or is not valid SVG; the plug-in would not load
+    kExitUsage = 2,         // the command line is wrong (also: an unknown filter title, an output that is an input)
+    kExitRequestFailed = 3  // a request to the plug-in answered with a code other than 0
+};
+
+// A file the tool was given cannot be used. what() names the file.
+class InputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The command line asks for something the tool cannot do.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace dedover::cli
