@@ -167,13 +167,20 @@ PreviewResult renderPreview(const SvgDocument& doc, const std::string& pngPath, 
     }
 
     for (const std::string& id : ids) {
-        RsvgRectangle ink{}, logical{};
+        // The element's own ink, measured by drawing it alone: librsvg's
+        // geometry queries stretch the box of a straight line (no height or
+        // no width) to the origin.
         const std::string ref = "#" + id;
-        if (!rsvg_handle_get_geometry_for_layer(handle.get(), ref.c_str(), &viewport, &ink, &logical, &error)) {
+        std::unique_ptr<cairo_surface_t, SurfaceDeleter> recording(
+            cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
+        std::unique_ptr<cairo_t, CairoDeleter> measure(cairo_create(recording.get()));
+        if (!rsvg_handle_render_layer(handle.get(), measure.get(), ref.c_str(), &viewport, &error)) {
             takeMessage(error);  // not rendered (e.g. inside a hidden branch): no box
             error = nullptr;
             continue;
         }
+        RsvgRectangle ink{};
+        cairo_recording_surface_ink_extents(recording.get(), &ink.x, &ink.y, &ink.width, &ink.height);
         if (ink.width <= 0 && ink.height <= 0) continue;
         frame(cr.get(), ink);
         ++result.framed;
