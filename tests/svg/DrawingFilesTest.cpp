@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <regex>
 
 namespace dedover::host::svg::test {
@@ -101,6 +102,23 @@ TEST(DrawingFiles, StylesFromTheFiles) {
     EXPECT_EQ(line.style.stroke.dash.length, 2);
     EXPECT_FLOAT_EQ(artAt(exported, "/svg/g[2]/polyline[1]").style.stroke.width, 2);
     EXPECT_FLOAT_EQ(artAt(exported, "/svg/g[2]/polyline[1]").style.stroke.miterLimit, 10);
+}
+
+// Files a drawing program really wrote (files/real/LICENSE): each loads, has
+// paths on a layer, and comes back byte for byte when nothing is selected.
+TEST(RealDrawingFiles, LoadAndSurviveMarkingUnchanged) {
+    const std::filesystem::path dir = std::filesystem::path(DEDOVER_SVG_TEST_FILES) / "real";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".svg") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++files;
+        const SvgDocument doc = loadSvg(entry.path().string());
+        const auto art = doc.document->preorder();
+        EXPECT_TRUE(std::any_of(art.begin(), art.end(), [](const Art* a) { return a->type == ArtType::Path; }));
+        EXPECT_EQ(markedText(doc), readAll(entry.path().string()));
+    }
+    EXPECT_GE(files, 3);
 }
 
 }  // namespace
