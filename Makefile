@@ -3,7 +3,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps native test demo clean
+.PHONY: all deps native win32 test demo screenshots clean
 
 all: native
 
@@ -14,11 +14,25 @@ native: deps
 	cmake --preset native
 	cmake --build --preset native -j $(JOBS)
 
+# The Windows build: Dedover.aip and the test programs, cross-compiled with
+# mingw-w64; the tests run under Wine on an Xvfb display (true colour).
+win32: deps
+	cmake --preset win32
+	cmake --build --preset win32 -j $(JOBS)
+
+XVFB_RUN = xvfb-run -a -s "-screen 0 1024x768x24"
+
 test: native
 	ctest --preset native -j $(JOBS)
+	$(MAKE) win32
+	$(XVFB_RUN) ctest --preset win32 -j $(JOBS)
+
+# PNGs of the About box and the error dialog, shown for real: build/screenshots/.
+screenshots: deps
+	scripts/screenshots
 
 demo: native
-	@echo "demo: the bundled example is not wired up yet"
+	build/native/dedover demo examples/poster.svg --out out
 
 clean:
 	rm -rf build out

@@ -7,8 +7,9 @@ namespace dedover::host {
 
 namespace {
 std::string absolutePath(const std::string& path) {
-    // A bare file name would make the loader search the library path.
-    return std::filesystem::absolute(path).lexically_normal().string();
+    // A bare file name would make the loader search the library path. The
+    // separators are "/" on every platform, so paths read alike in messages.
+    return std::filesystem::absolute(path).lexically_normal().generic_string();
 }
 }  // namespace
 

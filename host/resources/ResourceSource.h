@@ -1,11 +1,11 @@
 // The resources of a plug-in module, as the host reads them: string tables,
 // raw resources by type and name, dialog templates, bitmaps, the version block.
 //
-// Two backends implement it: ResFile (host/resources/ResFile.h) reads the
-// compiled .res file built beside the module, and MemoryResources holds what
-// a test puts into it. A backend that reads a loaded Windows module through
-// FindResource/LoadResource/LoadString implements raw() and string() and gets
-// the typed accessors for free from the parsers in ResourceFormats.h.
+// Backends: ResFile (host/resources/ResFile.h) reads the compiled .res file
+// built beside the module, MemoryResources holds what a test puts into it,
+// and on Windows OpenPluginResources_win32.cpp reads the DLL through
+// FindResource/LoadResource/LoadString, implementing raw() and string() and
+// getting the typed accessors from the parsers in ResourceFormats.h.
 #pragma once
 
 #include "host/resources/ResourceTypes.h"
@@ -41,8 +41,10 @@ public:
 
 // Opens the resources of the plug-in module at `modulePath`: natively, the
 // compiled .res file beside it (the module path with its extension replaced
-// by ".res"). Throws ResourceError (a std::runtime_error) naming the file and
-// what is wrong when it is missing, unreadable or malformed.
+// by ".res"); on Windows, the DLL itself, mapped as a data file and read with
+// FindResource, LoadString and GetFileVersionInfo. Throws ResourceError (a
+// std::runtime_error) naming the file and what is wrong when it is missing,
+// unreadable or malformed.
 std::unique_ptr<ResourceSource> openPluginResources(const std::string& modulePath);
 
 // Resources a test fills by hand. Anything not put in (and not hidden) is

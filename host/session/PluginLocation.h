@@ -11,4 +11,12 @@ namespace dedover::host {
 // std::runtime_error when that file does not exist.
 std::string locatePluginModule(const std::string& builtPath);
 
+// The plug-in module's file name on this platform: "Dedover.so", or
+// "Dedover.aip" on Windows (PluginLocation_posix.cpp, _win32.cpp).
+extern const char* const kPluginModuleFileName;
+
+// The file `name` in the folder of the running program; `name` alone when
+// that folder cannot be found.
+std::string besideExecutable(const std::string& name);
+
 }  // namespace dedover::host

@@ -105,6 +105,9 @@ TEST(CorruptRes, OffsetsInMessagesAreFileOffsets) {
 }
 
 TEST(OpenPluginResources, FindsTheResBesideTheModuleAndNamesItWhenMissing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "on Windows the resources are read from the DLL itself (tests/windows)";
+#endif
     const std::filesystem::path res = kResPath;
     auto found = host::openPluginResources((res.parent_path() / "Dedover.so").string());
     EXPECT_EQ(found->string(16002), "Select TextObjects");
