@@ -22,9 +22,10 @@ win32: deps
 
 XVFB_RUN = xvfb-run -a -s "-screen 0 1024x768x24"
 
-test: native
+# Both builds come first: the native tests check the DLL's file, and the
+# Windows tests compare the Windows tool with the native one.
+test: native win32
 	ctest --preset native -j $(JOBS)
-	$(MAKE) win32
 	$(XVFB_RUN) ctest --preset win32 -j $(JOBS)
 
 # PNGs of the About box and the error dialog, shown for real: build/screenshots/.
