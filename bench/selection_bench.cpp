@@ -14,6 +14,7 @@
 #include "host/document/DocumentBuilder.h"
 #include "host/session/PluginLocation.h"
 #include "host/session/PluginSession.h"
+#include "support/ShippedFilters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,17 +110,10 @@ void runFilter(benchmark::State& state, int slot, bool startSelected) {
     state.counters["hostCalls"] = static_cast<double>(calls);
 }
 
-const char* const kTitles[] = {
-    "Select TextObjects",    "Select Guides",          "Select Paths",
-    "Select Open Paths",     "Select Closed Paths",    "Select Filled Paths",
-    "Select Unfilled Paths", "Select Stroked Paths",   "Select Unstroked Paths",
-    "Select Dashed Paths",   "Select Undashed Paths",  "Select Compound Paths",
-    "Select Groups",         "Select Live Object Groups", "Select Gradient Meshes",
-};
-
 const int kRegistered = [] {
-    for (int slot = 0; slot < 15; ++slot)
-        benchmark::RegisterBenchmark(kTitles[slot], [slot](benchmark::State& s) { runFilter(s, slot, false); })
+    const std::vector<std::string>& titles = dedover::test::shippedTitles();
+    for (int slot = 0; slot < static_cast<int>(titles.size()); ++slot)
+        benchmark::RegisterBenchmark(titles[slot].c_str(), [slot](benchmark::State& s) { runFilter(s, slot, false); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(3);

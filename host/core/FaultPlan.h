@@ -33,6 +33,9 @@ private:
         int nth = 0;
         int calls = 0;
     };
+    // Counts a call of `name` when a fault is set for it; its code when this call fails.
+    static std::optional<int32_t> count(std::map<std::string, Fault>& faults, const std::string& name);
+
     std::map<std::string, Fault> operations_;
     std::map<std::string, Fault> refusedSuites_;
 };

@@ -18,6 +18,14 @@ public:
         u16(static_cast<uint16_t>(v >> 16));
     }
     void i16(int16_t v) { u16(static_cast<uint16_t>(v)); }
+    // Position and size, in dialog units, of a dialog or an item.
+    template <class Placed>
+    void box(const Placed& p) {
+        i16(p.x);
+        i16(p.y);
+        i16(p.cx);
+        i16(p.cy);
+    }
     void align4() {
         while (bytes_.size() % 4) bytes_.push_back(0);
     }
@@ -64,10 +72,7 @@ std::vector<uint8_t> dialogTemplateBytes(const DialogTemplate& dialog) {
     w.u32(dialog.style);
     w.u32(dialog.exStyle);
     w.u16(static_cast<uint16_t>(dialog.items.size()));
-    w.i16(dialog.x);
-    w.i16(dialog.y);
-    w.i16(dialog.cx);
-    w.i16(dialog.cy);
+    w.box(dialog);
     w.szOrOrd(dialog.menu);
     w.szOrOrd(dialog.windowClass);
     w.sz(dialog.title);
@@ -79,10 +84,7 @@ std::vector<uint8_t> dialogTemplateBytes(const DialogTemplate& dialog) {
         w.align4();
         w.u32(item.style);
         w.u32(item.exStyle);
-        w.i16(item.x);
-        w.i16(item.y);
-        w.i16(item.cx);
-        w.i16(item.cy);
+        w.box(item);
         w.u16(item.id);
         w.szOrOrd(item.windowClass);
         w.szOrOrd(item.text);

@@ -2,6 +2,19 @@
 
 namespace dedover::host {
 
+const char* artTypeName(ArtType type) {
+    switch (type) {
+        case ArtType::Group: return "group";
+        case ArtType::Path: return "path";
+        case ArtType::CompoundPath: return "compound";
+        case ArtType::Text: return "text";
+        case ArtType::Placed: return "placed";
+        case ArtType::PluginArt: return "plugin";
+        case ArtType::Mesh: return "mesh";
+    }
+    return "art";
+}
+
 Layer& Document::addLayer(std::string name, bool editable, bool visible) {
     Layer& layer = layerStore_.emplace_back();
     layer.name = std::move(name);

@@ -25,6 +25,10 @@ enum class ArtType : int16_t {
     Mesh = kMeshArt,
 };
 
+// A short lower-case name of the type: "group", "path", "compound", "text",
+// "placed", "plugin", "mesh" ("art" for a value outside the enumeration).
+const char* artTypeName(ArtType type);
+
 struct Layer;
 
 struct Art {

@@ -2,21 +2,6 @@
 
 namespace dedover::host {
 
-namespace {
-const char* typeName(ArtType type) {
-    switch (type) {
-        case ArtType::Group: return "group";
-        case ArtType::Path: return "path";
-        case ArtType::CompoundPath: return "compound";
-        case ArtType::Text: return "text";
-        case ArtType::Placed: return "placed";
-        case ArtType::PluginArt: return "plugin";
-        case ArtType::Mesh: return "mesh";
-    }
-    return "art";
-}
-}  // namespace
-
 void ArtSpec::applyTo(Art& art) const {
     art.userAttrs = userAttrs_;
     if (art.type != ArtType::Path) return;
@@ -48,7 +33,7 @@ Art& DocumentBuilder::root() {
 
 Art& DocumentBuilder::add(Art& parent, ArtType type, ArtSpec spec) {
     ++counter_;
-    std::string locator = spec.locator().empty() ? std::string(typeName(type)) + "-" + std::to_string(counter_)
+    std::string locator = spec.locator().empty() ? std::string(artTypeName(type)) + "-" + std::to_string(counter_)
                                                  : spec.locator();
     Art& art = document_->addArt(parent, type, std::move(locator));
     spec.applyTo(art);

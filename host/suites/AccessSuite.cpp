@@ -7,28 +7,21 @@ namespace {
 
 constexpr const char* kSuite = kSPAccessSuite;
 
-AIErr checkPlugin(const char* operation, SPPluginRef plugin) {
-    if (plugin != HostState::current().plugin)
-        return refuse(operation, kBadHandleErr, "unknown plug-in reference " + arg(plugin));
+// The host that loaded `plugin`; any other reference is refused.
+AIErr findHostOf(const char* operation, SPPluginRef plugin, HostState*& out) {
+    out = &HostState::current();
+    if (plugin != out->plugin) return refuse(operation, kBadHandleErr, "unknown plug-in reference " + arg(plugin));
     return kNoErr;
 }
 
 AIErr HOSTAPI getPluginFileName(SPPluginRef plugin, const char** name) {
-    return hostCall(kSuite, "GetPluginFileName", {arg(plugin)}, [&]() -> AIErr {
-        if (AIErr e = checkPlugin("GetPluginFileName", plugin)) return e;
-        if (!name) return nullArgument("GetPluginFileName", "name");
-        *name = HostState::current().modulePath.c_str();
-        return kNoErr;
-    });
+    return answerQuery(kSuite, "GetPluginFileName", findHostOf, plugin, name, "name",
+                       [](const HostState& host) { return host.modulePath.c_str(); });
 }
 
 AIErr HOSTAPI isPluginLoaded(SPPluginRef plugin, AIBoolean* loaded) {
-    return hostCall(kSuite, "IsPluginLoaded", {arg(plugin)}, [&]() -> AIErr {
-        if (AIErr e = checkPlugin("IsPluginLoaded", plugin)) return e;
-        if (!loaded) return nullArgument("IsPluginLoaded", "loaded");
-        *loaded = HostState::current().moduleLoaded ? kAITrue : kAIFalse;
-        return kNoErr;
-    });
+    return answerQuery(kSuite, "IsPluginLoaded", findHostOf, plugin, loaded, "loaded",
+                       [](const HostState& host) { return host.moduleLoaded ? kAITrue : kAIFalse; });
 }
 
 const SPAccessSuite kTable = {getPluginFileName, isPluginLoaded};

@@ -8,23 +8,14 @@ namespace {
 constexpr const char* kSuite = kAIArtSuite;
 
 AIErr HOSTAPI getArtType(AIArtHandle art, int16_t* type) {
-    return hostCall(kSuite, "GetArtType", {arg(art)}, [&]() -> AIErr {
-        Art* a = nullptr;
-        if (AIErr e = findArt("GetArtType", art, a)) return e;
-        if (!type) return nullArgument("GetArtType", "type");
-        *type = static_cast<int16_t>(a->type);
-        return kNoErr;
-    });
+    return answerQuery(kSuite, "GetArtType", findArt, art, type, "type",
+                       [](const Art& a) { return static_cast<int16_t>(a.type); });
 }
 
 AIErr HOSTAPI getArtUserAttr(AIArtHandle art, int32_t whichAttr, int32_t* attr) {
-    return hostCall(kSuite, "GetArtUserAttr", {arg(art), arg(whichAttr)}, [&]() -> AIErr {
-        Art* a = nullptr;
-        if (AIErr e = findArt("GetArtUserAttr", art, a)) return e;
-        if (!attr) return nullArgument("GetArtUserAttr", "attr");
-        *attr = a->userAttrs & whichAttr;
-        return kNoErr;
-    });
+    return answerQuery(
+        kSuite, "GetArtUserAttr", findArt, art, attr, "attr", [&](const Art& a) { return a.userAttrs & whichAttr; },
+        {arg(whichAttr)});
 }
 
 AIErr HOSTAPI setArtUserAttr(AIArtHandle art, int32_t whichAttr, int32_t attr) {
@@ -37,43 +28,23 @@ AIErr HOSTAPI setArtUserAttr(AIArtHandle art, int32_t whichAttr, int32_t attr) {
 }
 
 AIErr HOSTAPI getLayerOfArt(AIArtHandle art, AILayerHandle* layer) {
-    return hostCall(kSuite, "GetLayerOfArt", {arg(art)}, [&]() -> AIErr {
-        Art* a = nullptr;
-        if (AIErr e = findArt("GetLayerOfArt", art, a)) return e;
-        if (!layer) return nullArgument("GetLayerOfArt", "layer");
-        *layer = a->layer ? Document::handle(a->layer) : nullptr;
-        return kNoErr;
-    });
+    return answerQuery(kSuite, "GetLayerOfArt", findArt, art, layer, "layer",
+                       [](const Art& a) { return a.layer ? Document::handle(a.layer) : nullptr; });
 }
 
 AIErr HOSTAPI getArtParent(AIArtHandle art, AIArtHandle* parent) {
-    return hostCall(kSuite, "GetArtParent", {arg(art)}, [&]() -> AIErr {
-        Art* a = nullptr;
-        if (AIErr e = findArt("GetArtParent", art, a)) return e;
-        if (!parent) return nullArgument("GetArtParent", "parent");
-        *parent = a->parent ? Document::handle(a->parent) : nullptr;
-        return kNoErr;
-    });
+    return answerQuery(kSuite, "GetArtParent", findArt, art, parent, "parent",
+                       [](const Art& a) { return a.parent ? Document::handle(a.parent) : nullptr; });
 }
 
 AIErr HOSTAPI getArtFirstChild(AIArtHandle art, AIArtHandle* child) {
-    return hostCall(kSuite, "GetArtFirstChild", {arg(art)}, [&]() -> AIErr {
-        Art* a = nullptr;
-        if (AIErr e = findArt("GetArtFirstChild", art, a)) return e;
-        if (!child) return nullArgument("GetArtFirstChild", "child");
-        *child = a->children.empty() ? nullptr : Document::handle(a->children.front());
-        return kNoErr;
-    });
+    return answerQuery(kSuite, "GetArtFirstChild", findArt, art, child, "child",
+                       [](const Art& a) { return a.children.empty() ? nullptr : Document::handle(a.children.front()); });
 }
 
 AIErr HOSTAPI getArtSibling(AIArtHandle art, AIArtHandle* sibling) {
-    return hostCall(kSuite, "GetArtSibling", {arg(art)}, [&]() -> AIErr {
-        Art* a = nullptr;
-        if (AIErr e = findArt("GetArtSibling", art, a)) return e;
-        if (!sibling) return nullArgument("GetArtSibling", "sibling");
-        *sibling = a->nextSibling ? Document::handle(a->nextSibling) : nullptr;
-        return kNoErr;
-    });
+    return answerQuery(kSuite, "GetArtSibling", findArt, art, sibling, "sibling",
+                       [](const Art& a) { return a.nextSibling ? Document::handle(a.nextSibling) : nullptr; });
 }
 
 const AIArtSuite kTable = {getArtType,    getArtUserAttr,   setArtUserAttr, getLayerOfArt,

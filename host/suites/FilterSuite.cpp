@@ -35,15 +35,16 @@ AIErr HOSTAPI addFilter(SPPluginRef self, const char* name, PlatformAddFilterDat
                     });
 }
 
+AIErr findFilter(const char* operation, AIFilterHandle handle, FilterEntry*& out) {
+    FilterMenu* menu = HostState::current().menu;
+    out = menu ? menu->filter(handle) : nullptr;
+    if (!out) return refuse(operation, kBadHandleErr, "unknown filter " + arg(handle));
+    return kNoErr;
+}
+
 AIErr HOSTAPI getFilterMenuItem(AIFilterHandle filter, AIMenuItemHandle* item) {
-    return hostCall(kSuite, "GetFilterMenuItem", {arg(filter)}, [&]() -> AIErr {
-        FilterMenu* menu = HostState::current().menu;
-        FilterEntry* f = menu ? menu->filter(filter) : nullptr;
-        if (!f) return refuse("GetFilterMenuItem", kBadHandleErr, "unknown filter " + arg(filter));
-        if (!item) return nullArgument("GetFilterMenuItem", "item");
-        *item = FilterMenu::handle(f->item);
-        return kNoErr;
-    });
+    return answerQuery(kSuite, "GetFilterMenuItem", findFilter, filter, item, "item",
+                       [](const FilterEntry& f) { return FilterMenu::handle(f.item); });
 }
 
 const AIFilterSuite kTable = {addFilter, getFilterMenuItem};

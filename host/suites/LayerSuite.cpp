@@ -8,23 +8,13 @@ namespace {
 constexpr const char* kSuite = kAILayerSuite;
 
 AIErr HOSTAPI getLayerEditable(AILayerHandle layer, AIBoolean* editable) {
-    return hostCall(kSuite, "GetLayerEditable", {arg(layer)}, [&]() -> AIErr {
-        Layer* l = nullptr;
-        if (AIErr e = findLayer("GetLayerEditable", layer, l)) return e;
-        if (!editable) return nullArgument("GetLayerEditable", "editable");
-        *editable = l->editable ? kAITrue : kAIFalse;
-        return kNoErr;
-    });
+    return answerQuery(kSuite, "GetLayerEditable", findLayer, layer, editable, "editable",
+                       [](const Layer& l) { return l.editable ? kAITrue : kAIFalse; });
 }
 
 AIErr HOSTAPI getLayerVisible(AILayerHandle layer, AIBoolean* visible) {
-    return hostCall(kSuite, "GetLayerVisible", {arg(layer)}, [&]() -> AIErr {
-        Layer* l = nullptr;
-        if (AIErr e = findLayer("GetLayerVisible", layer, l)) return e;
-        if (!visible) return nullArgument("GetLayerVisible", "visible");
-        *visible = l->visible ? kAITrue : kAIFalse;
-        return kNoErr;
-    });
+    return answerQuery(kSuite, "GetLayerVisible", findLayer, layer, visible, "visible",
+                       [](const Layer& l) { return l.visible ? kAITrue : kAIFalse; });
 }
 
 const AILayerSuite kTable = {getLayerEditable, getLayerVisible};

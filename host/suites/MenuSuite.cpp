@@ -36,13 +36,8 @@ AIErr HOSTAPI updateMenuItemAutomatically(AIMenuItemHandle item, int16_t action,
 }
 
 AIErr HOSTAPI getItemMenuGroup(AIMenuItemHandle item, AIMenuGroup* group) {
-    return hostCall(kSuite, "GetItemMenuGroup", {arg(item)}, [&]() -> AIErr {
-        MenuItem* i = nullptr;
-        if (AIErr e = findItem("GetItemMenuGroup", item, i)) return e;
-        if (!group) return nullArgument("GetItemMenuGroup", "group");
-        *group = FilterMenu::handle(i->group);
-        return kNoErr;
-    });
+    return answerQuery(kSuite, "GetItemMenuGroup", findItem, item, group, "group",
+                       [](const MenuItem& i) { return FilterMenu::handle(i.group); });
 }
 
 AIErr HOSTAPI setMenuGroupOptions(AIMenuGroup group, int32_t options) {

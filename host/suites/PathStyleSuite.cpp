@@ -8,13 +8,7 @@ namespace {
 constexpr const char* kSuite = kAIPathStyleSuite;
 
 AIErr HOSTAPI getPathStyle(AIArtHandle path, AIPathStyle* style) {
-    return hostCall(kSuite, "GetPathStyle", {arg(path)}, [&]() -> AIErr {
-        Art* a = nullptr;
-        if (AIErr e = findPath("GetPathStyle", path, a)) return e;
-        if (!style) return nullArgument("GetPathStyle", "style");
-        *style = a->style;
-        return kNoErr;
-    });
+    return answerQuery(kSuite, "GetPathStyle", findPath, path, style, "style", [](const Art& a) { return a.style; });
 }
 
 const AIPathStyleSuite kTable = {getPathStyle};

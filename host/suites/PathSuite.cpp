@@ -8,23 +8,13 @@ namespace {
 constexpr const char* kSuite = kAIPathSuite;
 
 AIErr HOSTAPI getPathClosed(AIArtHandle path, AIBoolean* closed) {
-    return hostCall(kSuite, "GetPathClosed", {arg(path)}, [&]() -> AIErr {
-        Art* a = nullptr;
-        if (AIErr e = findPath("GetPathClosed", path, a)) return e;
-        if (!closed) return nullArgument("GetPathClosed", "closed");
-        *closed = a->closed ? kAITrue : kAIFalse;
-        return kNoErr;
-    });
+    return answerQuery(kSuite, "GetPathClosed", findPath, path, closed, "closed",
+                       [](const Art& a) { return a.closed ? kAITrue : kAIFalse; });
 }
 
 AIErr HOSTAPI getPathGuide(AIArtHandle path, AIBoolean* isGuide) {
-    return hostCall(kSuite, "GetPathGuide", {arg(path)}, [&]() -> AIErr {
-        Art* a = nullptr;
-        if (AIErr e = findPath("GetPathGuide", path, a)) return e;
-        if (!isGuide) return nullArgument("GetPathGuide", "isGuide");
-        *isGuide = a->guide ? kAITrue : kAIFalse;
-        return kNoErr;
-    });
+    return answerQuery(kSuite, "GetPathGuide", findPath, path, isGuide, "isGuide",
+                       [](const Art& a) { return a.guide ? kAITrue : kAIFalse; });
 }
 
 const AIPathSuite kTable = {getPathClosed, getPathGuide};

@@ -1,5 +1,6 @@
-// Helpers the suite files share: finding the object a handle names and
-// answering a bad argument with a code and a violation entry.
+// Helpers the suite files share: finding the object a handle names,
+// answering a bad argument with a code and a violation entry, and the common
+// shape of a query.
 #pragma once
 
 #include "host/core/HostCall.h"
@@ -8,6 +9,8 @@
 #include "host/document/Document.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace dedover::host::suites {
 
@@ -44,6 +47,24 @@ inline AIErr findLayer(const char* operation, AILayerHandle handle, Layer*& out)
     out = host.document->layer(handle);
     if (!out) return refuse(operation, kBadHandleErr, "unknown layer handle " + arg(handle));
     return kNoErr;
+}
+
+// The shape most queries share: find the object `handle` names (`find`
+// refuses a bad handle), refuse a null out-argument (`outName` in the
+// violation), and write what `read` makes of the object. Traced with the
+// handle and `moreArgs`; the fault plan may stand in for it (hostCall).
+template <class Object, class Handle, class Out, class Read>
+AIErr answerQuery(const char* suite, const char* operation, AIErr (*find)(const char*, Handle, Object*&),
+                  Handle handle, Out* out, const char* outName, Read read, std::vector<std::string> moreArgs = {}) {
+    std::vector<std::string> args{arg(handle)};
+    for (std::string& a : moreArgs) args.push_back(std::move(a));
+    return hostCall(suite, operation, std::move(args), [&]() -> AIErr {
+        Object* object = nullptr;
+        if (AIErr e = find(operation, handle, object)) return e;
+        if (!out) return nullArgument(operation, outName);
+        *out = read(*object);
+        return kNoErr;
+    });
 }
 
 }  // namespace dedover::host::suites

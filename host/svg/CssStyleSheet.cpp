@@ -42,11 +42,11 @@ std::string withoutComments(std::string_view s) {
     return out;
 }
 
-// Splits s at each separator that stands outside strings, parentheses and brackets.
-std::vector<std::string_view> splitTopLevel(std::string_view s, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0, pos = 0;
-    int depth = 0;
+// Calls stop(i) for each character of s from pos on that stands outside
+// strings and is no escape; returns the first i for which stop answers true,
+// or npos.
+template <class Stop>
+std::size_t scanOutsideStrings(std::string_view s, std::size_t pos, Stop stop) {
     while (pos < s.size()) {
         const char c = s[pos];
         if (c == '"' || c == '\'') {
@@ -57,14 +57,27 @@ std::vector<std::string_view> splitTopLevel(std::string_view s, char separator) 
             pos += 2;
             continue;
         }
+        if (stop(pos)) return pos;
+        ++pos;
+    }
+    return std::string_view::npos;
+}
+
+// Splits s at each separator that stands outside strings, parentheses and brackets.
+std::vector<std::string_view> splitTopLevel(std::string_view s, char separator) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    int depth = 0;
+    scanOutsideStrings(s, 0, [&](std::size_t pos) {
+        const char c = s[pos];
         if (c == '(' || c == '[') ++depth;
         else if ((c == ')' || c == ']') && depth > 0) --depth;
         else if (c == separator && depth == 0) {
             parts.push_back(s.substr(start, pos - start));
             start = pos + 1;
         }
-        ++pos;
-    }
+        return false;
+    });
     parts.push_back(s.substr(start < s.size() ? start : s.size()));
     return parts;
 }
@@ -72,21 +85,11 @@ std::vector<std::string_view> splitTopLevel(std::string_view s, char separator) 
 // Index of the brace that closes the block opened just before pos, or npos.
 std::size_t findBlockEnd(std::string_view s, std::size_t pos) {
     int depth = 1;
-    while (pos < s.size()) {
-        const char c = s[pos];
-        if (c == '"' || c == '\'') {
-            pos = skipString(s, pos);
-            continue;
-        }
-        if (c == '\\') {
-            pos += 2;
-            continue;
-        }
-        if (c == '{') ++depth;
-        else if (c == '}' && --depth == 0) return pos;
-        ++pos;
-    }
-    return std::string_view::npos;
+    return scanOutsideStrings(s, pos, [&](std::size_t i) {
+        if (s[i] == '{') ++depth;
+        else if (s[i] == '}') return --depth == 0;
+        return false;
+    });
 }
 
 bool isNameStart(char c) {

@@ -1,6 +1,6 @@
-#include "host/svg/OutputFile.h"
-
-#include "host/svg/SvgError.h"
+// POSIX backend of OutputFile.cpp: open(O_CREAT | O_EXCL), write, fsync,
+// then rename over the output.
+#include "host/svg/OutputFilePlatform.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,42 +9,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <random>
 
-namespace dedover::host::svg {
+namespace dedover::host::svg::platform {
 
-namespace {
-
-std::string errorText(int error) { return std::strerror(error); }
-
-}  // namespace
-
-void refuseToOverwrite(const std::string& inputPath, const std::string& outPath) {
-    if (inputPath.empty()) return;
-    std::error_code ec;
-    const bool same = std::filesystem::equivalent(inputPath, outPath, ec);
-    if ((!ec && same) || inputPath == outPath)
-        throw SvgError(outPath, "refusing to write over the input file " + inputPath);
-}
-
-void writeFileAtomically(const std::string& path, std::string_view bytes) {
-    const std::filesystem::path target(path);
-    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".tmp%016llx", static_cast<unsigned long long>(random()));
-        temp = (dir / ("." + target.filename().string() + suffix)).string();
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) throw SvgError(path, "cannot create the output file: " + errorText(errno));
+NewFileResult writeNewFile(const std::string& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == EEXIST) return {NewFileResult::Status::NameTaken, {}};
+        return {NewFileResult::Status::CreateFailed, std::strerror(error)};
     }
-    if (fd < 0) throw SvgError(path, "cannot create a temporary file beside the output");
-
     int error = 0;
     for (std::size_t done = 0; done < bytes.size() && error == 0;) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -53,11 +27,15 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
     }
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && std::rename(temp.c_str(), path.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temp.c_str());
-        throw SvgError(path, "cannot write the output file: " + errorText(error));
-    }
+    if (error != 0) return {NewFileResult::Status::WriteFailed, std::strerror(error)};
+    return {NewFileResult::Status::Written, {}};
 }
 
-}  // namespace dedover::host::svg
+std::string moveOver(const std::string& from, const std::string& to) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) return std::strerror(errno);
+    return {};
+}
+
+void removeFile(const std::string& path) { ::unlink(path.c_str()); }
+
+}  // namespace dedover::host::svg::platform

@@ -1,6 +1,7 @@
 // The dedover tool end to end: its commands on the bundled example drawing,
 // what they print, the files they write and their exit statuses.
 #include "ToolProcess.h"
+#include "support/ShippedFilters.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,12 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-const Lines kTitles = {
-    "Select TextObjects",    "Select Guides",         "Select Paths",          "Select Open Paths",
-    "Select Closed Paths",   "Select Filled Paths",   "Select Unfilled Paths", "Select Stroked Paths",
-    "Select Unstroked Paths", "Select Dashed Paths",  "Select Undashed Paths", "Select Compound Paths",
-    "Select Groups",         "Select Live Object Groups", "Select Gradient Meshes",
-};
+const Lines& kTitles = dedover::test::shippedTitles();
 
 const char* const kLayerLockedMessage = "The filter cannot complete because a layer is locked or invisible.";
 

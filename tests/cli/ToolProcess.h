@@ -2,6 +2,8 @@
 // printed and how it ended.
 #pragma once
 
+#include "support/FileText.h"
+
 #include <string>
 #include <vector>
 
@@ -16,8 +18,8 @@ struct ToolResult {
 // dedover with these arguments (no shell in between), in workDir.
 ToolResult runTool(const std::vector<std::string>& args, const std::string& workDir);
 
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& text);
+using dedover::test::readFile;
+using dedover::test::writeFile;
 
 // The lines of a text, without their line ends.
 std::vector<std::string> lines(const std::string& text);

@@ -11,6 +11,7 @@
 #include "host/resources/ResourceSource.h"
 #include "host/session/PluginLocation.h"
 #include "host/session/PluginSession.h"
+#include "support/ShippedFilters.h"
 
 #include <gtest/gtest.h>
 
@@ -31,18 +32,6 @@ constexpr AIErr kFail = AI_FOURCC('F', 'A', 'I', 'L');
 // The string list the filters are read from: entry i is string 16000 + i.
 constexpr int32_t kFilterList = 16000;
 constexpr int kFilterSlots = 20;
-
-// The menu titles in slot order, as the plug-in ships them.
-inline const std::vector<std::string>& shippedTitles() {
-    static const std::vector<std::string> titles = {
-        "Select TextObjects",    "Select Guides",          "Select Paths",
-        "Select Open Paths",     "Select Closed Paths",    "Select Filled Paths",
-        "Select Unfilled Paths", "Select Stroked Paths",   "Select Unstroked Paths",
-        "Select Dashed Paths",   "Select Undashed Paths",  "Select Compound Paths",
-        "Select Groups",         "Select Live Object Groups", "Select Gradient Meshes",
-    };
-    return titles;
-}
 
 // The plug-in's state record as it lies in the block the host keeps for it
 // while the module is unloaded.

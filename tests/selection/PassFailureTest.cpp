@@ -2,6 +2,7 @@
 // host's code, gives its match list back, keeps the marks it made and asks
 // nothing more of the document.
 #include "SelectionSupport.h"
+#include "support/ShippedFilters.h"
 
 #include <gtest/gtest.h>
 
@@ -163,18 +164,10 @@ std::string caseName(const ::testing::TestParamInfo<FailureCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(EveryCall, PassFailure, ::testing::ValuesIn(kFailures), caseName);
 
-const char* const kTitles[] = {
-    "Select TextObjects",    "Select Guides",          "Select Paths",
-    "Select Open Paths",     "Select Closed Paths",    "Select Filled Paths",
-    "Select Unfilled Paths", "Select Stroked Paths",   "Select Unstroked Paths",
-    "Select Dashed Paths",   "Select Undashed Paths",  "Select Compound Paths",
-    "Select Groups",         "Select Live Object Groups", "Select Gradient Meshes",
-};
-
 // Clearing the old selection fails at its second object: the pass gathers
 // nothing and marks nothing, and the objects not reached stay selected.
 TEST(DeselectionFailure, LeavesUnreachedObjectsSelectedAndMarksNothing) {
-    for (const char* title : kTitles) {
+    for (const std::string& title : shippedTitles()) {
         SCOPED_TRACE(title);
         DocumentBuilder b;
         b.text(ArtSpec("s1").selected());

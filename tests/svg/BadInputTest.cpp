@@ -17,6 +17,8 @@ struct BadCase {
     std::size_t column;
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
 const BadCase kBadCases[] = {
     {"NotXml", "hello, world", "not well-formed XML: no document element found", 1, 12},
     {"Truncated", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n  <g>\n    <rect/>", "start-end tags mismatch", 3, 11},
@@ -81,7 +83,7 @@ TEST(BadInput, FilesThatCannotBeRead) {
 TEST(BadInput, AFileOnDiskIsNamedByItsPath) {
     ScratchDir dir;
     const std::string path = dir.file("broken.svg");
-    writeAll(path, "<svg>\n  <g>\n");
+    writeFile(path, "<svg>\n  <g>\n");
     try {
         loadSvg(path);
         FAIL();

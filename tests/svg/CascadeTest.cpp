@@ -15,6 +15,9 @@ struct CascadeCase {
     const char* expectedFill;    // the winning fill, or null for none
 };
 
+// Shown by name in test output.
+void PrintTo(const CascadeCase& c, std::ostream* os) { *os << c.name; }
+
 // The element is <rect id="r" class="a b">.
 const CascadeCase kCascadeCases[] = {
     {"NothingSpecified", "", nullptr, "", nullptr},

@@ -20,6 +20,8 @@ struct DrawingFile {
     const char* outline;
 };
 
+void PrintTo(const DrawingFile& f, std::ostream* os) { *os << f.file; }
+
 const DrawingFile kFiles[] = {
     {"layered-drawing.svg", 794, 560,
      "layer:Background not-editable\n  rect1 path closed\n"
@@ -56,11 +58,11 @@ TEST_P(DrawingFiles, LoadIntoTheExpectedArt) {
 TEST_P(DrawingFiles, MarkingEverythingAddsOnlyTheAttribute) {
     const std::string path = pathOf(GetParam().file);
     SvgDocument doc = loadSvg(path);
-    EXPECT_EQ(markedText(doc), readAll(path));
+    EXPECT_EQ(markedText(doc), readFile(path));
     for (Art* art : doc.document->preorder()) art->userAttrs |= kArtSelected;
     const std::string marked = markedText(doc);
-    EXPECT_NE(marked, readAll(path));
-    EXPECT_EQ(std::regex_replace(marked, std::regex(" data-dedover-selected=\"[^\"]*\""), ""), readAll(path));
+    EXPECT_NE(marked, readFile(path));
+    EXPECT_EQ(std::regex_replace(marked, std::regex(" data-dedover-selected=\"[^\"]*\""), ""), readFile(path));
 }
 
 TEST_P(DrawingFiles, RenderAPreview) {
@@ -116,7 +118,7 @@ TEST(RealDrawingFiles, LoadAndSurviveMarkingUnchanged) {
         const SvgDocument doc = loadSvg(entry.path().string());
         const auto art = doc.document->preorder();
         EXPECT_TRUE(std::any_of(art.begin(), art.end(), [](const Art* a) { return a->type == ArtType::Path; }));
-        EXPECT_EQ(markedText(doc), readAll(entry.path().string()));
+        EXPECT_EQ(markedText(doc), readFile(entry.path().string()));
     }
     EXPECT_GE(files, 3);
 }

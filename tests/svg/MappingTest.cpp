@@ -17,6 +17,8 @@ struct MappingCase {
     const char* expected;
 };
 
+void PrintTo(const MappingCase& c, std::ostream* os) { *os << c.name; }
+
 const MappingCase kMappingCases[] = {
     {"MarkedLayersAndLooseArt",
      R"svg(<g inkscape:groupmode="layer" inkscape:label="Back" id="layer1"><rect id="r1"/></g>
@@ -189,6 +191,8 @@ struct StyleCase {
     int strokePaint;
     int dashLength;
 };
+
+void PrintTo(const StyleCase& c, std::ostream* os) { *os << c.name; }
 
 const StyleCase kStyleCases[] = {
     {"Defaults", R"svg(<path id="p" d="M0 0 L1 1"/>)svg", 1, 0, 0},

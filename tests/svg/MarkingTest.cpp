@@ -83,13 +83,13 @@ TEST(Marking, GuidesAndLayersAreMarkedOnTheirElements) {
 TEST(Marking, WritesTheFileAtomicallyAndNeverOverTheInput) {
     ScratchDir dir;
     const std::string input = dir.file("in.svg");
-    writeAll(input, kInput);
+    writeFile(input, kInput);
     SvgDocument doc = loadSvg(input);
     select(doc, {"r"});
 
     const std::string out = dir.file("out.svg");
     writeMarked(doc, out);
-    EXPECT_EQ(readAll(out), markedText(doc));
+    EXPECT_EQ(readFile(out), markedText(doc));
     writeMarked(doc, out);  // an existing output is replaced
 
     std::vector<std::string> targets = {input, dir.file("./in.svg")};
@@ -107,7 +107,7 @@ TEST(Marking, WritesTheFileAtomicallyAndNeverOverTheInput) {
             EXPECT_NE(e.message().find("refusing to write over the input file"), std::string::npos) << e.what();
         }
     }
-    EXPECT_EQ(readAll(input), kInput);
+    EXPECT_EQ(readFile(input), kInput);
 
     EXPECT_THROW(writeMarked(doc, dir.file("no/such/folder/out.svg")), SvgError);
     std::size_t files = 0;

@@ -100,10 +100,10 @@ TEST(Preview, FitsLargeDocumentsAndUsesTheViewBoxWithoutASize) {
 TEST(Preview, RefusesToWriteOverTheInput) {
     ScratchDir dir;
     const std::string input = dir.file("in.svg");
-    writeAll(input, svgWith(kBody));
+    writeFile(input, svgWith(kBody));
     const SvgDocument doc = loadSvg(input);
     EXPECT_THROW(renderPreview(doc, input), SvgError);
-    EXPECT_EQ(readAll(input), svgWith(kBody));
+    EXPECT_EQ(readFile(input), svgWith(kBody));
 }
 
 TEST(Preview, ADocumentTheRendererRefusesGivesAnErrorAndNoFile) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <unordered_map>
@@ -21,23 +20,6 @@ SvgDocument loadBody(const std::string& body, const std::string& rootAttributes)
     return loadSvgString(svgWith(body, rootAttributes), "test.svg");
 }
 
-namespace {
-
-const char* typeName(ArtType type) {
-    switch (type) {
-        case ArtType::Group: return "group";
-        case ArtType::Path: return "path";
-        case ArtType::CompoundPath: return "compound";
-        case ArtType::Text: return "text";
-        case ArtType::Placed: return "placed";
-        case ArtType::PluginArt: return "plugin";
-        case ArtType::Mesh: return "mesh";
-    }
-    return "?";
-}
-
-}  // namespace
-
 std::string outline(const SvgDocument& doc) {
     std::ostringstream out;
     std::unordered_map<const Art*, int> depth;
@@ -49,7 +31,7 @@ std::string outline(const SvgDocument& doc) {
             if (!art->layer->editable) out << " not-editable";
             if (!art->layer->visible) out << " not-visible";
         } else {
-            out << ' ' << typeName(art->type);
+            out << ' ' << artTypeName(art->type);
             if (art->closed) out << " closed";
             if (art->guide) out << " guide";
             if (art->locked()) out << " locked";
@@ -87,18 +69,6 @@ ScratchDir::ScratchDir() {
 ScratchDir::~ScratchDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeAll(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
 }
 
 }  // namespace dedover::host::svg::test

@@ -1,8 +1,9 @@
 // Helpers of the SVG tests: documents from snippets, a printable outline of
-// the art tree, selecting art, and scratch folders.
+// the art tree, selecting art, scratch folders and whole files.
 #pragma once
 
 #include "host/svg/SvgLoader.h"
+#include "support/FileText.h"
 
 #include <filesystem>
 #include <initializer_list>
@@ -41,7 +42,7 @@ private:
     std::filesystem::path path_;
 };
 
-std::string readAll(const std::string& path);
-void writeAll(const std::string& path, const std::string& bytes);
+using dedover::test::readFile;
+using dedover::test::writeFile;
 
 }  // namespace dedover::host::svg::test

@@ -10,12 +10,23 @@ namespace dedover::cli {
 
 namespace svg = host::svg;
 
-svg::SvgDocument loadDrawing(const std::string& path) {
+namespace {
+
+// Runs `step`, for which a drawing that cannot be read or written is a fault
+// of the user's input.
+template <class Step>
+auto asInputError(Step step) -> decltype(step()) {
     try {
-        return svg::loadSvg(path);
+        return step();
     } catch (const svg::SvgError& e) {
         throw InputError(e.what());
     }
+}
+
+}  // namespace
+
+svg::SvgDocument loadDrawing(const std::string& path) {
+    return asInputError([&] { return svg::loadSvg(path); });
 }
 
 FilterResult runFilterOn(PluginRun& run, svg::SvgDocument& drawing, host::FilterEntry& filter) {
@@ -33,21 +44,11 @@ FilterResult runFilterOn(PluginRun& run, svg::SvgDocument& drawing, host::Filter
 }
 
 void writeMarkedDrawing(const svg::SvgDocument& drawing, const std::string& path) {
-    if (path.empty()) return;
-    try {
-        svg::writeMarked(drawing, path);
-    } catch (const svg::SvgError& e) {
-        throw InputError(e.what());
-    }
+    if (!path.empty()) asInputError([&] { svg::writeMarked(drawing, path); });
 }
 
 void writePreview(const svg::SvgDocument& drawing, const std::string& path) {
-    if (path.empty()) return;
-    try {
-        svg::renderPreview(drawing, path);
-    } catch (const svg::SvgError& e) {
-        throw InputError(e.what());
-    }
+    if (!path.empty()) asInputError([&] { svg::renderPreview(drawing, path); });
 }
 
 }  // namespace dedover::cli
