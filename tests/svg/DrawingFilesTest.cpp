@@ -123,5 +123,27 @@ TEST(RealDrawingFiles, LoadAndSurviveMarkingUnchanged) {
     EXPECT_GE(files, 3);
 }
 
+// The drawing program's own examples use its layers, path effects and clones.
+TEST(RealDrawingFiles, KeepTheirLayersAndLiveObjects) {
+    const struct {
+        const char* file;
+        const char* layer;
+        std::size_t liveObjects;
+    } cases[] = {
+        {"live-path-effects-curvestitch.svg", "Layer 1", 3},
+        {"art-nouveau-P3.svg", "Layer 1", 55},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const SvgDocument doc = loadSvg((std::filesystem::path(DEDOVER_SVG_TEST_FILES) / "real" / c.file).string());
+        const auto& layers = doc.document->layers();
+        EXPECT_TRUE(std::any_of(layers.begin(), layers.end(), [&](const Layer* l) { return l->name == c.layer; }));
+        const auto art = doc.document->preorder();
+        EXPECT_EQ(static_cast<std::size_t>(std::count_if(art.begin(), art.end(),
+                                                         [](const Art* a) { return a->type == ArtType::PluginArt; })),
+                  c.liveObjects);
+    }
+}
+
 }  // namespace
 }  // namespace dedover::host::svg::test
