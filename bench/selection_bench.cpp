@@ -63,16 +63,12 @@ std::unique_ptr<Document> millionPaths() {
 struct Bench {
     PluginSession session{locatePluginModule(DEDOVER_PLUGIN_PATH)};
     std::vector<Art*> objects;
-    int64_t calls = 0;
 
     Bench() {
         session.openDocument(millionPaths());
         objects = session.document()->preorder();
-        // The trace would hold some ten million entries per run: keep only the latest.
-        session.host().beforeCall = [this](const std::string&) {
-            ++calls;
-            if (session.trace().entries().size() >= (1u << 16)) session.trace().clear();
-        };
+        // The trace would hold some ten million entries per run: only count.
+        session.trace().setRecording(false);
         if (session.startup() != 0) throw std::runtime_error("start-up failed");
     }
 
@@ -98,11 +94,11 @@ void runFilter(benchmark::State& state, int slot, bool startSelected) {
     for (auto _ : state) {
         state.PauseTiming();
         b.setSelection(startSelected);
-        b.calls = 0;
+        const uint64_t before = b.session.trace().calls();
         state.ResumeTiming();
         const AIErr result = b.session.runFilter(filter);
         state.PauseTiming();
-        calls = b.calls;
+        calls = static_cast<int64_t>(b.session.trace().calls() - before);
         if (result != 0) state.SkipWithError(("the filter answered " + std::to_string(result)).c_str());
         state.ResumeTiming();
     }

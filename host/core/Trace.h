@@ -17,9 +17,20 @@ struct TraceEntry {
 
 class Trace {
 public:
-    void record(TraceEntry entry) { entries_.push_back(std::move(entry)); }
+    void record(TraceEntry entry) {
+        ++calls_;
+        if (recording_) entries_.push_back(std::move(entry));
+    }
     const std::vector<TraceEntry>& entries() const { return entries_; }
     void clear() { entries_.clear(); }
+
+    // Whether calls are kept. A long run (a large document, a walk of deeply
+    // nested groups) makes millions of calls: the command-line tool and the
+    // benchmark switch keeping off, and only count.
+    void setRecording(bool on) { recording_ = on; }
+    bool recording() const { return recording_; }
+    // Host calls made so far, kept or not.
+    uint64_t calls() const { return calls_; }
 
     // Entries of one operation, in order.
     std::vector<TraceEntry> of(const std::string& operation) const;
@@ -28,6 +39,8 @@ public:
 
 private:
     std::vector<TraceEntry> entries_;
+    bool recording_ = true;
+    uint64_t calls_ = 0;
 };
 
 }  // namespace dedover::host

@@ -26,6 +26,9 @@ std::string pluginModulePath(const std::string& explicitPath) {
 
 PluginRun::PluginRun(const std::string& modulePath, const FaultSettings& faults)
 try : session_(modulePath), faults_(faults) {
+    // The tool reports selections and dialogs, never the call record, which
+    // would grow by millions of entries on a large or deeply nested drawing.
+    session_.trace().setRecording(false);
     faults_.applyTo(session_.faults());
 } catch (const std::exception& e) {
     throw InputError(std::string("cannot load the plug-in: ") + e.what());
