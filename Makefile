@@ -3,12 +3,15 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps native win32 test demo screenshots clean
+.PHONY: all deps deps-win32 native win32 test demo screenshots clean
 
 all: native
 
 deps:
 	scripts/install-deps
+
+deps-win32:
+	scripts/install-deps --windows
 
 native: deps
 	cmake --preset native
@@ -16,7 +19,7 @@ native: deps
 
 # The Windows build: Dedover.aip and the test programs, cross-compiled with
 # mingw-w64; the tests run under Wine on an Xvfb display (true colour).
-win32: deps
+win32: deps-win32
 	cmake --preset win32
 	cmake --build --preset win32 -j $(JOBS)
 
@@ -29,7 +32,7 @@ test: native win32
 	$(XVFB_RUN) ctest --preset win32 -j $(JOBS)
 
 # PNGs of the About box and the error dialog, shown for real: build/screenshots/.
-screenshots: deps
+screenshots: deps-win32
 	scripts/screenshots
 
 demo: native
