@@ -140,10 +140,19 @@ SelectorParse parseSelector(std::string_view text, CssSelector& out) {
     return hasUnsupportedFeature(s) ? SelectorParse::Unsupported : SelectorParse::Invalid;
 }
 
-bool hasClass(std::string_view classList, std::string_view name) {
-    for (std::string_view token : splitSpaces(classList))
-        if (token == name) return true;
-    return false;
+std::unordered_set<std::string_view> classSet(std::string_view classList) {
+    const std::vector<std::string_view> tokens = splitSpaces(classList);
+    return {tokens.begin(), tokens.end()};
+}
+
+bool matchesWith(const CssSelector& selector, const CssElement& element,
+                 const std::unordered_set<std::string_view>& classes) {
+    if (!selector.type.empty() && selector.type != "*" && selector.type != element.localName) return false;
+    for (const std::string& id : selector.ids)
+        if (id != element.id) return false;
+    for (const std::string& name : selector.classes)
+        if (!classes.count(name)) return false;
+    return true;
 }
 
 }  // namespace
@@ -177,12 +186,7 @@ CssSpecificity CssSelector::specificity() const {
 }
 
 bool CssSelector::matches(const CssElement& element) const {
-    if (!type.empty() && type != "*" && type != element.localName) return false;
-    for (const std::string& id : ids)
-        if (id != element.id) return false;
-    for (const std::string& name : classes)
-        if (!hasClass(element.classList, name)) return false;
-    return true;
+    return matchesWith(*this, element, classSet(element.classList));
 }
 
 void CssStyleSheet::append(std::string_view css) {
@@ -248,6 +252,11 @@ void CssStyleSheet::addRule(std::string_view prelude, std::string_view block) {
 }
 
 std::vector<const CssRule*> CssStyleSheet::candidates(const CssElement& element) const {
+    return candidates(element, byClass_.empty() ? std::unordered_set<std::string_view>() : classSet(element.classList));
+}
+
+std::vector<const CssRule*> CssStyleSheet::candidates(const CssElement& element,
+                                                      const std::unordered_set<std::string_view>& classes) const {
     std::vector<const CssRule*> out;
     auto take = [&](const std::unordered_map<std::string, std::vector<std::size_t>>& map, std::string_view key) {
         if (map.empty() || key.empty()) return;
@@ -256,16 +265,20 @@ std::vector<const CssRule*> CssStyleSheet::candidates(const CssElement& element)
             for (std::size_t i : it->second) out.push_back(&rules_[i]);
     };
     take(byId_, element.id);
-    if (!byClass_.empty()) {
-        std::vector<std::string_view> seen;
-        for (std::string_view name : splitSpaces(element.classList)) {
-            if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;  // "a a" is one class
-            seen.push_back(name);
-            take(byClass_, name);
-        }
-    }
+    if (!byClass_.empty())
+        for (std::string_view name : classes) take(byClass_, name);  // "a a" is one class
     take(byType_, element.localName);
     for (std::size_t i : universal_) out.push_back(&rules_[i]);
+    return out;
+}
+
+std::vector<const CssRule*> CssStyleSheet::matching(const CssElement& element) const {
+    if (rules_.empty()) return {};
+    const std::unordered_set<std::string_view> classes = classSet(element.classList);
+    std::vector<const CssRule*> out = candidates(element, classes);
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [&](const CssRule* rule) { return !matchesWith(rule->selector, element, classes); }),
+              out.end());
     return out;
 }
 

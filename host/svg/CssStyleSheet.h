@@ -10,6 +10,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace dedover::host::svg {
@@ -72,11 +73,18 @@ public:
     // a large sheet costs each element only the rules that name its id, one
     // of its classes or its type, and the universal ones.
     std::vector<const CssRule*> candidates(const CssElement& element) const;
+    // The rules that match element, in no particular order. The class list is
+    // read once, so that an element with very many classes under a sheet with
+    // very many rules costs the sum of the two, not their product.
+    std::vector<const CssRule*> matching(const CssElement& element) const;
     // Selectors passed over because this reader does not support them.
     std::size_t skippedSelectors() const { return skipped_; }
 
 private:
     void addRule(std::string_view prelude, std::string_view block);
+    // The candidates for an element whose classes, each once, are `classes`.
+    std::vector<const CssRule*> candidates(const CssElement& element,
+                                           const std::unordered_set<std::string_view>& classes) const;
 
     std::vector<CssRule> rules_;
     std::size_t skipped_ = 0;

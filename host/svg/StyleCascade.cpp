@@ -88,8 +88,7 @@ SpecifiedStyle cascade(const StyleSources& sources, const CssStyleSheet& sheet, 
     for (const auto& [name, value] : sources.attributes) offer(name, value, Origin::Attribute, {}, 0);
 
     // The candidates come in no particular order: (specificity, order) ranks them.
-    for (const CssRule* rule : sheet.candidates(sources.element)) {
-        if (!rule->selector.matches(sources.element)) continue;
+    for (const CssRule* rule : sheet.matching(sources.element)) {
         const CssSpecificity specificity = rule->selector.specificity();
         for (const CssDeclaration& d : rule->declarations)
             offer(d.property, d.value, d.important ? Origin::SheetImportant : Origin::Sheet, specificity, rule->order);

@@ -140,6 +140,7 @@ private:
     std::size_t artCount_ = 0;
     pugi::xml_node current_;  // the element being turned into art, for messages
     std::unordered_set<std::string> layerLocators_;
+    std::unordered_map<std::string, std::size_t> nextLayerNumber_;  // by layer name: the next [k] to try
     std::unordered_map<const void*, ElementFacts> copied_;  // facts of elements met inside clones
 };
 
@@ -241,7 +242,13 @@ Layer& ArtBuilder::newLayer(std::string name, bool editable, bool visible, pugi:
     if (++artCount_ > limits_.maxArt) fail(element, "the document makes more than " + std::to_string(limits_.maxArt) + " art objects");
     Layer& layer = doc_.document->addLayer(name, editable, visible);
     std::string locator = "layer:" + name;
-    for (int k = 2; layerLocators_.count(locator); ++k) locator = "layer:" + name + "[" + std::to_string(k) + "]";
+    if (layerLocators_.count(locator)) {
+        // Numbers below the one this name reached last are all taken: many
+        // layers of one name cost one try each, not one per earlier layer.
+        std::size_t& k = nextLayerNumber_.try_emplace(name, 2).first->second;
+        do locator = "layer:" + name + "[" + std::to_string(k++) + "]";
+        while (layerLocators_.count(locator));
+    }
     layerLocators_.insert(locator);
     layer.root->locator = locator;
     doc_.origins[layer.root] = {element, {}};
@@ -448,6 +455,10 @@ SvgDocument parseSvg(std::string text, const std::string& name, const std::strin
                      const LoadLimits& limits) {
     checkEncoding(text, name);
     if (trim(text).empty()) throw SvgError(name, "the file is empty");
+    // The parser takes a zero byte for the end of the text and then reports
+    // whatever that cut leaves unclosed; no XML text holds one.
+    if (const std::size_t zero = text.find('\0'); zero != std::string::npos)
+        throw SvgError(name, "not well-formed XML: a zero byte (a binary file?)", positionAt(text, zero));
 
     SvgDocument doc;
     doc.fileName = name;

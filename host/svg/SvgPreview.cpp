@@ -14,6 +14,24 @@
 #include <cmath>
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define DEDOVER_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DEDOVER_LEAK_CHECKED 1
+#endif
+#endif
+
+#ifdef DEDOVER_LEAK_CHECKED
+// The renderer lays out text with pango, whose font map keeps fontconfig's
+// patterns for the life of the process and never hands them back: under the
+// leak checker those are reported at exit in every program that drew text.
+// They are passed over without a word (a program's standard error is part
+// of what the tests compare); LSAN_OPTIONS still overrides both.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 namespace dedover::host::svg {
 
 namespace {
@@ -109,8 +127,7 @@ cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int 
 
 }  // namespace
 
-PreviewResult renderPreview(const SvgDocument& doc, const std::string& pngPath, const PreviewOptions& options) {
-    refuseToOverwrite(doc.inputPath, pngPath);
+PreviewPicture renderPreviewPicture(const SvgDocument& doc, const PreviewOptions& options) {
     const std::vector<SelectedElement> all = selectedElements(doc);
     std::vector<SelectedElement> selected;
     for (const SelectedElement& s : all)
@@ -136,7 +153,8 @@ PreviewResult renderPreview(const SvgDocument& doc, const std::string& pngPath, 
     }
     if (!(w > 0) || !(h > 0)) w = h = 100;
     const double scale = std::min(1.0, options.maxDimension / std::max(w, h));
-    PreviewResult result;
+    PreviewPicture picture;
+    PreviewResult& result = picture.result;
     result.width = std::max(1, static_cast<int>(std::ceil(w * scale - 1e-9)));
     result.height = std::max(1, static_cast<int>(std::ceil(h * scale - 1e-9)));
 
@@ -187,11 +205,16 @@ PreviewResult renderPreview(const SvgDocument& doc, const std::string& pngPath, 
     }
 
     cairo_surface_flush(surface.get());
-    std::string png;
-    if (cairo_surface_write_to_png_stream(surface.get(), appendPng, &png) != CAIRO_STATUS_SUCCESS)
+    if (cairo_surface_write_to_png_stream(surface.get(), appendPng, &picture.png) != CAIRO_STATUS_SUCCESS)
         throw fail("cannot encode the PNG");
-    writeFileAtomically(pngPath, png);
-    return result;
+    return picture;
+}
+
+PreviewResult renderPreview(const SvgDocument& doc, const std::string& pngPath, const PreviewOptions& options) {
+    refuseToOverwrite(doc.inputPath, pngPath);
+    const PreviewPicture picture = renderPreviewPicture(doc, options);
+    writeFileAtomically(pngPath, picture.png);
+    return picture.result;
 }
 
 }  // namespace dedover::host::svg

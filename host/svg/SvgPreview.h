@@ -27,9 +27,19 @@ struct PreviewResult {
     std::size_t framed = 0;    // selected elements that got a box
 };
 
-// Renders doc to pngPath (atomically). Selected guides, and selected elements
-// that draw nothing, are not shown. Clones and images show only their boxes. Throws SvgError when pngPath is the input file,
-// when the renderer refuses the document, or when the file cannot be written.
+struct PreviewPicture {
+    PreviewResult result;
+    std::string png;  // the picture as a PNG file's bytes
+};
+
+// Renders doc. Selected guides, and selected elements that draw nothing, are
+// not shown. Clones and images show only their boxes. Throws SvgError when
+// the renderer refuses the document.
+PreviewPicture renderPreviewPicture(const SvgDocument& doc, const PreviewOptions& options = {});
+
+// Renders doc to pngPath (atomically). Throws SvgError when pngPath is the
+// input file, when the renderer refuses the document, or when the file
+// cannot be written.
 PreviewResult renderPreview(const SvgDocument& doc, const std::string& pngPath, const PreviewOptions& options = {});
 
 }  // namespace dedover::host::svg

@@ -6,8 +6,18 @@
 
 namespace dedover::host::svg {
 
+namespace {
+
+const char* const kNoPreviews = "previews are not supported by the Windows build (it has no librsvg)";
+
+}  // namespace
+
+PreviewPicture renderPreviewPicture(const SvgDocument& doc, const PreviewOptions&) {
+    throw SvgError(doc.fileName, kNoPreviews);
+}
+
 PreviewResult renderPreview(const SvgDocument&, const std::string& pngPath, const PreviewOptions&) {
-    throw SvgError(pngPath, "previews are not supported by the Windows build (it has no librsvg)");
+    throw SvgError(pngPath, kNoPreviews);
 }
 
 }  // namespace dedover::host::svg

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -215,8 +216,76 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownSuite", {"about", "--refuse-suite", "AI Nothing Suite"}, 2,
                   "no suite \"AI Nothing Suite\"; it has:\n  SP Blocks Suite"},
         ErrorCase{"SeveralIntoOneFile", {"select", "-f", "Select Paths", "poster.svg", "poster.svg", "-o", "out.svg"},
-                  2, "with several documents this must be a directory"}),
+                  2, "with several documents this must be a directory"},
+        ErrorCase{"SameDocumentTwice", {"select", "-f", "Select Paths", "poster.svg", "./poster.svg"}, 2,
+                  "./poster.svg: the same document is given twice (also as poster.svg)"},
+        ErrorCase{"OutputIsThePreview", {"select", "-f", "Select Paths", "poster.svg", "-o", "out.svg", "-p", "out.svg"},
+                  2, "--preview out.svg: --output writes there too"},
+        ErrorCase{"EmptyOutput", {"select", "-f", "Select Paths", "poster.svg", "-o", ""}, 2,
+                  "--output: an empty path names no file"},
+        ErrorCase{"FailCallTooLarge", {"select", "-f", "Select Paths", "--fail", "GetLayerOfArt@2147483648=1", "poster.svg"},
+                  2, "must be at most 2147483647"},
+        ErrorCase{"FailHexWithSign", {"select", "-f", "Select Paths", "--fail", "GetLayerOfArt=0x+5", "poster.svg"}, 2,
+                  "\"0x+5\" is not a result code"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- a document whose files cannot all be made writes none of them
+
+struct PartialCase {
+    const char* name;
+    Lines args;
+    const char* message;  // part of what stderr says
+};
+
+void PrintTo(const PartialCase& c, std::ostream* os) { *os << c.name; }
+
+class CliNoPartialOutput : public Cli, public ::testing::WithParamInterface<PartialCase> {
+protected:
+    void SetUp() override {
+        Cli::SetUp();
+        writeFile(path("out.svg"), "the user's own file");
+        // Loads, but is nested too deep for the renderer.
+        std::string deep = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+        for (int i = 0; i < 300; ++i) deep += "<g>";
+        deep += "<rect/>";
+        for (int i = 0; i < 300; ++i) deep += "</g>";
+        writeFile(path("deep.svg"), deep + "</svg>");
+    }
+};
+
+TEST_P(CliNoPartialOutput, LeavesTheOtherOutputAsItWas) {
+    Lines args{"select", "-f", "Select Paths"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    const ToolResult r = run(args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(readFile(path("out.svg")), "the user's own file");
+    Lines left;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name != ".stdout" && name != ".stderr") left.push_back(name);  // those two hold the tool's streams
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (Lines{"deep.svg", "out.svg", "poster.svg"}));  // no picture, no temporary file
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliNoPartialOutput,
+    ::testing::Values(
+        PartialCase{"PreviewIntoAMissingDirectory", {"poster.svg", "-o", "out.svg", "-p", "missing/out.png"},
+                    "missing/out.png: cannot create the output file: there is no directory missing"},
+        PartialCase{"PreviewTheRendererRefuses", {"deep.svg", "-o", "out.svg", "-p", "out.png"},
+                    "deep.svg: cannot render the preview"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Cli, AnOutputEndingInASeparatorIsADirectory) {
+    const ToolResult r = run({"select", "-f", "Select Compound Paths", "poster.svg", "-o", "marked/", "-p", "previews/"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(r.out), (Lines{"lake#subpath1", "lake#subpath2"}));
+    EXPECT_TRUE(fs::is_regular_file(path("marked/poster.svg")));
+    EXPECT_TRUE(fs::is_regular_file(path("previews/poster.png")));
+}
 
 // --- failed requests (3): the error dialog on stderr
 
@@ -314,6 +383,35 @@ TEST_F(Cli, DirectoryRunsAsABatchWithASummary) {
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(nlohmann::json::parse(objects[1])["file"], "in/b-small.svg");
     EXPECT_NE(json.err.find("2 documents, 5 objects selected, 0 failed\n"), std::string::npos) << json.err;
+}
+
+// A document of a batch that cannot be read (a name in the directory that
+// leads nowhere) or whose files cannot be made (a preview the renderer
+// refuses) is reported, and the batch goes on.
+TEST_F(Cli, BatchReportsEachDocumentThatFailsAndGoesOn) {
+    fs::create_directories(path("in"));
+    fs::copy_file(path("poster.svg"), path("in/a-poster.svg"));
+    fs::create_symlink("b-loop.svg", path("in/b-loop.svg"));
+    fs::create_symlink("nowhere.svg", path("in/c-dangling.svg"));
+    std::string deep = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+    for (int i = 0; i < 300; ++i) deep += "<g>";
+    for (int i = 0; i < 300; ++i) deep += "</g>";
+    writeFile(path("in/d-deep.svg"), deep + "</svg>");
+    fs::copy_file(path("poster.svg"), path("in/e-poster.svg"));
+    fs::create_directory_symlink("..", path("in/up.svg"));  // a directory: not a document
+
+    const ToolResult r = run({"select", "-f", "Select Compound Paths", "in", "-p", "previews"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(lines(r.out), (Lines{"in/a-poster.svg\tlake#subpath1", "in/a-poster.svg\tlake#subpath2",
+                                   "in/e-poster.svg\tlake#subpath1", "in/e-poster.svg\tlake#subpath2"}));
+    for (const char* message : {"in/b-loop.svg: cannot read the file: Too many levels of symbolic links\n",
+                                "in/c-dangling.svg: cannot read the file: No such file or directory\n",
+                                "in/d-deep.svg: cannot render the preview", "5 documents, 4 objects selected, 3 failed\n"})
+        EXPECT_NE(r.err.find(message), std::string::npos) << message << "\n" << r.err;
+    Lines previews;
+    for (const auto& entry : fs::directory_iterator(path("previews"))) previews.push_back(entry.path().filename().string());
+    std::sort(previews.begin(), previews.end());
+    EXPECT_EQ(previews, (Lines{"a-poster.png", "e-poster.png"}));
 }
 
 // --- about

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 
 namespace dedover::host::svg::test {
 namespace {
@@ -35,6 +37,8 @@ const BadCase kBadCases[] = {
     {"OnlyWhitespace", " \n ", "the file is empty", 0, 0},
     {"Utf16", std::string("\xFF\xFE<\0s\0v\0g\0/\0>\0", 14), "UTF-16", 1, 1},
     {"ColumnsCountCharacters", "<svg>\n<g id=\"\xC3\xA9\xC3\xA9\"></x>\n</svg>", "start-end tags mismatch", 2, 14},
+    // The parser would stop at the zero byte and blame the tags left open.
+    {"ZeroByte", std::string("<svg>\n<g>\0</g></svg>", 20), "a zero byte", 2, 4},
 };
 
 class BadInput : public ::testing::TestWithParam<BadCase> {};
@@ -123,6 +127,48 @@ TEST(BadInput, FiftyThousandLevelsLoadWithoutRecursion) {
     EXPECT_EQ(depth, 50000u);  // 49,999 groups under the layer group
     EXPECT_EQ(deep.layer->name, "Layer 1");
     EXPECT_NE(doc.document->find("(//rect)[2]"), nullptr);
+}
+
+// Inputs whose size multiplied work somewhere in the loader: 100,000 layers
+// of one name, and one element with 100,000 classes under a sheet of 100,000
+// class rules. Each took minutes; they load in well under a second.
+TEST(BadInput, LargeInputsLoadInLinearTime) {
+    struct Case {
+        const char* name;
+        std::function<std::string()> body;
+        std::function<void(const SvgDocument&)> check;
+    };
+    constexpr int n = 100000;
+    const Case cases[] = {
+        {"LayersOfOneName",
+         [] {
+             std::string body;
+             for (int i = 0; i < n; ++i) body += "<g id=\"L\"/>";
+             return body;
+         },
+         [](const SvgDocument& doc) {
+             ASSERT_EQ(doc.document->layers().size(), std::size_t{n});
+             EXPECT_EQ(doc.document->layers().back()->root->locator, "layer:L[" + std::to_string(n) + "]");
+         }},
+        {"ClassesUnderClassRules",
+         [] {
+             std::string rules, classes;
+             for (int i = 0; i < n; ++i) {
+                 rules += ".c" + std::to_string(i) + (i + 1 == n ? "{fill:none}" : "{fill:red}");
+                 classes += " c" + std::to_string(i);
+             }
+             return "<style>" + rules + "</style><rect id=\"r\" class=\"" + classes + "\"/>";
+         },
+         [](const SvgDocument& doc) { EXPECT_EQ(artAt(doc, "r").style.fillPaint, 0); }},
+    };
+    for (const Case& c : cases) {
+        const std::string text = svgWith(c.body());
+        const auto start = std::chrono::steady_clock::now();
+        const SvgDocument doc = loadSvgString(text, "large.svg");
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 20.0) << c.name;
+        c.check(doc);
+    }
 }
 
 // "Billion laughs" with clones: each level clones the one below twice.

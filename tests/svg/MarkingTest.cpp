@@ -2,11 +2,17 @@
 // the selected elements and nothing else changed; never over the input.
 #include "SvgTestSupport.h"
 
+#include "host/svg/OutputFile.h"
 #include "host/svg/SvgMarking.h"
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -116,6 +122,53 @@ TEST(Marking, WritesTheFileAtomicallyAndNeverOverTheInput) {
         ++files;
     }
     EXPECT_EQ(files, expectedFiles);  // no temporary file left
+}
+
+// Files written together: a file that cannot be written leaves every other
+// one as it was, with no temporary file beside it.
+TEST(Marking, FilesWrittenTogetherTakeTheirPlacesAllOrNone) {
+    ScratchDir dir;
+    const std::string first = dir.file("out.svg"), second = dir.file("out.png");
+    writeFile(first, "old drawing");
+    try {
+        writeFilesAtomically({{first, "new drawing"}, {dir.file("no/such/folder/out.png"), "picture"}});
+        FAIL();
+    } catch (const SvgError& e) {
+        EXPECT_EQ(e.file(), dir.file("no/such/folder/out.png"));
+        EXPECT_NE(e.message().find("there is no directory"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(readFile(first), "old drawing");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+    writeFilesAtomically({{first, "new drawing"}, {second, "picture"}});
+    EXPECT_EQ(readFile(first), "new drawing");
+    EXPECT_EQ(readFile(second), "picture");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
+// Only a regular file is replaced: a rename over a pipe or a device (or a
+// link to one, like /dev/stdout) would put a plain file in its place.
+TEST(Marking, OnlyRegularFilesAreReplaced) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.file("folder"));
+    std::vector<std::pair<std::string, const char*>> targets = {{dir.file("folder"), "a directory of that name"}};
+#ifndef _WIN32
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir.file("pipe"), dir.file("link"));
+    targets.push_back({dir.file("pipe"), "not a regular file"});
+    targets.push_back({dir.file("link"), "not a regular file"});
+#endif
+    for (const auto& [target, message] : targets) {
+        try {
+            writeFileAtomically(target, "drawing");
+            FAIL() << target;
+        } catch (const SvgError& e) {
+            EXPECT_NE(e.message().find(message), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(std::filesystem::is_regular_file(target)) << target;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}),
+              static_cast<std::ptrdiff_t>(targets.size()));  // no temporary file left
 }
 
 TEST(Marking, DeeplyNestedDocuments) {

@@ -20,15 +20,36 @@ bool hasExtension(const fs::path& p, const std::string& extension) {
     return ext == extension;
 }
 
+// The directory's *.svg files in name order. A name that leads nowhere (a
+// symbolic link that dangles or loops) is listed too, so that reading it
+// reports why, rather than passing over it in silence; directories and
+// special files are left out.
 std::vector<std::string> svgFilesIn(const fs::path& dir) {
     std::vector<std::string> files;
     std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (hasExtension(it->path(), ".svg") && it->is_regular_file(ec)) files.push_back(it->path().string());
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!hasExtension(it->path(), ".svg")) continue;
+        std::error_code entryError;
+        const fs::file_type type = it->status(entryError).type();
+        if (entryError || type == fs::file_type::regular || type == fs::file_type::not_found)
+            files.push_back(it->path().generic_string());
+    }
     if (ec) throw InputError(dir.string() + ": cannot read the directory: " + ec.message());
     if (files.empty()) throw InputError(dir.string() + ": the directory holds no .svg file");
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// A path the user ended with a separator ("previews/") names a directory.
+bool namesDirectory(const std::string& value) {
+    return !value.empty() && (value.back() == '/' || value.back() == static_cast<char>(fs::path::preferred_separator));
+}
+
+// Whether an option's value stands for a directory of outputs: always with
+// several documents, and otherwise when it is one or is written as one.
+bool takenAsDirectory(const std::string& value, bool batch) {
+    std::error_code ec;
+    return batch || namesDirectory(value) || fs::is_directory(value, ec);
 }
 
 // Where one document's file goes for an option (--output DIR or FILE).
@@ -36,12 +57,11 @@ std::string destination(const std::string& option, const std::string& value, boo
                         const char* extension) {
     if (value.empty()) return {};
     std::error_code ec;
-    const bool isDir = fs::is_directory(value, ec);
     // A path that exists as a file, or that is named like one of the files it
     // would hold, is not taken for a directory to be made.
-    if (batch && !isDir && (fs::exists(value, ec) || hasExtension(value, extension)))
+    if (batch && !fs::is_directory(value, ec) && (fs::exists(value, ec) || hasExtension(value, extension)))
         throw UsageError(option + " " + value + ": with several documents this must be a directory");
-    if (batch || isDir) return (fs::path(value) / fs::path(input).stem()).string() + extension;
+    if (takenAsDirectory(value, batch)) return (fs::path(value) / fs::path(input).stem()).generic_string() + extension;
     return value;
 }
 
@@ -68,28 +88,42 @@ BatchPlan planBatch(const std::vector<std::string>& inputs, const std::string& o
     }
     plan.batch = plan.batch || files.size() > 1;
 
-    std::vector<std::pair<std::string, std::string>> written;  // path, the option it comes from
+    struct Written {
+        std::string path;
+        const char* option;
+        std::string input;
+    };
+    std::vector<Written> written;
     for (const auto& in : files) {
         BatchItem item{in, destination("--output", output, plan.batch, in, ".svg"),
                        destination("--preview", preview, plan.batch, in, ".png")};
-        if (!item.output.empty()) written.emplace_back(item.output, "--output");
-        if (!item.preview.empty()) written.emplace_back(item.preview, "--preview");
+        if (!item.output.empty()) written.push_back({item.output, "--output", in});
+        if (!item.preview.empty()) written.push_back({item.preview, "--preview", in});
         plan.items.push_back(std::move(item));
     }
 
     std::map<std::string, std::string> inputKeys;  // key -> the input as given
-    for (const auto& in : files) inputKeys.emplace(fileKey(in), in);
-    std::set<std::string> outputKeys;
-    for (const auto& [path, option] : written) {
-        const std::string key = fileKey(path);
+    for (const auto& in : files) {
+        const auto [first, added] = inputKeys.emplace(fileKey(in), in);
+        if (!added)
+            throw UsageError(in + ": the same document is given twice" +
+                             (first->second == in ? std::string() : " (also as " + first->second + ")"));
+    }
+    std::map<std::string, const Written*> outputKeys;
+    for (const Written& w : written) {
+        const std::string key = fileKey(w.path);
         if (const auto in = inputKeys.find(key); in != inputKeys.end())
-            throw UsageError(option + " " + path + " would overwrite the input " + in->second);
-        if (!outputKeys.insert(key).second)
-            throw UsageError(option + " " + path + " would be written twice (two documents of the same name?)");
+            throw UsageError(std::string(w.option) + " " + w.path + " would overwrite the input " + in->second);
+        const auto [first, added] = outputKeys.emplace(key, &w);
+        if (added) continue;
+        if (first->second->input == w.input)
+            throw UsageError(std::string(w.option) + " " + w.path + ": " + first->second->option + " writes there too");
+        throw UsageError(std::string(w.option) + " " + w.path + " would be written for both " + first->second->input +
+                         " and " + w.input + " (documents of the same name)");
     }
 
     for (const std::string* dir : {&output, &preview}) {
-        if (dir->empty() || !plan.batch) continue;
+        if (dir->empty() || !takenAsDirectory(*dir, plan.batch)) continue;
         std::error_code ec;
         fs::create_directories(*dir, ec);
         if (ec) throw InputError(*dir + ": cannot create the directory: " + ec.message());

@@ -15,8 +15,14 @@ CLI::Option* repeatable(CLI::App& app, const std::string& name, std::vector<std:
     return app.add_option(name, into, help)->allow_extra_args(false)->type_name("TEXT");
 }
 
+// An empty path would otherwise read as the option not given (nothing
+// written, the default module, no document) without a word.
+const CLI::Validator kNotEmpty(
+    [](std::string& value) { return value.empty() ? std::string("an empty path names no file") : std::string(); }, "");
+
 void addCommon(CLI::App& app, CommonOptions& common) {
     app.add_option("--plugin", common.plugin, "The plug-in module to load (default: Dedover.so beside dedover)")
+        ->check(kNotEmpty)
         ->type_name("PATH");
     repeatable(app, "--fail", common.fail,
                "Make a host operation fail: OPERATION[@N]=CODE, on every call or on the Nth; CODE is decimal, "
@@ -37,6 +43,7 @@ int runCommandLine(int argc, char** argv) {
     CLI::App* menuCmd = app.add_subcommand("menu", "Show the Filter menu the plug-in builds at start-up");
     addCommon(*menuCmd, menu.common);
     menuCmd->add_option("--document", menu.document, "Open this SVG drawing first (the items are enabled only then)")
+        ->check(kNotEmpty)
         ->type_name("FILE");
     menuCmd->add_flag("--json", menu.json, "Print the menu as one JSON object");
 
@@ -51,9 +58,11 @@ int runCommandLine(int argc, char** argv) {
     selectCmd->add_option("-o,--output", select.output,
                           "Write each drawing with the selected elements marked data-dedover-selected (a file, or a "
                           "directory; a directory with several drawings)")
+        ->check(kNotEmpty)
         ->type_name("FILE|DIR");
     selectCmd->add_option("-p,--preview", select.preview,
                           "Render a PNG in which the selection stands out (a file, or a directory)")
+        ->check(kNotEmpty)
         ->type_name("FILE|DIR");
     selectCmd->add_flag("--json", select.json, "Print one JSON object per drawing, one a line");
 
@@ -68,7 +77,10 @@ int runCommandLine(int argc, char** argv) {
         "demo", "Run every filter on a drawing; print a table and write a marked SVG and a preview per filter");
     addCommon(*demoCmd, demo.common);
     demoCmd->add_option("file", demo.input, "The drawing")->required()->type_name("FILE");
-    demoCmd->add_option("--out", demo.outDir, "Where the files go")->capture_default_str()->type_name("DIR");
+    demoCmd->add_option("--out", demo.outDir, "Where the files go")
+        ->capture_default_str()
+        ->check(kNotEmpty)
+        ->type_name("DIR");
 
     try {
         app.parse(argc, argv);

@@ -85,8 +85,7 @@ int runDemo(const DemoOptions& options) {
             fs::remove(base + ".svg", ec);
             fs::remove(base + ".png", ec);
         } else {
-            writeMarkedDrawing(drawing, base + ".svg");
-            writePreview(drawing, base + ".png");
+            writeDrawingFiles(drawing, base + ".svg", base + ".png");
         }
         rows.push_back(std::move(row));
     }

@@ -2,6 +2,7 @@
 
 #include "ToolErrors.h"
 
+#include "host/svg/OutputFile.h"
 #include "host/svg/SvgLoader.h"
 #include "host/svg/SvgMarking.h"
 #include "host/svg/SvgPreview.h"
@@ -13,20 +14,20 @@ namespace svg = host::svg;
 namespace {
 
 // Runs `step`, for which a drawing that cannot be read or written is a fault
-// of the user's input.
+// of the user's input, and of this document alone.
 template <class Step>
-auto asInputError(Step step) -> decltype(step()) {
+auto asDocumentError(Step step) -> decltype(step()) {
     try {
         return step();
     } catch (const svg::SvgError& e) {
-        throw InputError(e.what());
+        throw DocumentError(e.what());
     }
 }
 
 }  // namespace
 
 svg::SvgDocument loadDrawing(const std::string& path) {
-    return asInputError([&] { return svg::loadSvg(path); });
+    return asDocumentError([&] { return svg::loadSvg(path); });
 }
 
 FilterResult runFilterOn(PluginRun& run, svg::SvgDocument& drawing, host::FilterEntry& filter) {
@@ -43,12 +44,22 @@ FilterResult runFilterOn(PluginRun& run, svg::SvgDocument& drawing, host::Filter
     return result;
 }
 
-void writeMarkedDrawing(const svg::SvgDocument& drawing, const std::string& path) {
-    if (!path.empty()) asInputError([&] { svg::writeMarked(drawing, path); });
-}
-
-void writePreview(const svg::SvgDocument& drawing, const std::string& path) {
-    if (!path.empty()) asInputError([&] { svg::renderPreview(drawing, path); });
+void writeDrawingFiles(const svg::SvgDocument& drawing, const std::string& output, const std::string& preview) {
+    asDocumentError([&] {
+        std::string marked, png;
+        std::vector<svg::OutputBytes> files;
+        if (!output.empty()) {
+            svg::refuseToOverwrite(drawing.inputPath, output);
+            marked = svg::markedText(drawing);
+            files.push_back({output, marked});
+        }
+        if (!preview.empty()) {
+            svg::refuseToOverwrite(drawing.inputPath, preview);
+            png = svg::renderPreviewPicture(drawing).png;
+            files.push_back({preview, png});
+        }
+        svg::writeFilesAtomically(files);
+    });
 }
 
 }  // namespace dedover::cli

@@ -11,7 +11,7 @@
 
 namespace dedover::cli {
 
-// Reads an SVG file. Throws InputError naming the file (and the line and
+// Reads an SVG file. Throws DocumentError naming the file (and the line and
 // column of the fault, where it has one).
 host::svg::SvgDocument loadDrawing(const std::string& path);
 
@@ -24,10 +24,11 @@ struct FilterResult {
 // document back (with the selection the plug-in left) when it is done.
 FilterResult runFilterOn(PluginRun& run, host::svg::SvgDocument& drawing, host::FilterEntry& filter);
 
-// The drawing with every selected element marked, and a PNG in which the
-// selection stands out. An empty path writes nothing. Throws InputError
-// naming the file that could not be written.
-void writeMarkedDrawing(const host::svg::SvgDocument& drawing, const std::string& path);
-void writePreview(const host::svg::SvgDocument& drawing, const std::string& path);
+// The drawing with every selected element marked (to output), and a PNG in
+// which the selection stands out (to preview); an empty path writes nothing.
+// Both are made before either is written, and either both take their places
+// or neither does. Throws DocumentError naming the file that could not be
+// made or written.
+void writeDrawingFiles(const host::svg::SvgDocument& drawing, const std::string& output, const std::string& preview);
 
 }  // namespace dedover::cli

@@ -9,19 +9,21 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 namespace dedover::cli {
 
 namespace {
 
-std::optional<int> parseCallNumber(const std::string& text) {
-    if (text.empty() || text.size() > 9) return std::nullopt;
+// A call number written in decimal digits (capped at LLONG_MAX); 0 when the
+// text is not one.
+long long parseCallNumber(const std::string& text) {
+    if (text.empty()) return 0;
     for (char c : text)
-        if (c < '0' || c > '9') return std::nullopt;
-    const int n = std::atoi(text.c_str());
-    if (n < 1) return std::nullopt;
-    return n;
+        if (c < '0' || c > '9') return 0;
+    if (text.size() > 18) return std::numeric_limits<long long>::max();
+    return std::stoll(text);
 }
 
 // Splits "NAME[@N]" into the fault's name and call number.
@@ -29,9 +31,12 @@ void readTarget(const std::string& target, const std::string& option, const std:
     const std::size_t at = target.rfind('@');
     fault.name = target.substr(0, at);
     if (at != std::string::npos) {
-        const auto n = parseCallNumber(target.substr(at + 1));
-        if (!n) throw UsageError(option + " " + whole + ": the call number after '@' must be 1 or more");
-        fault.nth = *n;
+        const long long n = parseCallNumber(target.substr(at + 1));
+        if (n < 1) throw UsageError(option + " " + whole + ": the call number after '@' must be 1 or more");
+        if (n > std::numeric_limits<int>::max())
+            throw UsageError(option + " " + whole + ": the call number after '@' must be at most " +
+                             std::to_string(std::numeric_limits<int>::max()));
+        fault.nth = static_cast<int>(n);
     }
     if (fault.name.empty()) throw UsageError(option + " " + whole + ": no name before the code");
 }

@@ -1,5 +1,6 @@
 #include "ResultCodes.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +31,14 @@ bool isDecimal(std::string_view text) {
     return true;
 }
 
+// Hex digits only: strtoll alone would also take a sign and leading spaces.
+bool isHex(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
 }  // namespace
 
 std::optional<AIErr> parseResultCode(std::string_view text) {
@@ -40,6 +49,7 @@ std::optional<AIErr> parseResultCode(std::string_view text) {
         return static_cast<AIErr>(*value);
     }
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        if (!isHex(text.substr(2))) return std::nullopt;
         const auto value = parseInteger(text.substr(2), 16);
         if (!value || *value < 0 || *value > 0xFFFFFFFFLL) return std::nullopt;
         return static_cast<AIErr>(static_cast<uint32_t>(*value));

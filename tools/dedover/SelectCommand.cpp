@@ -1,9 +1,9 @@
 // dedover select --filter TITLE FILE.svg... [--output FILE|DIR] [--preview FILE|DIR] [--json]
 //
 // Each document gets a run of its own: start-up, "AI Get Parameters" and
-// "AI Go" for the filter, shut-down. A document that cannot be read is
-// reported and, in a batch, skipped; anything else that goes wrong ends the
-// command.
+// "AI Go" for the filter, shut-down. A document that cannot be read, or
+// whose files cannot be made or written, is reported and, in a batch,
+// skipped; anything else that goes wrong ends the command.
 #include "BatchPlan.h"
 #include "Commands.h"
 #include "Drawings.h"
@@ -48,10 +48,7 @@ DocumentReport selectIn(const SelectJob& job, const BatchItem& item, host::svg::
     note(run.shutdown());
     warnings = run.warnings();
 
-    if (!report.failed()) {
-        writeMarkedDrawing(drawing, item.output);
-        writePreview(drawing, item.preview);
-    }
+    if (!report.failed()) writeDrawingFiles(drawing, item.output, item.preview);
     return report;
 }
 
@@ -70,20 +67,20 @@ int runSelect(const SelectOptions& options) {
     for (std::size_t i = 0; i < plan.items.size(); ++i) {
         const BatchItem& item = plan.items[i];
         progress.show(i, item.input);
-        host::svg::SvgDocument drawing;
+        std::vector<std::string> warnings;
+        DocumentReport report;
         try {
-            drawing = loadDrawing(item.input);
-        } catch (const InputError& e) {
+            host::svg::SvgDocument drawing = loadDrawing(item.input);
+            report = selectIn(job, item, drawing, warnings);
+        } catch (const DocumentError& e) {
             if (!plan.batch) throw;
             progress.clear();
             std::cerr << "dedover: " << e.what() << "\n";
+            printWarnings(std::cerr, warnings);
             badInput = true;
             ++failed;
             continue;
         }
-
-        std::vector<std::string> warnings;
-        const DocumentReport report = selectIn(job, item, drawing, warnings);
         progress.clear();
         if (options.json) std::cout << jsonLine(reportJson(report)) << "\n";
         else printSelection(std::cout, report, plan.batch ? item.input + "\t" : "");

@@ -19,6 +19,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// One document cannot be read, or its files cannot be made or written. A
+// batch reports it and goes on with the next document.
+class DocumentError : public InputError {
+public:
+    using InputError::InputError;
+};
+
 // The command line asks for something the tool cannot do.
 class UsageError : public std::runtime_error {
 public:
