@@ -41,14 +41,14 @@ std::unique_ptr<Document> millionPaths() {
     for (int g = 0; g < kGroups; ++g) {
         Art& group = b.group();
         for (int p = 0; p < kPathsPerGroup; ++p, ++n) {
-            ArtSpec spec;
-            spec.closed(n % 2 == 0).fill(n % 3 == 0 ? 1 : 0).stroke(n % 5 == 0 ? 0 : 1).dash(n % 7 == 0 ? 2 : 0);
-            if (n % 50 == 0) spec.guide();
-            b.path(group, spec);
+            ArtTraits traits;
+            traits.closed(n % 2 == 0).fill(n % 3 == 0 ? 1 : 0).stroke(n % 5 == 0 ? 0 : 1).dash(n % 7 == 0 ? 2 : 0);
+            if (n % 50 == 0) traits.guide();
+            b.path(group, traits);
         }
         for (int c = 0; c < kCompoundsPerGroup; ++c) {
             Art& compound = b.compoundPath(group);
-            for (int m = 0; m < kMembersPerCompound; ++m, ++n) b.path(compound, ArtSpec().closed().fill());
+            for (int m = 0; m < kMembersPerCompound; ++m, ++n) b.path(compound, ArtTraits().closed().fill());
         }
     }
     for (int i = 0; i < kOthers; ++i) {

@@ -1,4 +1,4 @@
-/* Lists of art objects: the selection, or every object matching a spec. */
+/* Lists of art objects: the selection, or every object matching a criterion. */
 #ifndef DEDOVER_INTERFACE_AI_MATCHING_ART_H
 #define DEDOVER_INTERFACE_AI_MATCHING_ART_H
 
@@ -26,8 +26,8 @@ HOST_STATIC_ASSERT(sizeof(AIMatchingArtSpec) == 12, "AIMatchingArtSpec size");
 typedef struct AIMatchingArtSuite {
     /* Writes a match list of every selected object and its count; on failure the list may be null. */
     AIErr (HOSTAPI *GetSelectedArt)(AIArtHandle ***matches, int32_t *numMatches);
-    /* Writes a match list of every object of the document matching one of the specs, in document order. */
-    AIErr (HOSTAPI *GetMatchingArt)(AIMatchingArtSpec *specs, int16_t numSpecs, AIArtHandle ***matches, int32_t *numMatches);
+    /* Writes a match list of every object of the document matching one of the criteria, in document order. */
+    AIErr (HOSTAPI *GetMatchingArt)(AIMatchingArtSpec *criteria, int16_t numCriteria, AIArtHandle ***matches, int32_t *numMatches);
 } AIMatchingArtSuite;
 
 #endif

@@ -59,14 +59,14 @@ std::vector<Art*> Document::preorder() const {
     return out;
 }
 
-std::vector<Art*> Document::matching(const AIMatchingArtSpec* specs, int count) const {
+std::vector<Art*> Document::matching(const AIMatchingArtSpec* criteria, int count) const {
     std::vector<Art*> out;
     for (Art* art : preorder()) {
         bool matches = false;
         for (int i = 0; i < count && !matches; ++i) {
-            const AIMatchingArtSpec& spec = specs[i];
-            matches = static_cast<int16_t>(art->type) == spec.type &&
-                      (art->userAttrs & spec.whichAttr) == (spec.attr & spec.whichAttr);
+            const AIMatchingArtSpec& criterion = criteria[i];
+            matches = static_cast<int16_t>(art->type) == criterion.type &&
+                      (art->userAttrs & criterion.whichAttr) == (criterion.attr & criterion.whichAttr);
         }
         if (!matches) continue;
         for (int n = repeatEntries(art->type); n > 0; --n) out.push_back(art);

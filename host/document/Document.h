@@ -81,10 +81,10 @@ public:
     // Iterative: safe at any nesting depth.
     std::vector<Art*> preorder() const;
 
-    // The objects that match any of the specs (type equal, and the user
+    // The objects that match any of the criteria (type equal, and the user
     // attributes under whichAttr equal to attr's), in document order. An
     // object of a type with a repeat count appears that many times in a row.
-    std::vector<Art*> matching(const AIMatchingArtSpec* specs, int count) const;
+    std::vector<Art*> matching(const AIMatchingArtSpec* criteria, int count) const;
     // Every selected object, in document order.
     std::vector<Art*> selection() const;
 

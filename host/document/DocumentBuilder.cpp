@@ -2,7 +2,7 @@
 
 namespace dedover::host {
 
-void ArtSpec::applyTo(Art& art) const {
+void ArtTraits::applyTo(Art& art) const {
     art.userAttrs = userAttrs_;
     if (art.type != ArtType::Path) return;
     art.closed = closed_;
@@ -31,19 +31,19 @@ Art& DocumentBuilder::root() {
     return *current_->root;
 }
 
-Art& DocumentBuilder::add(Art& parent, ArtType type, ArtSpec spec) {
+Art& DocumentBuilder::add(Art& parent, ArtType type, ArtTraits traits) {
     ++counter_;
-    std::string locator = spec.locator().empty() ? std::string(artTypeName(type)) + "-" + std::to_string(counter_)
-                                                 : spec.locator();
+    std::string locator = traits.locator().empty() ? std::string(artTypeName(type)) + "-" + std::to_string(counter_)
+                                                 : traits.locator();
     Art& art = document_->addArt(parent, type, std::move(locator));
-    spec.applyTo(art);
+    traits.applyTo(art);
     return art;
 }
 
-DocumentBuilder::PluginArtParts DocumentBuilder::pluginArt(Art& parent, ArtSpec spec, ArtSpec resultSpec) {
-    Art& art = add(parent, ArtType::PluginArt, spec);
-    if (resultSpec.locator().empty()) resultSpec.named(art.locator + "/result");
-    Art& result = add(art, ArtType::Group, std::move(resultSpec));
+DocumentBuilder::PluginArtParts DocumentBuilder::pluginArt(Art& parent, ArtTraits traits, ArtTraits resultTraits) {
+    Art& art = add(parent, ArtType::PluginArt, traits);
+    if (resultTraits.locator().empty()) resultTraits.named(art.locator + "/result");
+    Art& result = add(art, ArtType::Group, std::move(resultTraits));
     return {art, result};
 }
 

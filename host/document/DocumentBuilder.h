@@ -2,9 +2,9 @@
 //
 //   DocumentBuilder b;
 //   b.layer("Back", /*editable=*/false);
-//   b.path(ArtSpec("p1").closed().fill());
+//   b.path(ArtTraits("p1").closed().fill());
 //   Art& g = b.group("g");
-//   b.path(g, ArtSpec("dashed").stroke().dash(2));
+//   b.path(g, ArtTraits("dashed").stroke().dash(2));
 //   auto live = b.pluginArt("live");          // live.art, live.result
 //   b.path(live.result, "inside");
 //   std::unique_ptr<Document> doc = b.build();
@@ -23,32 +23,32 @@ namespace dedover::host {
 
 // How one object is made. Path fields are ignored for other types. By
 // default a path is open, not a guide, neither filled nor stroked.
-class ArtSpec {
+class ArtTraits {
 public:
-    ArtSpec() = default;
-    ArtSpec(const char* locator) : locator_(locator) {}  // NOLINT: implicit on purpose
-    ArtSpec(std::string locator) : locator_(std::move(locator)) {}  // NOLINT
+    ArtTraits() = default;
+    ArtTraits(const char* locator) : locator_(locator) {}  // NOLINT: implicit on purpose
+    ArtTraits(std::string locator) : locator_(std::move(locator)) {}  // NOLINT
 
-    ArtSpec& named(std::string locator) { locator_ = std::move(locator); return *this; }
-    ArtSpec& selected(bool on = true) { return flag(kArtSelected, on); }
-    ArtSpec& locked(bool on = true) { return flag(kArtLocked, on); }
-    ArtSpec& hidden(bool on = true) { return flag(kArtHidden, on); }
+    ArtTraits& named(std::string locator) { locator_ = std::move(locator); return *this; }
+    ArtTraits& selected(bool on = true) { return flag(kArtSelected, on); }
+    ArtTraits& locked(bool on = true) { return flag(kArtLocked, on); }
+    ArtTraits& hidden(bool on = true) { return flag(kArtHidden, on); }
 
-    ArtSpec& closed(bool on = true) { closed_ = on; return *this; }
-    ArtSpec& guide(bool on = true) { guide_ = on; return *this; }
+    ArtTraits& closed(bool on = true) { closed_ = on; return *this; }
+    ArtTraits& guide(bool on = true) { guide_ = on; return *this; }
     // fillPaint / strokePaint as the style record holds them (1 painted, 0 not;
     // other values are kept as they are).
-    ArtSpec& fill(int32_t fillPaint = 1) { fillPaint_ = fillPaint; return *this; }
-    ArtSpec& stroke(int32_t strokePaint = 1) { strokePaint_ = strokePaint; return *this; }
+    ArtTraits& fill(int32_t fillPaint = 1) { fillPaint_ = fillPaint; return *this; }
+    ArtTraits& stroke(int32_t strokePaint = 1) { strokePaint_ = strokePaint; return *this; }
     // Entries of the dash array in use (0: solid).
-    ArtSpec& dash(int16_t length = 2) { dashLength_ = length; return *this; }
+    ArtTraits& dash(int16_t length = 2) { dashLength_ = length; return *this; }
 
     const std::string& locator() const { return locator_; }
-    // Writes the spec's flags (and, for a path, its shape and style) into art.
+    // Writes these flags (and, for a path, its shape and style) into art.
     void applyTo(Art& art) const;
 
 private:
-    ArtSpec& flag(int32_t bit, bool on) {
+    ArtTraits& flag(int32_t bit, bool on) {
         userAttrs_ = on ? (userAttrs_ | bit) : (userAttrs_ & ~bit);
         return *this;
     }
@@ -71,19 +71,19 @@ public:
     // The current layer's root group.
     Art& root();
 
-    Art& path(ArtSpec spec = {}) { return path(root(), std::move(spec)); }
-    Art& path(Art& parent, ArtSpec spec = {}) { return add(parent, ArtType::Path, std::move(spec)); }
-    Art& group(ArtSpec spec = {}) { return group(root(), std::move(spec)); }
-    Art& group(Art& parent, ArtSpec spec = {}) { return add(parent, ArtType::Group, std::move(spec)); }
+    Art& path(ArtTraits traits = {}) { return path(root(), std::move(traits)); }
+    Art& path(Art& parent, ArtTraits traits = {}) { return add(parent, ArtType::Path, std::move(traits)); }
+    Art& group(ArtTraits traits = {}) { return group(root(), std::move(traits)); }
+    Art& group(Art& parent, ArtTraits traits = {}) { return add(parent, ArtType::Group, std::move(traits)); }
     // Its member paths are added with path(compound, ...).
-    Art& compoundPath(ArtSpec spec = {}) { return compoundPath(root(), std::move(spec)); }
-    Art& compoundPath(Art& parent, ArtSpec spec = {}) { return add(parent, ArtType::CompoundPath, std::move(spec)); }
-    Art& text(ArtSpec spec = {}) { return text(root(), std::move(spec)); }
-    Art& text(Art& parent, ArtSpec spec = {}) { return add(parent, ArtType::Text, std::move(spec)); }
-    Art& mesh(ArtSpec spec = {}) { return mesh(root(), std::move(spec)); }
-    Art& mesh(Art& parent, ArtSpec spec = {}) { return add(parent, ArtType::Mesh, std::move(spec)); }
-    Art& placed(ArtSpec spec = {}) { return placed(root(), std::move(spec)); }
-    Art& placed(Art& parent, ArtSpec spec = {}) { return add(parent, ArtType::Placed, std::move(spec)); }
+    Art& compoundPath(ArtTraits traits = {}) { return compoundPath(root(), std::move(traits)); }
+    Art& compoundPath(Art& parent, ArtTraits traits = {}) { return add(parent, ArtType::CompoundPath, std::move(traits)); }
+    Art& text(ArtTraits traits = {}) { return text(root(), std::move(traits)); }
+    Art& text(Art& parent, ArtTraits traits = {}) { return add(parent, ArtType::Text, std::move(traits)); }
+    Art& mesh(ArtTraits traits = {}) { return mesh(root(), std::move(traits)); }
+    Art& mesh(Art& parent, ArtTraits traits = {}) { return add(parent, ArtType::Mesh, std::move(traits)); }
+    Art& placed(ArtTraits traits = {}) { return placed(root(), std::move(traits)); }
+    Art& placed(Art& parent, ArtTraits traits = {}) { return add(parent, ArtType::Placed, std::move(traits)); }
 
     // Plug-in art (a live object group) and its result group, the group that
     // holds what it draws; add the contents with path(parts.result, ...).
@@ -91,12 +91,12 @@ public:
         Art& art;
         Art& result;
     };
-    PluginArtParts pluginArt(ArtSpec spec = {}, ArtSpec resultSpec = {}) {
-        return pluginArt(root(), std::move(spec), std::move(resultSpec));
+    PluginArtParts pluginArt(ArtTraits traits = {}, ArtTraits resultTraits = {}) {
+        return pluginArt(root(), std::move(traits), std::move(resultTraits));
     }
-    PluginArtParts pluginArt(Art& parent, ArtSpec spec = {}, ArtSpec resultSpec = {});
+    PluginArtParts pluginArt(Art& parent, ArtTraits traits = {}, ArtTraits resultTraits = {});
 
-    Art& add(Art& parent, ArtType type, ArtSpec spec);
+    Art& add(Art& parent, ArtType type, ArtTraits traits);
 
     // Test hooks of the document (see Document).
     DocumentBuilder& withoutLayer(Art& art);

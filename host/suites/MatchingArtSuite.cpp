@@ -41,26 +41,26 @@ AIErr HOSTAPI getSelectedArt(AIArtHandle*** matches, int32_t* numMatches) {
     });
 }
 
-AIErr HOSTAPI getMatchingArt(AIMatchingArtSpec* specs, int16_t numSpecs, AIArtHandle*** matches,
+AIErr HOSTAPI getMatchingArt(AIMatchingArtSpec* criteria, int16_t numCriteria, AIArtHandle*** matches,
                              int32_t* numMatches) {
     auto objects = [&] {
         HostState& host = HostState::current();
-        return host.document && specs ? host.document->matching(specs, numSpecs) : std::vector<Art*>{};
+        return host.document && criteria ? host.document->matching(criteria, numCriteria) : std::vector<Art*>{};
     };
-    std::vector<std::string> args{arg(numSpecs)};
-    for (int i = 0; specs && i < numSpecs; ++i)
-        args.push_back("{" + std::to_string(specs[i].type) + "," + std::to_string(specs[i].whichAttr) + "," +
-                       std::to_string(specs[i].attr) + "}");
+    std::vector<std::string> args{arg(numCriteria)};
+    for (int i = 0; criteria && i < numCriteria; ++i)
+        args.push_back("{" + std::to_string(criteria[i].type) + "," + std::to_string(criteria[i].whichAttr) + "," +
+                       std::to_string(criteria[i].attr) + "}");
     return hostCall(kSuite, "GetMatchingArt", std::move(args), [&]() -> AIErr {
-        if (!specs) return nullArgument("GetMatchingArt", "specs");
-        if (numSpecs < 1) return refuse("GetMatchingArt", kBadParameterErr, "spec count " + std::to_string(numSpecs));
+        if (!criteria) return nullArgument("GetMatchingArt", "criteria");
+        if (numCriteria < 1) return refuse("GetMatchingArt", kBadParameterErr, "criterion count " + std::to_string(numCriteria));
         if (!matches) return nullArgument("GetMatchingArt", "matches");
         if (!numMatches) return nullArgument("GetMatchingArt", "numMatches");
         if (!HostState::current().document) return kNoDocumentErr;
         handOut(objects(), matches, numMatches);
         return kNoErr;
     }, [&](AIErr) {
-        if (HostState::current().matchListOnFailure && matches && numMatches && numSpecs > 0)
+        if (HostState::current().matchListOnFailure && matches && numMatches && numCriteria > 0)
             handOut(objects(), matches, numMatches);
     });
 }

@@ -180,7 +180,7 @@ std::optional<Rgb> scanColor(std::string_view text, std::size_t& end) {
     return namedColor(word);
 }
 
-// Whether the rest after a colour is empty or an ICC colour specification.
+// Whether the rest after a colour is empty or an icc-color() value.
 bool onlyIccAfter(std::string_view rest) {
     rest = trim(rest);
     return rest.empty() || (startsWithIgnoreCase(rest, "icc-color(") && rest.back() == ')');

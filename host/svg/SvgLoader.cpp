@@ -103,8 +103,8 @@ private:
 
     Kind kindOf(pugi::xml_node element, bool cloneTarget) const;
     SpecifiedStyle specify(pugi::xml_node element) const;
-    std::shared_ptr<const ComputedStyle> computed(const SpecifiedStyle& spec, const ComputedStyle* parent) const {
-        return std::make_shared<const ComputedStyle>(computeStyle(spec, parent, lengths_));
+    std::shared_ptr<const ComputedStyle> computed(const SpecifiedStyle& specified, const ComputedStyle* parent) const {
+        return std::make_shared<const ComputedStyle>(computeStyle(specified, parent, lengths_));
     }
     PaintServer paintServer(std::string_view id) const;
     pugi::xml_node cloneTarget(pugi::xml_node use) const;
@@ -276,8 +276,8 @@ void ArtBuilder::build() {
         }
         if (kindOf(c, false) == Kind::None) continue;
         if (names_.is(c, Ns::Svg, "g") && (!anyMarked || marksLayer(c))) {
-            const SpecifiedStyle spec = specify(c);
-            const std::shared_ptr<const ComputedStyle> style = computed(spec, rootStyle.get());
+            const SpecifiedStyle specified = specify(c);
+            const std::shared_ptr<const ComputedStyle> style = computed(specified, rootStyle.get());
             std::string name = XmlNames::find(c, qLabel_).value();
             if (name.empty()) name = c.attribute("id").value();
             if (name.empty()) name = "Layer " + std::to_string(layerCount + 1);
@@ -385,11 +385,11 @@ void ArtBuilder::visit(const Work& work) {
     } else {
         inPlace = factsOf(element);
     }
-    const SpecifiedStyle& spec = facts->specified;
-    const std::shared_ptr<const ComputedStyle> style = computed(spec, work.parentStyle.get());
+    const SpecifiedStyle& specified = facts->specified;
+    const std::shared_ptr<const ComputedStyle> style = computed(specified, work.parentStyle.get());
     int32_t flags = 0;
     if (XmlNames::find(element, qInsensitive_)) flags |= kArtLocked;
-    if (hidesItself(spec, *style)) flags |= kArtHidden;
+    if (hidesItself(specified, *style)) flags |= kArtHidden;
     const AIPathStyle pathStyle = makePathStyle(*style, [this](std::string_view id) { return paintServer(id); });
 
     const std::string& own = facts->locator;

@@ -149,18 +149,18 @@ TEST_F(HostServicesTest, MatchListsHoldEveryObjectInDocumentOrder) {
     DocumentBuilder b;
     b.layer("A");
     Art& g = b.group("g");
-    b.path(g, ArtSpec("p1").locked());
+    b.path(g, ArtTraits("p1").locked());
     auto live = b.pluginArt("live");
-    b.path(live.result, ArtSpec("p2").selected());
+    b.path(live.result, ArtTraits("p2").selected());
     b.layer("B", false, false);
-    b.path(ArtSpec("p3").selected().hidden());
+    b.path(ArtTraits("p3").selected().hidden());
     b.text("t");
     open(b.build());
 
     const auto* match = acquire<AIMatchingArtSuite>(kAIMatchingArtSuite, kAIMatchingArtSuiteVersion);
     const auto* mem = acquire<AIMdMemorySuite>(kAIMdMemorySuite, kAIMdMemorySuiteVersion);
     struct Case {
-        std::vector<AIMatchingArtSpec> specs;
+        std::vector<AIMatchingArtSpec> criteria;
         std::vector<std::string> expected;
     };
     const Case cases[] = {
@@ -174,8 +174,8 @@ TEST_F(HostServicesTest, MatchListsHoldEveryObjectInDocumentOrder) {
     for (const Case& c : cases) {
         AIArtHandle** list = nullptr;
         int32_t count = -1;
-        auto specs = c.specs;
-        ASSERT_EQ(match->GetMatchingArt(specs.data(), static_cast<int16_t>(specs.size()), &list, &count), 0);
+        auto criteria = c.criteria;
+        ASSERT_EQ(match->GetMatchingArt(criteria.data(), static_cast<int16_t>(criteria.size()), &list, &count), 0);
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(locators(list, count), c.expected);
         EXPECT_EQ(mem->MdMemoryDisposeHandle(reinterpret_cast<AIMdMemoryHandle>(list)), 0);
@@ -210,8 +210,8 @@ TEST_F(HostServicesTest, ArtQueriesFollowTheTreeAndRefuseBadHandles) {
     DocumentBuilder b;
     b.layer("L", true, false);
     Art& cp = b.compoundPath("cp");
-    Art& m1 = b.path(cp, ArtSpec("m1").closed().fill().stroke().dash(3));
-    Art& m2 = b.path(cp, ArtSpec("m2").guide());
+    Art& m1 = b.path(cp, ArtTraits("m1").closed().fill().stroke().dash(3));
+    Art& m2 = b.path(cp, ArtTraits("m2").guide());
     Art& orphan = b.path("orphan");
     b.withoutLayer(orphan);
     open(b.build());

@@ -82,14 +82,14 @@ inline std::vector<TraceEntry> lastRequestTrace(const PluginSession& s) {
 inline std::unique_ptr<Document> sampleDocument() {
     DocumentBuilder b;
     b.layer("Layer 1");
-    b.path(ArtSpec("open").stroke().dash(2).selected());
-    b.path(ArtSpec("closed").closed().fill());
-    b.path(ArtSpec("guide").guide());
+    b.path(ArtTraits("open").stroke().dash(2).selected());
+    b.path(ArtTraits("closed").closed().fill());
+    b.path(ArtTraits("guide").guide());
     b.text("text");
     Art& g = b.group("group");
     b.path(g, "inGroup");
     Art& cp = b.compoundPath("compound");
-    b.path(cp, ArtSpec("member").closed().fill());
+    b.path(cp, ArtTraits("member").closed().fill());
     auto live = b.pluginArt("live");
     b.path(live.result, "inLive");
     b.mesh("mesh");

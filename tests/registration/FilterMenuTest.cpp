@@ -21,11 +21,11 @@ void PrintTo(const DocumentCase& c, std::ostream* os) { *os << c.name; }
 
 std::unique_ptr<Document> withEverythingSelected() {
     DocumentBuilder b;
-    b.path(ArtSpec("p").closed().fill().stroke().dash().selected());
-    b.text(ArtSpec("t").selected());
-    b.mesh(ArtSpec("m").selected());
-    Art& g = b.group(ArtSpec("g").selected());
-    b.path(g, ArtSpec("inG").selected());
+    b.path(ArtTraits("p").closed().fill().stroke().dash().selected());
+    b.text(ArtTraits("t").selected());
+    b.mesh(ArtTraits("m").selected());
+    Art& g = b.group(ArtTraits("g").selected());
+    b.path(g, ArtTraits("inG").selected());
     return b.build();
 }
 

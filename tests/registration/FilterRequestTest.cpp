@@ -65,15 +65,15 @@ TEST(FilterParameters, OnlyTheFirstFilterGetsABlockAndOnlyOnce) {
 std::unique_ptr<Document> distinctSetsDocument() {
     DocumentBuilder b;
     b.text("t");
-    b.path(ArtSpec("gd").guide());
-    b.path(ArtSpec("p1").fill());
-    b.path(ArtSpec("p2").closed().stroke());
-    b.path(ArtSpec("p3").stroke().dash(2));
-    b.path(ArtSpec("p4").closed().fill().stroke().dash(2));
+    b.path(ArtTraits("gd").guide());
+    b.path(ArtTraits("p1").fill());
+    b.path(ArtTraits("p2").closed().stroke());
+    b.path(ArtTraits("p3").stroke().dash(2));
+    b.path(ArtTraits("p4").closed().fill().stroke().dash(2));
     Art& g = b.group("g");
     b.text(g, "gt");
     Art& cp = b.compoundPath("cp");
-    b.path(cp, ArtSpec("cm").closed().fill(2).stroke(2));
+    b.path(cp, ArtTraits("cm").closed().fill(2).stroke(2));
     b.pluginArt("live");
     b.mesh("m");
     return b.build();
@@ -152,9 +152,9 @@ class FilterInNoSlot : public ::testing::TestWithParam<StrangerCase> {};
 TEST_P(FilterInNoSlot, AnswersZeroAndLeavesTheSelection) {
     auto s = sessionWithList(twentyFilters());
     DocumentBuilder b;
-    b.path(ArtSpec("p").selected());
-    b.text(ArtSpec("t"));
-    b.mesh(ArtSpec("m").selected());
+    b.path(ArtTraits("p").selected());
+    b.text(ArtTraits("t"));
+    b.mesh(ArtTraits("m").selected());
     s->openDocument(b.build());
     ASSERT_EQ(s->startup(), 0);
     ASSERT_EQ(s->menu().filters().size(), 20u);

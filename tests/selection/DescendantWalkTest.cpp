@@ -15,9 +15,9 @@ TEST(DescendantWalk, MarksInPreOrderWithoutTheContainer) {
     b.path(cp, "a");
     Art& g1 = b.group(cp, "g1");
     b.path(g1, "b");
-    Art& g2 = b.group(g1, ArtSpec("g2").hidden());
-    b.path(g2, ArtSpec("c").locked());  // marked all the same: no eligibility test inside
-    b.path(g1, ArtSpec("d").hidden());
+    Art& g2 = b.group(g1, ArtTraits("g2").hidden());
+    b.path(g2, ArtTraits("c").locked());  // marked all the same: no eligibility test inside
+    b.path(g1, ArtTraits("d").hidden());
     Art& g3 = b.group(cp, "g3");        // a group with no children
     (void)g3;
     b.path(cp, "e");
@@ -48,7 +48,7 @@ std::vector<std::string> addDeepChain(DocumentBuilder& b, Art& top, bool lockInn
     Art* parent = &top;
     for (int i = 1; i <= kDepth; ++i) {
         const std::string name = "g" + std::to_string(i);
-        parent = &b.group(*parent, ArtSpec(name).locked(lockInner));
+        parent = &b.group(*parent, ArtTraits(name).locked(lockInner));
         order.push_back(name);
     }
     b.path(*parent, "leaf");

@@ -16,15 +16,15 @@ namespace {
 // closed, unfilled, unstroked and undashed ones marks all three.
 std::unique_ptr<Document> threePaths() {
     DocumentBuilder b;
-    for (const char* name : {"p1", "p2", "p3"}) b.path(ArtSpec(name).fill().stroke().dash(2));
+    for (const char* name : {"p1", "p2", "p3"}) b.path(ArtTraits(name).fill().stroke().dash(2));
     return b.build();
 }
 
 std::unique_ptr<Document> guides() {
     DocumentBuilder b;
-    b.path(ArtSpec("g1").guide());
+    b.path(ArtTraits("g1").guide());
     b.path("p");
-    b.path(ArtSpec("g2").guide());
+    b.path(ArtTraits("g2").guide());
     return b.build();
 }
 
@@ -170,11 +170,11 @@ TEST(DeselectionFailure, LeavesUnreachedObjectsSelectedAndMarksNothing) {
     for (const std::string& title : shippedTitles()) {
         SCOPED_TRACE(title);
         DocumentBuilder b;
-        b.text(ArtSpec("s1").selected());
-        b.path(ArtSpec("s2").closed().fill().stroke().dash().selected());
-        b.mesh(ArtSpec("s3").selected());
+        b.text(ArtTraits("s1").selected());
+        b.path(ArtTraits("s2").closed().fill().stroke().dash().selected());
+        b.mesh(ArtTraits("s3").selected());
         b.text("t");
-        b.path(ArtSpec("p").guide());
+        b.path(ArtTraits("p").guide());
         Art& g = b.group("g");
         b.path(g, "inG");
         auto s = startedOn(b.build());

@@ -14,15 +14,15 @@ namespace {
 // One object of every kind, on a layer the eligibility test refuses. The
 // path is selected before the run: every filter must clear it.
 void addOneOfEach(DocumentBuilder& b, const std::string& p) {
-    b.path(ArtSpec(p + "path").closed().fill().stroke().dash().selected());
-    b.path(ArtSpec(p + "guide").guide());
+    b.path(ArtTraits(p + "path").closed().fill().stroke().dash().selected());
+    b.path(ArtTraits(p + "guide").guide());
     b.text(p + "text");
     Art& g = b.group(p + "group");
-    b.path(g, ArtSpec(p + "group/path").fill());
+    b.path(g, ArtTraits(p + "group/path").fill());
     Art& cp = b.compoundPath(p + "compound");
-    b.path(cp, ArtSpec(p + "compound/member").closed().fill());
+    b.path(cp, ArtTraits(p + "compound/member").closed().fill());
     auto live = b.pluginArt(p + "live");
-    b.path(live.art, ArtSpec(p + "live/path").stroke());
+    b.path(live.art, ArtTraits(p + "live/path").stroke());
     b.mesh(p + "mesh");
 }
 
@@ -32,50 +32,50 @@ std::unique_ptr<Document> fixture() {
     // Paths in the layer's root group: one per style case. A path is open,
     // neither filled nor stroked and solid unless said otherwise.
     b.path("open");
-    b.path(ArtSpec("closedFilled").closed().fill());
-    b.path(ArtSpec("stroked").stroke());                          // dash count 0: undashed
-    b.path(ArtSpec("dashed").stroke().dash(2));
-    b.path(ArtSpec("dashedUnstroked").dash(3));                   // never dashed
-    b.path(ArtSpec("paint2").closed().fill(2).stroke(2).dash(2)); // neither filled nor unfilled, ...
-    b.path(ArtSpec("lockedPath").closed().fill().locked());
-    b.path(ArtSpec("hiddenPath").stroke().hidden().selected());
-    b.path(ArtSpec("guide").guide());
-    b.path(ArtSpec("lockedGuide").guide().locked());
+    b.path(ArtTraits("closedFilled").closed().fill());
+    b.path(ArtTraits("stroked").stroke());                          // dash count 0: undashed
+    b.path(ArtTraits("dashed").stroke().dash(2));
+    b.path(ArtTraits("dashedUnstroked").dash(3));                   // never dashed
+    b.path(ArtTraits("paint2").closed().fill(2).stroke(2).dash(2)); // neither filled nor unfilled, ...
+    b.path(ArtTraits("lockedPath").closed().fill().locked());
+    b.path(ArtTraits("hiddenPath").stroke().hidden().selected());
+    b.path(ArtTraits("guide").guide());
+    b.path(ArtTraits("lockedGuide").guide().locked());
 
     // Groups: nested, locked, empty.
     Art& grp = b.group("grp");
-    b.path(grp, ArtSpec("grp/a").stroke());
-    b.path(grp, ArtSpec("grp/guide").guide());
+    b.path(grp, ArtTraits("grp/a").stroke());
+    b.path(grp, ArtTraits("grp/guide").guide());
     Art& inner = b.group(grp, "grp/inner");
-    b.path(inner, ArtSpec("grp/inner/b").closed().fill());
-    Art& lockedInner = b.group(grp, ArtSpec("grp/lockedInner").locked());
-    b.path(lockedInner, ArtSpec("grp/lockedInner/c").fill().locked());
+    b.path(inner, ArtTraits("grp/inner/b").closed().fill());
+    Art& lockedInner = b.group(grp, ArtTraits("grp/lockedInner").locked());
+    b.path(lockedInner, ArtTraits("grp/lockedInner/c").fill().locked());
     b.group("emptyGrp");
-    Art& lockedGrp = b.group(ArtSpec("lockedGrp").locked());
-    b.path(lockedGrp, ArtSpec("lockedGrp/d").fill());
+    Art& lockedGrp = b.group(ArtTraits("lockedGrp").locked());
+    b.path(lockedGrp, ArtTraits("lockedGrp/d").fill());
 
     // Compound paths: members are walked whatever their own state.
     Art& cp = b.compoundPath("cp");
-    b.path(cp, ArtSpec("cp/m1").closed().fill());
-    b.path(cp, ArtSpec("cp/m2").closed().fill().hidden());
-    Art& lockedCp = b.compoundPath(ArtSpec("lockedCp").locked());
-    b.path(lockedCp, ArtSpec("lockedCp/m").closed().fill());
+    b.path(cp, ArtTraits("cp/m1").closed().fill());
+    b.path(cp, ArtTraits("cp/m2").closed().fill().hidden());
+    Art& lockedCp = b.compoundPath(ArtTraits("lockedCp").locked());
+    b.path(lockedCp, ArtTraits("lockedCp/m").closed().fill());
 
     // Live object groups: a path in the result group (directly in the
     // plug-in art) is left out by the path filters, one two groups deep or
     // directly in the plug-in art is not; guides are selected anywhere.
     auto live = b.pluginArt("live");
-    b.path(live.result, ArtSpec("live/result/p").closed().fill());
-    b.path(live.result, ArtSpec("live/result/guide").guide());
+    b.path(live.result, ArtTraits("live/result/p").closed().fill());
+    b.path(live.result, ArtTraits("live/result/guide").guide());
     Art& deep = b.group(live.result, "live/result/deep");
-    b.path(deep, ArtSpec("live/result/deep/q").fill());
-    b.path(live.art, ArtSpec("live/direct").stroke());
-    b.pluginArt(ArtSpec("lockedLive").locked());
+    b.path(deep, ArtTraits("live/result/deep/q").fill());
+    b.path(live.art, ArtTraits("live/direct").stroke());
+    b.pluginArt(ArtTraits("lockedLive").locked());
 
-    b.text(ArtSpec("text").selected());
-    b.text(ArtSpec("lockedText").locked());
+    b.text(ArtTraits("text").selected());
+    b.text(ArtTraits("lockedText").locked());
     b.mesh("mesh");
-    b.mesh(ArtSpec("hiddenMesh").hidden());
+    b.mesh(ArtTraits("hiddenMesh").hidden());
 
     b.layer("NoEdit", /*editable=*/false, /*visible=*/true);
     addOneOfEach(b, "noEdit/");
@@ -253,7 +253,7 @@ TEST(EmptyGather, ClearsTheSelectionAndMarksNothing) {
     for (const Expectation& e : kTable) {
         SCOPED_TRACE(e.title);
         DocumentBuilder b;
-        b.placed(ArtSpec("placed").selected());
+        b.placed(ArtTraits("placed").selected());
         auto s = startedOn(b.build());
         EXPECT_EQ(s->runFilter(e.title), 0);
         EXPECT_TRUE(selectedIn(*s->document()).empty());

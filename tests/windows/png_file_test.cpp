@@ -17,7 +17,7 @@ uint32_t be32(const Bytes& b, std::size_t at) {
     return (uint32_t{b.at(at)} << 24) | (uint32_t{b.at(at + 1)} << 16) | (uint32_t{b.at(at + 2)} << 8) | b.at(at + 3);
 }
 
-// CRC-32 bit by bit, as the PNG specification's sample code computes it.
+// CRC-32 bit by bit, as the PNG standard's sample code computes it.
 uint32_t slowCrc(const uint8_t* data, std::size_t size) {
     uint32_t c = 0xFFFFFFFFu;
     for (std::size_t i = 0; i < size; ++i) {
