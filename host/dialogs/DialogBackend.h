@@ -17,6 +17,9 @@ class DialogBackend {
 public:
     virtual ~DialogBackend() = default;
 
+    // The id Modal returns for a dialog the host had to close.
+    static constexpr int32_t kClosedByHost = -1;
+
     // Shows the dialog and runs it until it is closed (ModalDialog::isClosed);
     // returns the id of the item that closed it, which Modal returns.
     virtual int32_t run(ModalDialog& dialog) = 0;
@@ -27,6 +30,10 @@ public:
     virtual void closed(ModalDialog& /*dialog*/) {}
     // Modal could not build the dialog (e.g. no such template); nothing was shown.
     virtual void failed(int32_t /*templateId*/, const std::string& /*name*/, const std::string& /*why*/) {}
+
+protected:
+    // Tells the running host (if any) that the shown dialog misbehaved.
+    static void reportViolation(const ModalDialog& dialog, const std::string& violation);
 };
 
 }  // namespace dedover::host

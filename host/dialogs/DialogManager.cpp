@@ -45,8 +45,7 @@ int32_t runModalDialog(HostState& host, SPPluginRef plugin, const char* name, in
                 return kModalFailed;
             }
         }
-        const int32_t closedBy = backend.run(dialog);
-        return closedBy;
+        return backend.run(dialog);
     } catch (const std::exception& e) {
         // Nothing may unwind into the plug-in.
         return fail(e.what());

@@ -1,6 +1,6 @@
 #include "host/dialogs/HeadlessDialogBackend.h"
 
-#include "host/core/HostState.h"
+#include "host/dialogs/DialogManager.h"
 #include "host/dialogs/ModalDialog.h"
 
 namespace dedover::host {
@@ -49,11 +49,7 @@ int32_t HeadlessDialogBackend::run(ModalDialog& dialog) {
                               " presses of item " + std::to_string(action.item) + "; the host closed it";
         dialog.close(kClosedByHost);
     }
-    if (!violation.empty()) {
-        if (HostState* host = HostState::currentOrNull())
-            host->reportViolation("dialog \"" + dialog.name() + "\" (template " + std::to_string(dialog.templateId()) +
-                                  "): " + violation);
-    }
+    if (!violation.empty()) reportViolation(dialog, violation);
     DialogTranscriptEntry& entry = transcript_[index];
     entry.presses = presses;
     entry.violation = violation;
@@ -65,7 +61,7 @@ void HeadlessDialogBackend::failed(int32_t templateId, const std::string& name, 
     DialogTranscriptEntry entry;
     entry.templateId = templateId;
     entry.name = name;
-    entry.closedBy = -1;
+    entry.closedBy = kModalFailed;
     entry.failure = why;
     transcript_.push_back(std::move(entry));
 }

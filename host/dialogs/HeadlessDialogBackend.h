@@ -53,9 +53,6 @@ public:
     // How many presses a dialog gets before the host closes it (at least 1).
     void setPressLimit(int limit) { pressLimit_ = limit < 1 ? 1 : limit; }
 
-    // The id Modal returns for a dialog the host had to close.
-    static constexpr int32_t kClosedByHost = -1;
-
     const std::vector<DialogTranscriptEntry>& transcript() const { return transcript_; }
     void clear() { transcript_.clear(); }
 

@@ -56,9 +56,6 @@ public:
         int pressLimit = 3;      // clicks before the host closes a dialog that stays open
     };
 
-    // Modal's result for a dialog the host had to close.
-    static constexpr int32_t kClosedByHost = -1;
-
     explicit Win32DialogBackend(Options options);
     Win32DialogBackend() : Win32DialogBackend(Options{}) {}
     ~Win32DialogBackend() override;

@@ -2,6 +2,7 @@
 
 #include "host/core/HostState.h"
 #include "host/core/WideText_win32.h"
+#include "host/dialogs/DialogManager.h"
 #include "host/dialogs/DialogTemplateBytes.h"
 #include "host/dialogs/ModalDialog.h"
 #include "host/dialogs/PngFile.h"
@@ -36,10 +37,7 @@ bool isPictureStatic(const DialogItemTemplate& layout) {
 
 // A device-dependent bitmap made from a DIB resource.
 HBITMAP bitmapFromDib(const Bitmap& bitmap) {
-    std::size_t colours = bitmap.colorsUsed;
-    if (colours == 0 && bitmap.bitCount <= 8) colours = std::size_t{1} << bitmap.bitCount;
-    if (bitmap.compression == BI_BITFIELDS) colours = 3;
-    const std::size_t bitsOffset = bitmap.headerSize + colours * 4;
+    const std::size_t bitsOffset = bitmap.headerSize + bitmap.colourTableEntries() * 4;
     if (bitmap.dib.size() <= bitsOffset) return nullptr;
     const auto* info = reinterpret_cast<const BITMAPINFO*>(bitmap.dib.data());
     HDC screen = GetDC(nullptr);
@@ -216,9 +214,7 @@ struct Win32DialogBackend::Window {
         if (clicks >= backend.options_.pressLimit) {
             record().violation = "the dialog did not close after " + std::to_string(clicks) +
                                  " clicks on item 1; the host closed it";
-            if (HostState* host = HostState::currentOrNull())
-                host->reportViolation("dialog \"" + dialog.name() + "\" (template " +
-                                      std::to_string(dialog.templateId()) + "): " + record().violation);
+            reportViolation(dialog, record().violation);
             dialog.close(kClosedByHost);
             return;
         }
@@ -368,7 +364,7 @@ void Win32DialogBackend::failed(int32_t templateId, const std::string& name, con
     WindowTranscriptEntry entry;
     entry.templateId = templateId;
     entry.name = name;
-    entry.closedBy = kClosedByHost;
+    entry.closedBy = kModalFailed;
     entry.failure = why;
     transcript_.push_back(std::move(entry));
 }

@@ -47,11 +47,11 @@ std::unique_ptr<ResFile> ResFile::parse(std::vector<uint8_t> bytes, std::string 
         e.type = keyOf(h.szOrOrd("resource type"));
         e.name = keyOf(h.szOrOrd("resource name"));
         h.align4("resource header");
-        e.dataVersion = h.u32("resource data version");
-        e.memoryFlags = h.u16("resource memory flags");
+        h.u32("resource data version");
+        h.u16("resource memory flags");
         e.language = h.u16("resource language");
-        e.version = h.u32("resource version");
-        e.characteristics = h.u32("resource characteristics");
+        h.u32("resource version");
+        h.u32("resource characteristics");
         if (first) {
             // Every 32-bit .res starts with an empty entry of type 0 and name 0;
             // a 16-bit .res or another kind of file does not.
@@ -110,22 +110,24 @@ std::optional<std::vector<uint8_t>> ResFile::raw(const ResourceKey& type, const 
     return e->data;
 }
 
-std::optional<DialogTemplate> ResFile::dialog(uint32_t id) const {
-    const ResEntry* e = id <= 0xFFFF ? find(rt::kDialog, static_cast<uint16_t>(id)) : nullptr;
+namespace {
+// Resource `id` of a numeric `type`, parsed; nothing when the file has none.
+template <class Parsed>
+std::optional<Parsed> parseNumbered(const ResFile& file, uint16_t type, uint32_t id, ResourceParser<Parsed> parse) {
+    const ResEntry* e = id <= 0xFFFF ? file.find(type, static_cast<uint16_t>(id)) : nullptr;
     if (!e) return std::nullopt;
-    return parseDialogTemplate(e->data, locationOf(*e));
+    return parse(e->data, file.locationOf(*e));
+}
+}  // namespace
+
+std::optional<DialogTemplate> ResFile::dialog(uint32_t id) const {
+    return parseNumbered(*this, rt::kDialog, id, parseDialogTemplate);
 }
 
-std::optional<Bitmap> ResFile::bitmap(uint32_t id) const {
-    const ResEntry* e = id <= 0xFFFF ? find(rt::kBitmap, static_cast<uint16_t>(id)) : nullptr;
-    if (!e) return std::nullopt;
-    return parseBitmap(e->data, locationOf(*e));
-}
+std::optional<Bitmap> ResFile::bitmap(uint32_t id) const { return parseNumbered(*this, rt::kBitmap, id, parseBitmap); }
 
 std::optional<VersionInfo> ResFile::version(uint32_t id) const {
-    const ResEntry* e = id <= 0xFFFF ? find(rt::kVersion, static_cast<uint16_t>(id)) : nullptr;
-    if (!e) return std::nullopt;
-    return parseVersionInfo(e->data, locationOf(*e));
+    return parseNumbered(*this, rt::kVersion, id, parseVersionInfo);
 }
 
 }  // namespace dedover::host

@@ -23,10 +23,6 @@ struct ResEntry {
     ResourceKey type = uint16_t{0};
     ResourceKey name = uint16_t{0};
     uint16_t language = 0;
-    uint16_t memoryFlags = 0;
-    uint32_t dataVersion = 0;
-    uint32_t version = 0;
-    uint32_t characteristics = 0;
     std::size_t headerOffset = 0;   // where the entry starts in the file
     std::size_t dataOffset = 0;     // where its data starts
     std::vector<uint8_t> data;
@@ -50,10 +46,11 @@ public:
     std::optional<Bitmap> bitmap(uint32_t id) const override;
     std::optional<VersionInfo> version(uint32_t id = 1) const override;
     std::string origin() const override { return origin_; }
+    // Where an entry's data lies, for the parsers' messages.
+    ResourceLocation locationOf(const ResEntry& e) const { return {origin_, e.dataOffset}; }
 
 private:
     ResFile() = default;
-    ResourceLocation locationOf(const ResEntry& e) const { return {origin_, e.dataOffset}; }
 
     std::string origin_;
     std::vector<ResEntry> entries_;

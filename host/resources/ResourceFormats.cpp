@@ -88,10 +88,7 @@ Bitmap parseBitmap(const std::vector<uint8_t>& bytes, const ResourceLocation& wh
         r.failAt(14, "biBitCount " + std::to_string(bpp) + " is not supported");
     if (b.compression != 0 && !(b.compression == 3 && (bpp == 16 || bpp == 32)))
         r.failAt(16, "compressed bitmaps (biCompression " + std::to_string(b.compression) + ") are not supported");
-    std::size_t colours = b.colorsUsed;
-    if (colours == 0 && bpp <= 8) colours = std::size_t{1} << bpp;
-    if (b.compression == 3) colours = 3;  // the three BI_BITFIELDS masks
-    r.skip(colours * 4, "colour table");
+    r.skip(b.colourTableEntries() * 4, "colour table");
     const std::size_t rows = static_cast<std::size_t>(b.height < 0 ? -b.height : b.height);
     r.skip(std::size_t{b.rowBytes()} * rows, "pixels");
     b.dib = bytes;

@@ -22,6 +22,10 @@ struct ResourceLocation {
     std::size_t offset = 0;
 };
 
+// A parser below: the bytes of one resource and where they come from, to the parsed record.
+template <class Parsed>
+using ResourceParser = Parsed (*)(const std::vector<uint8_t>& bytes, const ResourceLocation& where);
+
 // RT_STRING block: sixteen counted UTF-16 strings, ids (block - 1) * 16 + i.
 // An entry of length 0 is absent.
 std::array<std::optional<std::string>, 16> parseStringBlock(const std::vector<uint8_t>& bytes,

@@ -4,25 +4,25 @@
 
 namespace dedover::host {
 
-std::optional<DialogTemplate> ResourceSource::dialog(uint32_t id) const {
+namespace {
+// Resource `id` of a numeric `type` from `source.raw()`, parsed with `parse`.
+template <class Parsed>
+std::optional<Parsed> parsedRaw(const ResourceSource& source, uint16_t type, uint32_t id, ResourceParser<Parsed> parse) {
     if (id > 0xFFFF) return std::nullopt;
-    auto bytes = raw(rt::kDialog, static_cast<uint16_t>(id));
+    auto bytes = source.raw(type, static_cast<uint16_t>(id));
     if (!bytes) return std::nullopt;
-    return parseDialogTemplate(*bytes, {origin(), 0});
+    return parse(*bytes, {source.origin(), 0});
+}
+}  // namespace
+
+std::optional<DialogTemplate> ResourceSource::dialog(uint32_t id) const {
+    return parsedRaw(*this, rt::kDialog, id, parseDialogTemplate);
 }
 
-std::optional<Bitmap> ResourceSource::bitmap(uint32_t id) const {
-    if (id > 0xFFFF) return std::nullopt;
-    auto bytes = raw(rt::kBitmap, static_cast<uint16_t>(id));
-    if (!bytes) return std::nullopt;
-    return parseBitmap(*bytes, {origin(), 0});
-}
+std::optional<Bitmap> ResourceSource::bitmap(uint32_t id) const { return parsedRaw(*this, rt::kBitmap, id, parseBitmap); }
 
 std::optional<VersionInfo> ResourceSource::version(uint32_t id) const {
-    if (id > 0xFFFF) return std::nullopt;
-    auto bytes = raw(rt::kVersion, static_cast<uint16_t>(id));
-    if (!bytes) return std::nullopt;
-    return parseVersionInfo(*bytes, {origin(), 0});
+    return parsedRaw(*this, rt::kVersion, id, parseVersionInfo);
 }
 
 // --- MemoryResources ---------------------------------------------------------

@@ -3,6 +3,7 @@
 // from the same bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -17,7 +18,6 @@ namespace rt {
 constexpr uint16_t kBitmap = 2;
 constexpr uint16_t kDialog = 5;
 constexpr uint16_t kString = 6;
-constexpr uint16_t kRcData = 10;
 constexpr uint16_t kVersion = 16;
 }  // namespace rt
 
@@ -118,6 +118,13 @@ struct Bitmap {
 
     // Bytes per stored row (rounded up to four).
     uint32_t rowBytes() const { return ((uint32_t(width) * bitCount + 31) / 32) * 4; }
+    // Entries of four bytes between the header and the pixels: the palette
+    // (all 2^bitCount colours when biClrUsed is 0), or the three BI_BITFIELDS masks.
+    std::size_t colourTableEntries() const {
+        if (compression == 3) return 3;
+        if (colorsUsed == 0 && bitCount <= 8) return std::size_t{1} << bitCount;
+        return colorsUsed;
+    }
 };
 
 // VS_FIXEDFILEINFO and the strings of a version block.

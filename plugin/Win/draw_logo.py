@@ -30,7 +30,7 @@ FRAME = (40, 40, 40)      # dashed selection frame
 HANDLE = (230, 90, 30)    # corner handles
 
 
-def background(x, y):
+def background(y):
     """A vertical gradient from pale to light blue."""
     t = y / (HEIGHT - 1)
     return (int(250 - 40 * t), int(252 - 30 * t), 255)
@@ -38,7 +38,7 @@ def background(x, y):
 
 def draw():
     # pixels[y][x] = (r, g, b), y = 0 is the top row
-    pixels = [[background(x, y) for x in range(WIDTH)] for y in range(HEIGHT)]
+    pixels = [[background(y)] * WIDTH for y in range(HEIGHT)]
 
     def put(x, y, colour):
         if 0 <= x < WIDTH and 0 <= y < HEIGHT:
@@ -65,7 +65,7 @@ def draw():
     text_width = len(word) * 5 * sx + (len(word) - 1) * gap
     x0 = (WIDTH - text_width) // 2
     y0 = (HEIGHT - 7 * sy) // 2
-    for layer, (ox, oy, colour) in enumerate(((1, 1, SHADOW), (0, 0, INK))):
+    for ox, oy, colour in ((1, 1, SHADOW), (0, 0, INK)):
         for i, ch in enumerate(word):
             gx = x0 + i * (5 * sx + gap)
             for row, bits in enumerate(GLYPHS[ch]):
