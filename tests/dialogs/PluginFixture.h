@@ -3,8 +3,8 @@
 #pragma once
 
 #include "host/dialogs/HeadlessDialogBackend.h"
-#include "host/session/PluginLocation.h"
 #include "host/session/PluginSession.h"
+#include "support/PluginUnderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ constexpr AIErr fourcc(const char (&c)[5]) { return AI_FOURCC(c[0], c[1], c[2], 
 class PluginFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        session_ = std::make_unique<host::PluginSession>(host::locatePluginModule(DEDOVER_PLUGIN_PATH));
+        session_ = std::make_unique<host::PluginSession>(pluginPath());
         ASSERT_NE(session_->headless(), nullptr);
     }
 

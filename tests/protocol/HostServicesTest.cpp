@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace dedover::test {
 namespace {
 
@@ -45,16 +43,14 @@ protected:
 
 TEST_F(HostServicesTest, HandsOutEverySuiteByExactNameAndVersion) {
     ASSERT_EQ(suites::suiteRegistry().size(), 17u);
-    for (const auto& id : importOrder()) {
-        const std::string name = id.substr(0, id.rfind(" v"));
-        const int32_t version = std::stoi(id.substr(id.rfind(" v") + 2));
+    for (const SuiteRow& row : suiteRows()) {
         const void* suite = nullptr;
-        EXPECT_EQ(basic->AcquireSuite(name.c_str(), version, &suite), 0) << id;
-        EXPECT_NE(suite, nullptr) << id;
-        EXPECT_EQ(suite, suites::findSuite(name.c_str(), version)->table);
+        EXPECT_EQ(basic->AcquireSuite(row.name, row.version, &suite), 0) << row.name;
+        EXPECT_NE(suite, nullptr) << row.name;
+        EXPECT_EQ(suite, suites::findSuite(row.name, row.version)->table);
 
         suite = nullptr;
-        EXPECT_EQ(basic->AcquireSuite(name.c_str(), version + 1, &suite), kSuiteNotFoundErr) << id;
+        EXPECT_EQ(basic->AcquireSuite(row.name, row.version + 1, &suite), kSuiteNotFoundErr) << row.name;
         EXPECT_EQ(suite, nullptr);
     }
     // A refusal leaves the caller's variable alone unless the host is told to clear it.
@@ -196,9 +192,9 @@ TEST_F(HostServicesTest, MatchListsHoldEveryObjectInDocumentOrder) {
 
     // A failing gather may still hand back a list when asked to.
     host.matchListOnFailure = true;
-    host.faults.failOperation("GetMatchingArt", AI_FOURCC('F', 'A', 'I', 'L'));
+    host.faults.failOperation("GetMatchingArt", kFail);
     list = nullptr;
-    EXPECT_EQ(match->GetMatchingArt(&text, 1, &list, &count), AI_FOURCC('F', 'A', 'I', 'L'));
+    EXPECT_EQ(match->GetMatchingArt(&text, 1, &list, &count), kFail);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(mem->MdMemoryDisposeHandle(reinterpret_cast<AIMdMemoryHandle>(list)), 0);
 

@@ -15,8 +15,7 @@ constexpr AIErr kRefused = AI_FOURCC('N', 'O', 'B', 'K');
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override { s.openDocument(sampleDocument()); }
-    FilterEntry& filter(std::size_t slot) { return *s.menu().filters().at(slot); }
-    AIFilterHandle handle(std::size_t slot) { return FilterMenu::handle(&filter(slot)); }
+    AIFilterHandle handle(std::size_t slot) { return FilterMenu::handle(s.menu().filters().at(slot)); }
 
     PluginSession s{pluginPath()};
 };

@@ -1,15 +1,12 @@
-// What the protocol tests share: the plug-in's location, the suite table
-// the plug-in must ask for, and readers for the trace.
+// What the protocol tests share: the suite table the plug-in must ask for,
+// a reader of the suites in the trace, and a sample document.
 #pragma once
 
 #include "HostInterface.h"
 #include "host/core/HostCall.h"
-#include "host/core/Trace.h"
 #include "host/document/DocumentBuilder.h"
-#include "host/session/PluginLocation.h"
-#include "host/session/PluginSession.h"
+#include "support/PluginUnderTest.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,35 +15,45 @@ namespace dedover::test {
 
 using namespace dedover::host;
 
-inline std::string pluginPath() { return locatePluginModule(DEDOVER_PLUGIN_PATH); }
-
-// "name vN", the way the suite tables below and suitesIn() spell a suite.
-inline std::string suiteId(const std::string& name, int32_t version) {
-    return name + " v" + std::to_string(version);
-}
+// One row of the suite table: a suite's name and version.
+struct SuiteRow {
+    const char* name;
+    int32_t version;
+};
 
 // The seventeen suites in the order the plug-in acquires (and releases) them.
-inline const std::vector<std::string>& importOrder() {
-    static const std::vector<std::string> rows = {
-        suiteId(kSPBlocksSuite, kSPBlocksSuiteVersion),
-        suiteId(kSPAccessSuite, kSPAccessSuiteVersion),
-        suiteId(kAIMdMemorySuite, kAIMdMemorySuiteVersion),
-        suiteId(kAIRealMathSuite, kAIRealMathSuiteVersion),
-        suiteId(kAIArtSuite, kAIArtSuiteVersion),
-        suiteId(kAIUserSuite, kAIUserSuiteVersion),
-        suiteId(kAIMatchingArtSuite, kAIMatchingArtSuiteVersion),
-        suiteId(kAIPathSuite, kAIPathSuiteVersion),
-        suiteId(kAIPathStyleSuite, kAIPathStyleSuiteVersion),
-        suiteId(kAILayerSuite, kAILayerSuiteVersion),
-        suiteId(kAIRandomSuite, kAIRandomSuiteVersion),
-        suiteId(kAIMenuSuite, kAIMenuSuiteVersion),
-        suiteId(kAIFilterSuite, kAIFilterSuiteVersion),
-        suiteId(kADMBasicSuite, kADMBasicSuiteVersion2),
-        suiteId(kADMDialogSuite, kADMDialogSuiteVersion3),
-        suiteId(kADMItemSuite, kADMItemSuiteVersion4),
-        suiteId(kADMIconSuite, kADMIconSuiteVersion1),
+inline const std::vector<SuiteRow>& suiteRows() {
+    static const std::vector<SuiteRow> rows = {
+        {kSPBlocksSuite, kSPBlocksSuiteVersion},
+        {kSPAccessSuite, kSPAccessSuiteVersion},
+        {kAIMdMemorySuite, kAIMdMemorySuiteVersion},
+        {kAIRealMathSuite, kAIRealMathSuiteVersion},
+        {kAIArtSuite, kAIArtSuiteVersion},
+        {kAIUserSuite, kAIUserSuiteVersion},
+        {kAIMatchingArtSuite, kAIMatchingArtSuiteVersion},
+        {kAIPathSuite, kAIPathSuiteVersion},
+        {kAIPathStyleSuite, kAIPathStyleSuiteVersion},
+        {kAILayerSuite, kAILayerSuiteVersion},
+        {kAIRandomSuite, kAIRandomSuiteVersion},
+        {kAIMenuSuite, kAIMenuSuiteVersion},
+        {kAIFilterSuite, kAIFilterSuiteVersion},
+        {kADMBasicSuite, kADMBasicSuiteVersion2},
+        {kADMDialogSuite, kADMDialogSuiteVersion3},
+        {kADMItemSuite, kADMItemSuiteVersion4},
+        {kADMIconSuite, kADMIconSuiteVersion1},
     };
     return rows;
+}
+
+// The same rows spelt "name vN", the way suitesIn() spells a suite.
+inline const std::vector<std::string>& importOrder() {
+    static const std::vector<std::string> ids = [] {
+        std::vector<std::string> out;
+        for (const SuiteRow& row : suiteRows())
+            out.push_back(std::string(row.name) + " v" + std::to_string(row.version));
+        return out;
+    }();
+    return ids;
 }
 
 inline std::vector<std::string> firstRows(std::size_t n) {
@@ -63,18 +70,6 @@ inline std::vector<std::string> suitesIn(const std::vector<TraceEntry>& trace, c
     for (const auto& e : trace)
         if (e.operation == operation && e.args.size() == 2) out.push_back(unquote(e.args[0]) + " v" + e.args[1]);
     return out;
-}
-
-inline int countOf(const std::vector<TraceEntry>& trace, const std::string& operation) {
-    return static_cast<int>(std::count_if(trace.begin(), trace.end(),
-                                          [&](const TraceEntry& e) { return e.operation == operation; }));
-}
-
-// The trace of the last request the host sent itself (depth 0).
-inline std::vector<TraceEntry> lastRequestTrace(const PluginSession& s) {
-    for (auto it = s.requests().rbegin(); it != s.requests().rend(); ++it)
-        if (it->depth == 0) return s.traceOf(*it);
-    return {};
 }
 
 // A small document with something for every filter: an open and a closed

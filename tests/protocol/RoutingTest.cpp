@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 namespace dedover::test {
 namespace {
 
@@ -25,8 +23,6 @@ struct Route {
     AIErr result;
     const char* handlerOp;   // an operation only the handler makes; null: no handler ran
 };
-
-constexpr AIErr kFail = AI_FOURCC('F', 'A', 'I', 'L');
 
 const Route kRoutes[] = {
     {"AccessUnload", "SP Access", "Unload", true, Message::Access, -1, nullptr, 0, 0, false, 0, nullptr},
@@ -104,8 +100,7 @@ TEST_P(RoutingTest, RunsTheRightFrameAndHandler) {
     if (r.handlerOp) {
         EXPECT_GT(countOf(trace, r.handlerOp), 0) << r.handlerOp << " never called: the handler did not run";
     } else {
-        const std::set<std::string> frameOnly = {"IsEqual", "AcquireSuite", "ReleaseSuite"};
-        for (const auto& e : trace) EXPECT_TRUE(frameOnly.count(e.operation)) << "unexpected " << e.operation;
+        for (const auto& e : trace) EXPECT_TRUE(isFrameCall(e)) << "unexpected " << e.operation;
     }
     EXPECT_TRUE(s.host().holdings.suites.empty());
     EXPECT_TRUE(s.host().violations.empty()) << s.leftovers().describe();

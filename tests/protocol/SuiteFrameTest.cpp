@@ -52,10 +52,9 @@ TEST_F(SuiteFrameTest, AcquiresAndReleasesInTableOrder) {
 TEST_F(SuiteFrameTest, RefusedSuiteFailsTheRequestAndIsAskedForAgain) {
     for (std::size_t row : {9u, 0u, 16u}) {
         SCOPED_TRACE("refused row " + std::to_string(row));
-        const std::string name = importOrder()[row].substr(0, importOrder()[row].rfind(" v"));
         s.trace().clear();
         s.faults().clear();
-        s.faults().refuseSuite(name, kRefused);
+        s.faults().refuseSuite(suiteRows()[row].name, kRefused);
 
         EXPECT_EQ(goFilter(2), kRefused);
         auto trace = lastRequestTrace(s);

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <algorithm>
+#include <ostream>
+#include <set>
 
 namespace dedover::test {
 namespace {
@@ -74,22 +74,19 @@ struct ListCase {
 // Shown by name in test output.
 void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
 
+// "<prefix>0", "<prefix>1", ... n of them.
+std::vector<std::string> numbered(const std::string& prefix, int n) {
+    std::vector<std::string> out;
+    for (int k = 0; k < n; ++k) out.push_back(prefix + std::to_string(k));
+    return out;
+}
+// The entries of n filters: "Cat k", then "Title k".
 std::vector<std::string> pairs(int n) {
     std::vector<std::string> out;
     for (int k = 0; k < n; ++k) {
         out.push_back("Cat " + std::to_string(k));
         out.push_back("Title " + std::to_string(k));
     }
-    return out;
-}
-std::vector<std::string> categoriesOf(int n) {
-    std::vector<std::string> out;
-    for (int k = 0; k < n; ++k) out.push_back("Cat " + std::to_string(k));
-    return out;
-}
-std::vector<std::string> titlesOf(int n) {
-    std::vector<std::string> out;
-    for (int k = 0; k < n; ++k) out.push_back("Title " + std::to_string(k));
     return out;
 }
 
@@ -100,11 +97,10 @@ const ListCase kLists[] = {
     {"Empty", {}, {}, {}, 1},
     {"OnePair", {"Select", "Select Paths"}, {"Select"}, {"Select Paths"}, 3},
     // Every slot filled: index 41 is never asked for, although it exists.
-    {"FortyEntries", [] { auto e = pairs(20); e.push_back("Cat 20"); e.push_back("Title 20"); return e; }(),
-     categoriesOf(20), titlesOf(20), 40},
+    {"FortyEntries", pairs(21), numbered("Cat ", 20), numbered("Title ", 20), 40},
     // An empty category ends the list, whatever follows it.
-    {"Gap", [] { auto e = pairs(2); e.push_back(""); e.push_back("Lost"); e.push_back("Cat"); e.push_back("Lost"); return e; }(),
-     categoriesOf(2), titlesOf(2), 5},
+    {"Gap", [] { auto e = pairs(2); e.insert(e.end(), {"", "Lost", "Cat", "Lost"}); return e; }(),
+     numbered("Cat ", 2), numbered("Title ", 2), 5},
     {"EmptyTitle", {"Select", ""}, {"Select"}, {""}, 3},
     {"Title64", {"Select", k64}, {"Select"}, {k64}, 3},
     {"TitleCutTo64", {"Select", k70}, {"Select"}, {k70.substr(0, 64)}, 3},

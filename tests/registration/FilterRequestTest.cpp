@@ -4,22 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-#include <algorithm>
 #include <functional>
+#include <ostream>
 
 namespace dedover::test {
 namespace {
-
-int countOf(const std::vector<TraceEntry>& trace, const std::string& operation) {
-    return static_cast<int>(std::count_if(trace.begin(), trace.end(),
-                                          [&](const TraceEntry& e) { return e.operation == operation; }));
-}
-
-std::vector<TraceEntry> lastRequestTrace(const PluginSession& s) {
-    return s.requests().empty() ? std::vector<TraceEntry>{} : s.traceOf(s.requests().back());
-}
 
 TEST(FilterParameters, OnlyTheFirstFilterGetsABlockAndOnlyOnce) {
     PluginSession s(pluginPath());
@@ -166,9 +155,7 @@ TEST_P(FilterInNoSlot, AnswersZeroAndLeavesTheSelection) {
     EXPECT_EQ(s->go(filter, nullptr), 0);
 
     EXPECT_EQ(selectedIn(*s->document()), (Set{"p", "m"}));
-    for (const auto& e : lastRequestTrace(*s))
-        EXPECT_TRUE(e.operation == "IsEqual" || e.operation == "AcquireSuite" || e.operation == "ReleaseSuite")
-            << "unexpected " << e.operation;
+    for (const auto& e : lastRequestTrace(*s)) EXPECT_TRUE(isFrameCall(e)) << "unexpected " << e.operation;
     EXPECT_EQ(s->shutdown(), 0);
     EXPECT_TRUE(s->leftovers().empty()) << s->leftovers().describe();
 }

@@ -1,33 +1,24 @@
-// What the registration tests share: the plug-in's location, the shipped
-// filter titles, string lists of the test's own making, and a view of the
-// plug-in's state record as the host holds it.
+// What the registration tests share: the shipped filter titles, string
+// lists of the test's own making, and a view of the plug-in's state record
+// as the host holds it.
 #pragma once
 
 #include "HostInterface.h"
-#include "host/core/HostCall.h"
 #include "host/dialogs/HeadlessDialogBackend.h"
-#include "host/core/Trace.h"
 #include "host/document/DocumentBuilder.h"
 #include "host/resources/ResourceSource.h"
-#include "host/session/PluginLocation.h"
-#include "host/session/PluginSession.h"
+#include "support/PluginUnderTest.h"
 #include "support/ShippedFilters.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace dedover::test {
 
 using namespace dedover::host;
-
-inline std::string pluginPath() { return locatePluginModule(DEDOVER_PLUGIN_PATH); }
-
-// A code no host operation answers by itself.
-constexpr AIErr kFail = AI_FOURCC('F', 'A', 'I', 'L');
 
 // The string list the filters are read from: entry i is string 16000 + i.
 constexpr int32_t kFilterList = 16000;
@@ -83,13 +74,6 @@ inline std::vector<ListRead> filterListReads(const std::vector<TraceEntry>& trac
 inline std::string pascalName(const std::string& title) {
     if (title.empty()) return {};
     return std::string(1, static_cast<char>(static_cast<unsigned char>(title.size()))) + title;
-}
-
-inline std::set<std::string> selectedIn(const Document& doc) {
-    std::set<std::string> out;
-    for (const Art* a : doc.preorder())
-        if (a->selected()) out.insert(a->locator);
-    return out;
 }
 
 }  // namespace dedover::test

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "host/resources/ResFile.h"
+#include "support/FileText.h"
 
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,10 +12,7 @@ namespace dedover::test {
 
 inline const std::string kResPath = DEDOVER_RES_PATH;
 
-inline std::vector<uint8_t> builtResBytes() {
-    std::ifstream in(kResPath, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+inline std::vector<uint8_t> builtResBytes() { return readBytes(kResPath); }
 
 // Loaded once for the whole test program.
 inline const host::ResFile& builtRes() {

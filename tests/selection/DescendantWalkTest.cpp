@@ -18,8 +18,7 @@ TEST(DescendantWalk, MarksInPreOrderWithoutTheContainer) {
     Art& g2 = b.group(g1, ArtTraits("g2").hidden());
     b.path(g2, ArtTraits("c").locked());  // marked all the same: no eligibility test inside
     b.path(g1, ArtTraits("d").hidden());
-    Art& g3 = b.group(cp, "g3");        // a group with no children
-    (void)g3;
+    b.group(cp, "g3");  // a group with no children
     b.path(cp, "e");
     auto s = startedOn(b.build());
 

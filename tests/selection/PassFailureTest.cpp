@@ -154,10 +154,7 @@ TEST_P(PassFailure, EndsWithTheCodeAndKeepsEarlierMarks) {
 
 std::string caseName(const ::testing::TestParamInfo<FailureCase>& info) {
     const FailureCase& c = info.param;
-    std::string out;
-    for (const char* p = c.title; *p; ++p)
-        if (*p != ' ') out += *p;
-    out += std::string("_") + c.operation + "_" + std::to_string(c.nth);
+    std::string out = titleName(c.title) + "_" + c.operation + "_" + std::to_string(c.nth);
     if (c.listOnFailure) out += "_ListHandedBack";
     return out;
 }

@@ -1,16 +1,16 @@
 // What the selection tests share: a started session on a document, the
-// selected set, and the marks (SetArtUserAttr(art, 1, 1)) read from the trace.
+// calls on each object and the marks (SetArtUserAttr(art, 1, 1)) read from
+// the trace, and test names made of filter titles.
 #pragma once
 
 #include "HostInterface.h"
 #include "host/core/HostCall.h"
-#include "host/core/Trace.h"
 #include "host/document/DocumentBuilder.h"
-#include "host/session/PluginLocation.h"
-#include "host/session/PluginSession.h"
+#include "support/PluginUnderTest.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -22,11 +22,6 @@ namespace dedover::test {
 
 using namespace dedover::host;
 
-inline std::string pluginPath() { return locatePluginModule(DEDOVER_PLUGIN_PATH); }
-
-// A code no host operation answers by itself.
-constexpr AIErr kFail = AI_FOURCC('F', 'A', 'I', 'L');
-
 using Locators = std::set<std::string>;
 
 // The session has started and `document` is open; the trace is empty.
@@ -36,13 +31,6 @@ inline std::unique_ptr<PluginSession> startedOn(std::unique_ptr<Document> docume
     EXPECT_EQ(s->startup(), 0);
     s->trace().clear();
     return s;
-}
-
-inline Locators selectedIn(const Document& doc) {
-    Locators out;
-    for (const Art* a : doc.preorder())
-        if (a->selected()) out.insert(a->locator);
-    return out;
 }
 
 // The locators of the objects named by the calls of `operation` (first
@@ -73,6 +61,14 @@ inline void expectOnlyStateHeld(PluginSession& s) {
 // The objects marked selected, in the order of the marks.
 inline std::vector<std::string> marksIn(const Document& doc, const std::vector<TraceEntry>& trace) {
     return callsOn(doc, trace, "SetArtUserAttr", {"1", "1"});
+}
+
+// A filter's title (or a locator) as part of a test's name: its letters and digits.
+inline std::string titleName(const std::string& title) {
+    std::string out;
+    for (char c : title)
+        if (std::isalnum(static_cast<unsigned char>(c))) out += c;
+    return out;
 }
 
 }  // namespace dedover::test

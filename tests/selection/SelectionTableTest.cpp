@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 
 namespace dedover::test {
 namespace {
@@ -137,13 +136,6 @@ TEST_P(SelectionTable, SelectsExactlyTheQualifyingObjects) {
         EXPECT_EQ(s->document()->find(a->locator)->userAttrs & ~kArtSelected, a->userAttrs & ~kArtSelected)
             << a->locator;
     expectOnlyStateHeld(*s);
-}
-
-std::string titleName(const std::string& title) {
-    std::string out;
-    for (char c : title)
-        if (std::isalnum(static_cast<unsigned char>(c))) out += c;
-    return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFilter, SelectionTable, ::testing::ValuesIn(kTable),

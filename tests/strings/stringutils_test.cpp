@@ -59,8 +59,6 @@ private:
     std::vector<unsigned char> bytes_;
 };
 
-std::string bytesOf(size_t count, char c) { return std::string(count, c); }
-
 // Distinct, non-zero bytes, so a misplaced move is visible.
 std::string sampleText(size_t count) {
     std::string text;
@@ -282,8 +280,9 @@ INSTANTIATE_TEST_SUITE_P(
                     JoinCase{"empty_dst", "", "de", false, "de", "de"},
                     JoinCase{"both_empty", "", "", false, "", ""},
                     JoinCase{"same_buffer", "abc", "", true, "abcabc", "abcabc"},
-                    JoinCase{"sum_255", bytesOf(200, 'x'), bytesOf(55, 'y'), false,
-                             bytesOf(200, 'x') + bytesOf(55, 'y'), bytesOf(55, 'y') + bytesOf(200, 'x')}),
+                    JoinCase{"sum_255", std::string(200, 'x'), std::string(55, 'y'), false,
+                             std::string(200, 'x') + std::string(55, 'y'),
+                             std::string(55, 'y') + std::string(200, 'x')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- PostScript literals
@@ -335,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
 // up to 4n + 3 = 1023 bytes for a full 255-byte text.
 TEST(SUpasToPostscriptStr, LongLiteralStaysTerminated) {
     GuardedBuffer src(256);
-    src.putPascal(bytesOf(255, '\xFF'));
+    src.putPascal(std::string(255, '\xFF'));
     const std::string srcBefore = src.payload();
     GuardedBuffer dst(4 * 255 + 3);
 

@@ -7,15 +7,14 @@
 #include "host/dialogs/DialogManager.h"
 #include "host/dialogs/Win32DialogBackend.h"
 #include "host/resources/ResourceSource.h"
-#include "host/session/PluginLocation.h"
 #include "host/session/PluginSession.h"
+#include "support/FileText.h"
+#include "support/PluginUnderTest.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -31,7 +30,7 @@ protected:
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no DISPLAY: run under xvfb-run to show the dialogs";
         if (!Win32DialogBackend::displayAvailable()) GTEST_SKIP() << "no window can be created on DISPLAY " << display;
-        session_ = std::make_unique<host::PluginSession>(host::locatePluginModule(DEDOVER_PLUGIN_PATH));
+        session_ = std::make_unique<host::PluginSession>(pluginPath());
         Win32DialogBackend::Options options;
         options.autoPress = true;
         options.delayMs = 150;
@@ -81,8 +80,7 @@ TEST_F(DialogWindowTest, AboutBoxShowsCreditsAndLogoAndClosesThroughOk) {
 
     // The screenshot is a PNG of the whole window.
     EXPECT_EQ(about.screenshot, png);
-    std::ifstream in(png, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> bytes = readBytes(png);
     ASSERT_GT(bytes.size(), 24u);
     auto be32 = [&](std::size_t at) {
         return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) | (uint32_t{bytes[at + 2]} << 8) |

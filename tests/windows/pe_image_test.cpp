@@ -2,14 +2,13 @@
 // from the file's own headers: a 32-bit Intel DLL that exports PluginMain
 // alone, at ordinal 12, and needs nothing but Windows' own DLLs.
 #include "PeImage.h"
+#include "support/FileText.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -98,10 +97,7 @@ TEST(PeImage, RefusesTruncatedAndForeignFiles) {
     EXPECT_THROW(PeImage(std::vector<uint8_t>{}), std::runtime_error);
     if (!std::filesystem::is_regular_file(DEDOVER_WIN32_DLL)) return;
     // Cut the real DLL inside its section data: the tables are out of reach.
-    std::vector<uint8_t> bytes = [] {
-        std::ifstream in(DEDOVER_WIN32_DLL, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }();
+    std::vector<uint8_t> bytes = readBytes(DEDOVER_WIN32_DLL);
     bytes.resize(bytes.size() / 2);
     EXPECT_THROW(PeImage{bytes}, std::runtime_error);
 }
