@@ -46,6 +46,11 @@ inline std::string arg(uint32_t value) { return std::to_string(value); }
 inline std::string arg(double value) { return std::to_string(value); }
 
 namespace detail {
+// An exception from inside the host, recorded as a violation of `operation`.
+inline void reportHostFailure(HostState& host, const char* operation, const std::exception& e) {
+    host.reportViolation(std::string(operation) + ": host failure: " + e.what());
+}
+
 inline void runBeforeCall(HostState& host, const char* operation) {
     if (!host.beforeCall) return;
     try {
@@ -66,7 +71,7 @@ AIErr hostCall(const char* suite, const char* operation, std::vector<std::string
         try {
             onFault(*code);
         } catch (const std::exception& e) {
-            host.reportViolation(std::string(operation) + ": host failure: " + e.what());
+            detail::reportHostFailure(host, operation, e);
         }
         host.trace.record({suite, operation, std::move(args), *code});
         return *code;
@@ -78,7 +83,7 @@ AIErr hostCall(const char* suite, const char* operation, std::vector<std::string
     } catch (const std::bad_alloc&) {
         result = kOutOfMemoryErr;
     } catch (const std::exception& e) {
-        host.reportViolation(std::string(operation) + ": host failure: " + e.what());
+        detail::reportHostFailure(host, operation, e);
         result = kHostFaultErr;
     }
     host.trace.record({suite, operation, std::move(args), result});
@@ -101,7 +106,7 @@ auto tracedCall(const char* suite, const char* operation, std::vector<std::strin
         try {
             body();
         } catch (const std::exception& e) {
-            host.reportViolation(std::string(operation) + ": host failure: " + e.what());
+            detail::reportHostFailure(host, operation, e);
         }
         host.trace.record({suite, operation, std::move(args), 0});
     } else {
@@ -109,7 +114,7 @@ auto tracedCall(const char* suite, const char* operation, std::vector<std::strin
         try {
             result = body();
         } catch (const std::exception& e) {
-            host.reportViolation(std::string(operation) + ": host failure: " + e.what());
+            detail::reportHostFailure(host, operation, e);
         }
         int32_t traced = 0;
         if constexpr (std::is_integral_v<Result>) traced = static_cast<int32_t>(result);

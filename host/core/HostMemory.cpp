@@ -14,7 +14,7 @@ std::unique_ptr<unsigned char[]> freshBytes(std::size_t size) {
 }  // namespace
 
 void* HostMemory::allocateBlock(uint32_t size, std::string name) {
-    Block block{freshBytes(size), size, std::move(name)};
+    Block block{freshBytes(size), std::move(name)};
     void* address = block.data.get();
     blocks_.emplace(address, std::move(block));
     return address;
@@ -58,13 +58,6 @@ void HostMemory::adopt(AIMdMemoryHandle handle) {
 bool HostMemory::isAdopted(AIMdMemoryHandle handle) const {
     auto it = handles_.find(handle);
     return it != handles_.end() && it->second->adopted;
-}
-
-std::size_t HostMemory::pluginHandleCount() const {
-    std::size_t n = 0;
-    for (const auto& [handle, record] : handles_)
-        if (!record->adopted) ++n;
-    return n;
 }
 
 }  // namespace dedover::host

@@ -30,7 +30,6 @@ public:
     // False when `block` is not a live block (nothing is freed then).
     bool freeBlock(void* block);
     bool isBlock(const void* block) const { return blocks_.count(block) != 0; }
-    std::size_t blockCount() const { return blocks_.size(); }
     // Name given at allocation ("" when unknown).
     std::string blockName(const void* block) const;
 
@@ -48,13 +47,10 @@ public:
     // it no longer counts as held by the plug-in.
     void adopt(AIMdMemoryHandle handle);
     bool isAdopted(AIMdMemoryHandle handle) const;
-    // Live handles that the host has not adopted.
-    std::size_t pluginHandleCount() const;
 
 private:
     struct Block {
         std::unique_ptr<unsigned char[]> data;
-        uint32_t size = 0;
         std::string name;
     };
     struct HandleRecord {

@@ -9,11 +9,4 @@ std::vector<TraceEntry> Trace::of(const std::string& operation) const {
     return out;
 }
 
-std::vector<std::string> Trace::operations() const {
-    std::vector<std::string> out;
-    out.reserve(entries_.size());
-    for (const auto& e : entries_) out.push_back(e.operation);
-    return out;
-}
-
 }  // namespace dedover::host

@@ -34,8 +34,6 @@ public:
 
     // Entries of one operation, in order.
     std::vector<TraceEntry> of(const std::string& operation) const;
-    // Operation names only, in order ("AcquireSuite", "GetArtType", ...).
-    std::vector<std::string> operations() const;
 
 private:
     std::vector<TraceEntry> entries_;

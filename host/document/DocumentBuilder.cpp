@@ -41,7 +41,7 @@ Art& DocumentBuilder::add(Art& parent, ArtType type, ArtTraits traits) {
 }
 
 DocumentBuilder::PluginArtParts DocumentBuilder::pluginArt(Art& parent, ArtTraits traits, ArtTraits resultTraits) {
-    Art& art = add(parent, ArtType::PluginArt, traits);
+    Art& art = add(parent, ArtType::PluginArt, std::move(traits));
     if (resultTraits.locator().empty()) resultTraits.named(art.locator + "/result");
     Art& result = add(art, ArtType::Group, std::move(resultTraits));
     return {art, result};

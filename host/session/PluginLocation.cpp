@@ -8,11 +8,12 @@ namespace dedover::host {
 
 std::string locatePluginModule(const std::string& builtPath) {
     const char* env = std::getenv("DEDOVER_PLUGIN");
-    std::string path = env && *env ? env : builtPath;
+    const bool fromEnvironment = env && *env;
+    std::string path = fromEnvironment ? env : builtPath;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         throw std::runtime_error("plug-in module not found: " + path +
-                                 (env && *env ? " (from DEDOVER_PLUGIN)" : " (build the plug-in first)"));
+                                 (fromEnvironment ? " (from DEDOVER_PLUGIN)" : " (build the plug-in first)"));
     return path;
 }
 

@@ -6,6 +6,7 @@
 #include "host/resources/ResourceSource.h"
 #include "host/suites/SuiteTables.h"
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 

@@ -1,7 +1,6 @@
 // ADM Basic: strings from the plug-in's string tables.
-#include "host/core/HostCall.h"
-#include "host/core/HostErrors.h"
 #include "host/resources/ResourceSource.h"
+#include "host/suites/SuiteSupport.h"
 #include "host/suites/SuiteTables.h"
 
 #include <cstring>
@@ -28,15 +27,13 @@ AIErr HOSTAPI getIndexString(SPPluginRef plugin, int32_t listID, int32_t index, 
                     {arg(plugin), arg(listID), arg(index), arg(static_cast<const void*>(buffer)), arg(bufferSize)},
                     [&]() -> AIErr {
                         HostState& host = HostState::current();
-                        if (!buffer || bufferSize <= 0) {
-                            host.reportViolation("GetIndexString: no room for the text (buffer " + arg(static_cast<const void*>(buffer)) +
-                                                 ", size " + std::to_string(bufferSize) + ")");
-                            return kBadParameterErr;
-                        }
-                        if (host.plugin && plugin != host.plugin) {
-                            host.reportViolation("GetIndexString: " + arg(plugin) + " is not the plug-in's reference");
-                            return kBadParameterErr;
-                        }
+                        if (!buffer || bufferSize <= 0)
+                            return refuse("GetIndexString", kBadParameterErr,
+                                          "no room for the text (buffer " + arg(static_cast<const void*>(buffer)) +
+                                              ", size " + std::to_string(bufferSize) + ")");
+                        if (host.plugin && plugin != host.plugin)
+                            return refuse("GetIndexString", kBadParameterErr,
+                                          arg(plugin) + " is not the plug-in's reference");
                         std::optional<std::string> text;
                         const int64_t id = int64_t{listID} + index;
                         if (host.resources && id >= 0 && id <= 0xFFFF) {

@@ -1,7 +1,7 @@
 // ADM Dialog: modal dialogs from the plug-in's templates.
-#include "host/core/HostCall.h"
 #include "host/dialogs/DialogManager.h"
 #include "host/dialogs/ModalDialog.h"
+#include "host/suites/SuiteSupport.h"
 #include "host/suites/SuiteTables.h"
 
 namespace dedover::host::suites {
@@ -23,7 +23,7 @@ int32_t HOSTAPI modal(SPPluginRef plugin, const char* name, int32_t dialogID, in
 ModalDialog* dialogOf(const char* operation, ADMDialogRef dialog) {
     ModalDialog* found = ModalDialog::fromRef(dialog);
     if (!found && dialog)
-        HostState::current().reportViolation(std::string(operation) + ": " + arg(dialog) + " is no open dialog");
+        violation(operation, arg(dialog) + " is no open dialog");
     return found;
 }
 

@@ -1,8 +1,8 @@
 // ADM Item: notify procedures, default handling and texts of dialog items.
 // A null item is traced and otherwise ignored; a reference that is no item
 // of an open dialog (stale, foreign) is ignored and recorded as a violation.
-#include "host/core/HostCall.h"
 #include "host/dialogs/ModalDialog.h"
+#include "host/suites/SuiteSupport.h"
 #include "host/suites/SuiteTables.h"
 
 namespace dedover::host::suites {
@@ -12,7 +12,7 @@ namespace {
 DialogItem* itemOf(const char* operation, ADMItemRef item) {
     DialogItem* found = DialogItem::fromRef(item);
     if (!found && item)
-        HostState::current().reportViolation(std::string(operation) + ": " + arg(item) + " is no item of an open dialog");
+        violation(operation, arg(item) + " is no item of an open dialog");
     return found;
 }
 

@@ -42,25 +42,23 @@ namespace {
 constexpr const char* kSuite = kSPBasicSuite;
 
 AIErr HOSTAPI acquireSuite(const char* name, int32_t version, const void** suite) {
+    // A refusal (by the fault plan or for want of the suite) clears the
+    // caller's variable only when the host is set to.
+    auto refused = [&](AIErr code) {
+        if (suite && HostState::current().clearSuiteOnRefusal) *suite = nullptr;
+        return code;
+    };
     return hostCall(kSuite, "AcquireSuite", {arg(name), arg(version)}, [&]() -> AIErr {
         if (!name) return nullArgument("AcquireSuite", "name");
         if (!suite) return nullArgument("AcquireSuite", "suite");
         HostState& host = HostState::current();
-        if (auto code = host.faults.onAcquire(name)) {
-            if (host.clearSuiteOnRefusal) *suite = nullptr;
-            return *code;
-        }
+        if (auto code = host.faults.onAcquire(name)) return refused(*code);
         const SuiteEntry* entry = findSuite(name, version);
-        if (!entry) {
-            if (host.clearSuiteOnRefusal) *suite = nullptr;
-            return kSuiteNotFoundErr;
-        }
+        if (!entry) return refused(kSuiteNotFoundErr);
         *suite = entry->table;
         ++host.holdings.suites[entry->name];
         return kNoErr;
-    }, [&](AIErr) {
-        if (suite && HostState::current().clearSuiteOnRefusal) *suite = nullptr;
-    });
+    }, refused);
 }
 
 AIErr HOSTAPI releaseSuite(const char* name, int32_t version) {

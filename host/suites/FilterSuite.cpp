@@ -8,10 +8,6 @@ namespace {
 
 constexpr const char* kSuite = kAIFilterSuite;
 
-std::string pascalText(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
-
-std::string pascalArg(const unsigned char* p) { return p ? arg(pascalText(p).c_str()) : "null"; }
-
 AIErr HOSTAPI addFilter(SPPluginRef self, const char* name, PlatformAddFilterData* data, int32_t options,
                         AIFilterHandle* filter) {
     const bool hasData = data != nullptr;

@@ -1,6 +1,6 @@
 // Helpers the suite files share: finding the object a handle names,
-// answering a bad argument with a code and a violation entry, and the common
-// shape of a query.
+// answering a bad argument with a code and a violation entry, reading Pascal
+// strings, and the common shape of a query.
 #pragma once
 
 #include "host/core/HostCall.h"
@@ -14,9 +14,14 @@
 
 namespace dedover::host::suites {
 
+// Records that the plug-in broke the host's rules in a call of `operation`.
+inline void violation(const char* operation, const std::string& why) {
+    HostState::current().reportViolation(std::string(operation) + ": " + why);
+}
+
 // Records the violation and answers `code`.
 inline AIErr refuse(const char* operation, AIErr code, const std::string& why) {
-    HostState::current().reportViolation(std::string(operation) + ": " + why);
+    violation(operation, why);
     return code;
 }
 
@@ -24,6 +29,12 @@ inline AIErr refuse(const char* operation, AIErr code, const std::string& why) {
 inline AIErr nullArgument(const char* operation, const char* name) {
     return refuse(operation, kBadParameterErr, std::string("null ") + name);
 }
+
+// The text of a Pascal string (a length byte, then that many bytes).
+inline std::string pascalText(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+// A Pascal string as a traced argument.
+inline std::string pascalArg(const unsigned char* p) { return p ? arg(pascalText(p).c_str()) : "null"; }
 
 // The art object `handle` names in the open document.
 inline AIErr findArt(const char* operation, AIArtHandle handle, Art*& out) {

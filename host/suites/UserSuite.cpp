@@ -1,6 +1,5 @@
 // AI User: numbers to and from Pascal strings.
-#include "host/core/HostCall.h"
-#include "host/core/HostErrors.h"
+#include "host/suites/SuiteSupport.h"
 #include "host/suites/SuiteTables.h"
 
 #include <charconv>
@@ -56,9 +55,8 @@ bool isPlainDecimal(const std::string& text) {
 }
 
 AIErr HOSTAPI stringToReal(const unsigned char* str, AIReal* value) {
-    std::string text = str ? std::string(reinterpret_cast<const char*>(str + 1), str[0]) : std::string();
-    return hostCall(kAIUserSuite, "StringToAIReal", {str ? arg(text.c_str()) : arg(static_cast<const void*>(nullptr)),
-                                                     arg(static_cast<const void*>(value))},
+    const std::string text = str ? pascalText(str) : std::string();
+    return hostCall(kAIUserSuite, "StringToAIReal", {pascalArg(str), arg(static_cast<const void*>(value))},
                     [&]() -> AIErr {
                         if (!str || !value) return kBadParameterErr;
                         if (!isPlainDecimal(text)) return kBadNumberErr;
