@@ -185,10 +185,6 @@ CssSpecificity CssSelector::specificity() const {
     return s;
 }
 
-bool CssSelector::matches(const CssElement& element) const {
-    return matchesWith(*this, element, classSet(element.classList));
-}
-
 void CssStyleSheet::append(std::string_view css) {
     const std::string clean = withoutComments(css);
     const std::string_view s = clean;
@@ -249,10 +245,6 @@ void CssStyleSheet::addRule(std::string_view prelude, std::string_view block) {
         rule.declarations = declarations;
         rule.order = index;
     }
-}
-
-std::vector<const CssRule*> CssStyleSheet::candidates(const CssElement& element) const {
-    return candidates(element, byClass_.empty() ? std::unordered_set<std::string_view>() : classSet(element.classList));
 }
 
 std::vector<const CssRule*> CssStyleSheet::candidates(const CssElement& element,

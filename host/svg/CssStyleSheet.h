@@ -52,7 +52,6 @@ struct CssSelector {
     std::vector<std::string> classes;
 
     CssSpecificity specificity() const;
-    bool matches(const CssElement& element) const;
 };
 
 struct CssRule {
@@ -69,10 +68,6 @@ public:
 
     const std::vector<CssRule>& rules() const { return rules_; }
 
-    // The rules that may match element (a superset of those that do), so that
-    // a large sheet costs each element only the rules that name its id, one
-    // of its classes or its type, and the universal ones.
-    std::vector<const CssRule*> candidates(const CssElement& element) const;
     // The rules that match element, in no particular order. The class list is
     // read once, so that an element with very many classes under a sheet with
     // very many rules costs the sum of the two, not their product.
@@ -82,7 +77,10 @@ public:
 
 private:
     void addRule(std::string_view prelude, std::string_view block);
-    // The candidates for an element whose classes, each once, are `classes`.
+    // The rules that may match element, whose classes, each once, are
+    // `classes` (a superset of those that do), so that a large sheet costs
+    // each element only the rules that name its id, one of its classes or its
+    // type, and the universal ones.
     std::vector<const CssRule*> candidates(const CssElement& element,
                                            const std::unordered_set<std::string_view>& classes) const;
 

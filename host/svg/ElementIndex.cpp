@@ -88,8 +88,6 @@ bool ElementIndex::idIsUnique(std::string_view id) const {
     return it != ids_.end() && it->second.count == 1;
 }
 
-std::size_t ElementIndex::depth(pugi::xml_node element) const { return info(element).depth; }
-
 bool ElementIndex::isPlainId(std::string_view id) {
     if (id.empty() || !isNameStart(static_cast<unsigned char>(id[0]))) return false;
     for (char ch : id) {

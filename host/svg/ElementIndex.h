@@ -44,8 +44,6 @@ public:
     // The element's locator (see above).
     std::string locator(pugi::xml_node element) const;
 
-    std::size_t depth(pugi::xml_node element) const;
-
     // Whether the text is an id that locators may use (a plain name).
     static bool isPlainId(std::string_view id);
 

@@ -48,11 +48,17 @@ std::pair<std::size_t, std::size_t> valueSpan(const SvgSource& source, pugi::xml
     return {first, end};
 }
 
+// The offset just after the element's last attribute (or its name, without
+// attributes): where a new attribute goes.
+std::size_t attributesEnd(const SvgSource& source, pugi::xml_node element) {
+    if (const pugi::xml_attribute last = element.last_attribute()) return valueSpan(source, last).second + 1;
+    return offsetIn(source, element.name()) + std::strlen(element.name());
+}
+
 }  // namespace
 
 std::size_t contentStart(const SvgSource& source, pugi::xml_node element) {
-    std::size_t at = offsetIn(source, element.name()) + std::strlen(element.name());
-    if (const pugi::xml_attribute last = element.last_attribute()) at = valueSpan(source, last).second + 1;
+    std::size_t at = attributesEnd(source, element);
     while (at < source.text.size() && isSpace(source.text[at])) ++at;
     if (at < source.text.size() && source.text[at] == '>') return at + 1;
     return std::string::npos;  // "/>"
@@ -75,8 +81,7 @@ std::string applyAttributeEdits(const SvgSource& source, const std::vector<Attri
             continue;
         }
         if (!edit.value) continue;
-        std::size_t at = offsetIn(source, edit.element.name()) + std::strlen(edit.element.name());
-        if (const pugi::xml_attribute last = edit.element.last_attribute()) at = valueSpan(source, last).second + 1;
+        const std::size_t at = attributesEnd(source, edit.element);
         splices.push_back({at, at, " " + edit.name + "=\"" + escapeAttribute(*edit.value) + "\""});
     }
     for (const TextInsertion& insertion : insertions)

@@ -43,8 +43,6 @@ std::optional<Property> propertyNamed(std::string_view name) {
     return std::nullopt;
 }
 
-const char* propertyName(Property property) { return kNames[static_cast<std::size_t>(property)]; }
-
 bool isInherited(Property property) { return property != Property::Display; }
 
 bool isValidValue(Property property, std::string_view value, const LengthContext& context) {
@@ -60,12 +58,7 @@ bool isValidValue(Property property, std::string_view value, const LengthContext
         case Property::StrokeDashoffset: return parseLength(value, context).has_value();
         case Property::StrokeLinecap: return parseLineCap(value).has_value();
         case Property::StrokeLinejoin: return parseLineJoin(value).has_value();
-        case Property::StrokeMiterlimit: {
-            std::size_t pos = 0;
-            double v = 0;
-            const std::string_view t = trim(value);
-            return scanNumber(t, pos, v) && pos == t.size() && v >= 1;
-        }
+        case Property::StrokeMiterlimit: return parseMiterLimit(value).has_value();
         case Property::FillRule: return parseFillRuleEvenOdd(value).has_value();
         case Property::Color: return equalsIgnoreCase(trim(value), "currentcolor") || parseColor(value).has_value();
         case Property::Display: return parseDisplayNone(value).has_value();
@@ -133,11 +126,7 @@ ComputedStyle computeStyle(const SpecifiedStyle& specified, const ComputedStyle*
                 case Property::StrokeDashoffset: out.dashOffset = *parseLength(v, context); break;
                 case Property::StrokeLinecap: out.lineCap = *parseLineCap(v); break;
                 case Property::StrokeLinejoin: out.lineJoin = *parseLineJoin(v); break;
-                case Property::StrokeMiterlimit: {
-                    std::size_t pos = 0;
-                    scanNumber(trim(v), pos, out.miterLimit);
-                    break;
-                }
+                case Property::StrokeMiterlimit: out.miterLimit = *parseMiterLimit(v); break;
                 case Property::FillRule: out.evenOdd = *parseFillRuleEvenOdd(v); break;
                 case Property::Color:
                     // color: currentColor means the inherited colour.

@@ -39,7 +39,6 @@ constexpr std::size_t kPropertyCount = 12;
 
 // The property of that CSS name (lower case), or nothing for names not kept.
 std::optional<Property> propertyNamed(std::string_view name);
-const char* propertyName(Property property);
 bool isInherited(Property property);  // every kept property but display
 
 // Whether value is a valid value of property (the CSS-wide keywords are).

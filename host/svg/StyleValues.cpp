@@ -268,6 +268,14 @@ std::optional<std::vector<double>> parseDashArray(std::string_view text, const L
     return out;
 }
 
+std::optional<double> parseMiterLimit(std::string_view text) {
+    text = trim(text);
+    std::size_t pos = 0;
+    double v = 0;
+    if (!scanNumber(text, pos, v) || pos != text.size() || v < 1) return std::nullopt;
+    return v;
+}
+
 std::optional<LineCap> parseLineCap(std::string_view text) {
     const std::string v = toLower(trim(text));
     if (v == "butt") return LineCap::Butt;

@@ -59,6 +59,9 @@ std::optional<std::vector<double>> parseDashArray(std::string_view text, const L
 enum class LineCap { Butt = 0, Round = 1, Square = 2 };
 enum class LineJoin { Miter = 0, Round = 1, Bevel = 2 };
 
+// A stroke miter limit: a plain number, at least 1.
+std::optional<double> parseMiterLimit(std::string_view text);
+
 std::optional<LineCap> parseLineCap(std::string_view text);
 std::optional<LineJoin> parseLineJoin(std::string_view text);  // miter-clip and arcs read as miter
 std::optional<bool> parseFillRuleEvenOdd(std::string_view text);

@@ -120,6 +120,15 @@ void frame(cairo_t* cr, const RsvgRectangle& box) {
     cairo_fill(cr);
 }
 
+// A renderer handle for the text at 96 dpi; null (with the error) when the
+// renderer refuses the text.
+std::unique_ptr<RsvgHandle, GObjectDeleter> newHandle(const std::string& text, GError** error) {
+    std::unique_ptr<RsvgHandle, GObjectDeleter> handle(
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), error));
+    if (handle) rsvg_handle_set_dpi(handle.get(), 96);
+    return handle;
+}
+
 cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
@@ -138,10 +147,8 @@ PreviewPicture renderPreviewPicture(const SvgDocument& doc, const PreviewOptions
 
     auto fail = [&](const std::string& what) { return SvgError(doc.fileName, "cannot render the preview: " + what); };
     GError* error = nullptr;
-    std::unique_ptr<RsvgHandle, GObjectDeleter> handle(
-        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error));
+    const std::unique_ptr<RsvgHandle, GObjectDeleter> handle = newHandle(text, &error);
     if (!handle) throw fail(takeMessage(error));
-    rsvg_handle_set_dpi(handle.get(), 96);
 
     double w = 0, h = 0;
     gboolean hasViewBox = FALSE;
@@ -176,10 +183,8 @@ PreviewPicture renderPreviewPicture(const SvgDocument& doc, const PreviewOptions
     const std::string overlay =
         selected.empty() || sheet.empty() ? std::string() : applyAttributeEdits(*doc.source, edits, sheet);
     if (!overlay.empty()) {
-        std::unique_ptr<RsvgHandle, GObjectDeleter> outlines(
-            rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(overlay.data()), overlay.size(), &error));
+        const std::unique_ptr<RsvgHandle, GObjectDeleter> outlines = newHandle(overlay, &error);
         if (!outlines) throw fail(takeMessage(error));
-        rsvg_handle_set_dpi(outlines.get(), 96);
         if (!rsvg_handle_render_document(outlines.get(), cr.get(), &viewport, &error)) throw fail(takeMessage(error));
         result.outlined = selected.size();
     }

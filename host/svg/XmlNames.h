@@ -38,12 +38,9 @@ public:
     // Whether element is in namespace ns with that local name.
     bool is(pugi::xml_node element, Ns ns, std::string_view local) const;
 
-    // Whether the root's own default namespace, if it declares one, is SVG.
-    bool rootDefaultIsSvg() const { return rootDefaultIsSvg_; }
-
 private:
     std::array<std::vector<std::string>, 5> prefixes_;  // by Ns; "" for the default namespace
-    bool rootDefaultIsSvg_ = true;
+    bool rootDefaultIsSvg_ = true;  // the root declares no default namespace, or SVG
 };
 
 }  // namespace dedover::host::svg

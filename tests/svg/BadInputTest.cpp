@@ -96,15 +96,6 @@ TEST(BadInput, AFileOnDiskIsNamedByItsPath) {
     }
 }
 
-std::string nested(int depth, const std::string& inner) {
-    std::string s;
-    s.reserve(static_cast<std::size_t>(depth) * 7 + inner.size());
-    for (int i = 0; i < depth; ++i) s += "<g>";
-    s += inner;
-    for (int i = 0; i < depth; ++i) s += "</g>";
-    return s;
-}
-
 TEST(BadInput, NestingBeyondTheBoundIsRefused) {
     LoadLimits limits;
     limits.maxDepth = 50;

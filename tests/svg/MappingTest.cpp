@@ -174,9 +174,7 @@ TEST(Mapping, PrefixedSvgElements) {
 }
 
 TEST(Mapping, ElementsNestedBeyondThePathLimitAreNamedByDocumentOrder) {
-    std::string body = "<rect/>";
-    for (int i = 0; i < 70; ++i) body = "<g>" + body + "</g>";
-    const SvgDocument doc = loadBody("<g id=\"L\"><rect/>" + body + "</g>");
+    const SvgDocument doc = loadBody("<g id=\"L\"><rect/>" + nested(70, "<rect/>") + "</g>");
     EXPECT_NE(doc.document->find("/svg/g[1]/rect[1]"), nullptr);
     EXPECT_NE(doc.document->find("/svg/g[1]/g[1]"), nullptr);
     EXPECT_NE(doc.document->find("(//rect)[2]"), nullptr);  // 72 levels deep

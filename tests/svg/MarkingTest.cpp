@@ -116,12 +116,8 @@ TEST(Marking, WritesTheFileAtomicallyAndNeverOverTheInput) {
     EXPECT_EQ(readFile(input), kInput);
 
     EXPECT_THROW(writeMarked(doc, dir.file("no/such/folder/out.svg")), SvgError);
-    std::size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        (void)entry;
-        ++files;
-    }
-    EXPECT_EQ(files, expectedFiles);  // no temporary file left
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}),
+              static_cast<std::ptrdiff_t>(expectedFiles));  // no temporary file left
 }
 
 // Files written together: a file that cannot be written leaves every other
@@ -172,10 +168,7 @@ TEST(Marking, OnlyRegularFilesAreReplaced) {
 }
 
 TEST(Marking, DeeplyNestedDocuments) {
-    std::string body;
-    for (int i = 0; i < 50000; ++i) body += "<g>";
-    body += "<rect id=\"deep\"/>";
-    for (int i = 0; i < 50000; ++i) body += "</g>";
+    const std::string body = nested(50000, "<rect id=\"deep\"/>");
     SvgDocument doc = loadBody(body);
     select(doc, {"deep"});
     const std::string out = markedText(doc);

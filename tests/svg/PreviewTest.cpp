@@ -108,10 +108,7 @@ TEST(Preview, RefusesToWriteOverTheInput) {
 
 TEST(Preview, ADocumentTheRendererRefusesGivesAnErrorAndNoFile) {
     ScratchDir dir;
-    std::string body;
-    for (int i = 0; i < 50000; ++i) body += "<g>";
-    for (int i = 0; i < 50000; ++i) body += "</g>";
-    const SvgDocument doc = loadBody(body);
+    const SvgDocument doc = loadBody(nested(50000, ""));
     try {
         renderPreview(doc, dir.file("deep.png"));
         FAIL();

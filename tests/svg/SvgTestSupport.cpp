@@ -20,6 +20,15 @@ SvgDocument loadBody(const std::string& body, const std::string& rootAttributes)
     return loadSvgString(svgWith(body, rootAttributes), "test.svg");
 }
 
+std::string nested(int depth, const std::string& inner) {
+    std::string s;
+    s.reserve(static_cast<std::size_t>(depth) * 7 + inner.size());
+    for (int i = 0; i < depth; ++i) s += "<g>";
+    s += inner;
+    for (int i = 0; i < depth; ++i) s += "</g>";
+    return s;
+}
+
 std::string outline(const SvgDocument& doc) {
     std::ostringstream out;
     std::unordered_map<const Art*, int> depth;

@@ -17,6 +17,9 @@ std::string svgWith(const std::string& body, const std::string& rootAttributes =
 // Loads svgWith(body); the name in messages is "test.svg".
 SvgDocument loadBody(const std::string& body, const std::string& rootAttributes = "");
 
+// inner inside `depth` nested <g> elements.
+std::string nested(int depth, const std::string& inner);
+
 // One line per layer and art object, indented two spaces per level:
 //   layer:<name>[ not-editable][ not-visible]
 //   <locator> <type>[ closed][ guide][ locked][ hidden]
