@@ -75,11 +75,6 @@ struct Bench {
     void setSelection(bool selected) {
         for (Art* a : objects) a->userAttrs = selected ? (a->userAttrs | kArtSelected) : (a->userAttrs & ~kArtSelected);
     }
-    int64_t selectedCount() const {
-        int64_t n = 0;
-        for (const Art* a : objects) n += a->selected() ? 1 : 0;
-        return n;
-    }
 };
 
 Bench& bench() {
@@ -102,23 +97,24 @@ void runFilter(benchmark::State& state, int slot, bool startSelected) {
         if (result != 0) state.SkipWithError(("the filter answered " + std::to_string(result)).c_str());
         state.ResumeTiming();
     }
-    state.counters["selected"] = static_cast<double>(b.selectedCount());
+    state.counters["selected"] = static_cast<double>(b.session.document()->selection().size());
     state.counters["hostCalls"] = static_cast<double>(calls);
 }
 
-const int kRegistered = [] {
-    const std::vector<std::string>& titles = dedover::test::shippedTitles();
-    for (int slot = 0; slot < static_cast<int>(titles.size()); ++slot)
-        benchmark::RegisterBenchmark(titles[slot].c_str(), [slot](benchmark::State& s) { runFilter(s, slot, false); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Iterations(3);
-    benchmark::RegisterBenchmark("Deselect everything, then Select Gradient Meshes",
-                                 [](benchmark::State& s) { runFilter(s, 14, true); })
+void registerRun(const std::string& name, int slot, bool startSelected) {
+    benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { runFilter(s, slot, startSelected); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(3);
-    return 15;
+}
+
+const bool kRegistered = [] {
+    const std::vector<std::string>& titles = dedover::test::shippedTitles();
+    const int filters = static_cast<int>(titles.size());
+    for (int slot = 0; slot < filters; ++slot) registerRun(titles[slot], slot, false);
+    // The mesh filter is the last of the menu.
+    registerRun("Deselect everything, then " + titles.back(), filters - 1, true);
+    return true;
 }();
 
 }  // namespace

@@ -21,6 +21,26 @@ const Lines& kTitles = dedover::test::shippedTitles();
 
 const char* const kLayerLockedMessage = "The filter cannot complete because a layer is locked or invisible.";
 
+// A drawing that loads but is nested too deep for the renderer: `inner` in 300 groups.
+std::string tooDeepToRender(const std::string& inner) {
+    std::string deep = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+    for (int i = 0; i < 300; ++i) deep += "<g>";
+    deep += inner;
+    for (int i = 0; i < 300; ++i) deep += "</g>";
+    return deep + "</svg>";
+}
+
+// The names in a directory, sorted; not the two files that hold the tool's streams.
+Lines namesIn(const std::string& dir) {
+    Lines names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name != ".stdout" && name != ".stderr") names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // Each test works in a fresh directory holding a copy of the example as poster.svg.
 class Cli : public ::testing::Test {
 protected:
@@ -244,12 +264,7 @@ protected:
     void SetUp() override {
         Cli::SetUp();
         writeFile(path("out.svg"), "the user's own file");
-        // Loads, but is nested too deep for the renderer.
-        std::string deep = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
-        for (int i = 0; i < 300; ++i) deep += "<g>";
-        deep += "<rect/>";
-        for (int i = 0; i < 300; ++i) deep += "</g>";
-        writeFile(path("deep.svg"), deep + "</svg>");
+        writeFile(path("deep.svg"), tooDeepToRender("<rect/>"));
     }
 };
 
@@ -261,13 +276,7 @@ TEST_P(CliNoPartialOutput, LeavesTheOtherOutputAsItWas) {
     EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(readFile(path("out.svg")), "the user's own file");
-    Lines left;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (name != ".stdout" && name != ".stderr") left.push_back(name);  // those two hold the tool's streams
-    }
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (Lines{"deep.svg", "out.svg", "poster.svg"}));  // no picture, no temporary file
+    EXPECT_EQ(namesIn(dir), (Lines{"deep.svg", "out.svg", "poster.svg"}));  // no picture, no temporary file
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -393,10 +402,7 @@ TEST_F(Cli, BatchReportsEachDocumentThatFailsAndGoesOn) {
     fs::copy_file(path("poster.svg"), path("in/a-poster.svg"));
     fs::create_symlink("b-loop.svg", path("in/b-loop.svg"));
     fs::create_symlink("nowhere.svg", path("in/c-dangling.svg"));
-    std::string deep = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
-    for (int i = 0; i < 300; ++i) deep += "<g>";
-    for (int i = 0; i < 300; ++i) deep += "</g>";
-    writeFile(path("in/d-deep.svg"), deep + "</svg>");
+    writeFile(path("in/d-deep.svg"), tooDeepToRender(""));
     fs::copy_file(path("poster.svg"), path("in/e-poster.svg"));
     fs::create_directory_symlink("..", path("in/up.svg"));  // a directory: not a document
 
@@ -408,10 +414,7 @@ TEST_F(Cli, BatchReportsEachDocumentThatFailsAndGoesOn) {
                                 "in/c-dangling.svg: cannot read the file: No such file or directory\n",
                                 "in/d-deep.svg: cannot render the preview", "5 documents, 4 objects selected, 3 failed\n"})
         EXPECT_NE(r.err.find(message), std::string::npos) << message << "\n" << r.err;
-    Lines previews;
-    for (const auto& entry : fs::directory_iterator(path("previews"))) previews.push_back(entry.path().filename().string());
-    std::sort(previews.begin(), previews.end());
-    EXPECT_EQ(previews, (Lines{"a-poster.png", "e-poster.png"}));
+    EXPECT_EQ(namesIn(path("previews")), (Lines{"a-poster.png", "e-poster.png"}));
 }
 
 // --- about

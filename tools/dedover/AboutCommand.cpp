@@ -14,20 +14,14 @@ int runAbout(const AboutOptions& options) {
     PluginRun run(pluginModulePath(options.common.plugin), faults);
     const RequestOutcome startup = run.startup();
     const RequestOutcome about = startup.failed() ? RequestOutcome{} : run.about();
-    const RequestOutcome shutdown = run.shutdown();
+    RunReport report;
+    for (const RequestOutcome& o : {startup, about, run.shutdown()}) report.add(o);
 
     if (options.json) {
         // As select prints it: the first failed request's code, and every dialog shown.
-        nlohmann::ordered_json out = {{"code", 0}};
-        std::vector<host::DialogTranscriptEntry> dialogs;
-        for (const RequestOutcome* o : {&startup, &about, &shutdown}) {
-            if (o->failed() && out["code"] == 0) {
-                out["code"] = o->code;
-                out["request"] = o->request;
-            }
-            dialogs.insert(dialogs.end(), o->dialogs.begin(), o->dialogs.end());
-        }
-        out["dialogs"] = dialogsJson(dialogs);
+        nlohmann::ordered_json out = {{"code", report.code()}};
+        if (report.failed()) out["request"] = report.failures.front().request;
+        out["dialogs"] = dialogsJson(report.dialogs);
         std::cout << jsonLine(out) << "\n";
     } else if (!about.dialogs.empty()) {
         std::cout << dialogsText(about.dialogs);
@@ -35,9 +29,9 @@ int runAbout(const AboutOptions& options) {
         std::cout << "the plug-in showed no dialog\n";
     }
     std::cout.flush();
-    const bool failed = printFailures(std::cerr, "", {startup, about, shutdown});
+    printFailures(std::cerr, "", report.failures);
     printWarnings(std::cerr, run.warnings());
-    return failed ? kExitRequestFailed : kExitOk;
+    return report.failed() ? kExitRequestFailed : kExitOk;
 }
 
 }  // namespace dedover::cli

@@ -12,7 +12,7 @@ namespace dedover::cli {
 
 // What every command takes: where the plug-in is and which faults to inject.
 struct CommonOptions {
-    std::string plugin;  // empty: Dedover.so beside the executable
+    std::string plugin;  // empty: the module beside the executable
     std::vector<std::string> fail;
     std::vector<std::string> refuseSuite;
 };

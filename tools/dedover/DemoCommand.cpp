@@ -5,7 +5,6 @@
 #include "Drawings.h"
 #include "FilterTitles.h"
 #include "Reports.h"
-#include "ResultCodes.h"
 #include "ToolErrors.h"
 
 #include <algorithm>
@@ -50,9 +49,7 @@ void printTable(std::ostream& out, const std::vector<DemoRow>& rows) {
         const std::string count = std::to_string(r.result.selected.size());
         out << r.title << std::string(titleWidth - r.title.size() + 2, ' ') << std::string(5 - std::min<std::size_t>(5, count.size()), ' ')
             << count << "  ";
-        if (r.result.outcome.failed())
-            out << "(\"" << r.result.outcome.request << "\" answered " << describeResultCode(r.result.outcome.code)
-                << ") ";
+        if (r.result.outcome.failed()) out << "(" << answeredText(r.result.outcome) << ") ";
         out << (r.result.selected.empty() ? std::string("-") : wrapped(r.result.selected, indent, 110)) << "\n";
     }
 }

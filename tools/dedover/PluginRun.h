@@ -21,8 +21,9 @@ struct RequestOutcome {
     bool failed() const { return code != 0; }
 };
 
-// The plug-in module next to this executable (Dedover.so), unless
-// DEDOVER_PLUGIN names another; `explicitPath` (from --plugin) wins over both.
+// The plug-in module next to this executable (Dedover.so; Dedover.aip on
+// Windows), unless DEDOVER_PLUGIN names another; `explicitPath` (from
+// --plugin) wins over both.
 // Throws InputError when the file is not there.
 std::string pluginModulePath(const std::string& explicitPath);
 

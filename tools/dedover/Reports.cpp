@@ -5,6 +5,11 @@
 
 namespace dedover::cli {
 
+void RunReport::add(const RequestOutcome& outcome) {
+    dialogs.insert(dialogs.end(), outcome.dialogs.begin(), outcome.dialogs.end());
+    if (outcome.failed()) failures.push_back(outcome);
+}
+
 void printSelection(std::ostream& out, const DocumentReport& report, const std::string& prefix) {
     for (const auto& locator : report.selected) out << prefix << locator << "\n";
 }
@@ -12,7 +17,7 @@ void printSelection(std::ostream& out, const DocumentReport& report, const std::
 nlohmann::ordered_json reportJson(const DocumentReport& report) {
     nlohmann::ordered_json out = {{"file", report.file},
                           {"filter", report.filter},
-                          {"code", report.failed() ? report.failures.front().code : 0},
+                          {"code", report.code()},
                           {"selected", report.selected},
                           {"dialogs", dialogsJson(report.dialogs)}};
     if (report.failed()) out["request"] = report.failures.front().request;
@@ -23,10 +28,14 @@ std::string jsonLine(const nlohmann::ordered_json& value) {
     return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+std::string answeredText(const RequestOutcome& outcome) {
+    return "\"" + outcome.request + "\" answered " + describeResultCode(outcome.code);
+}
+
 void printFailure(std::ostream& err, const std::string& file, const RequestOutcome& failure) {
     err << "dedover: ";
     if (!file.empty()) err << file << ": ";
-    err << "\"" << failure.request << "\" answered " << describeResultCode(failure.code);
+    err << answeredText(failure);
     if (describeResultCode(failure.code) != std::to_string(failure.code)) err << " (" << failure.code << ")";
     if (failure.dialogs.empty()) {
         err << "; the plug-in showed no dialog\n";

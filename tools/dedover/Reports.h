@@ -14,15 +14,24 @@
 
 namespace dedover::cli {
 
-// One document's run as the select command reports it.
-struct DocumentReport {
-    std::string file;
-    std::string filter;                 // the menu title that ran
-    std::vector<RequestOutcome> failures;  // the requests that failed, in order
-    std::vector<std::string> selected;  // locators, in document order
+// What the requests of one run of the plug-in come to: those that failed,
+// and every dialog shown.
+struct RunReport {
+    std::vector<RequestOutcome> failures;              // the requests that failed, in order
     std::vector<host::DialogTranscriptEntry> dialogs;  // every dialog the run showed
 
     bool failed() const { return !failures.empty(); }
+    // The first failed request's code; 0 when none failed.
+    AIErr code() const { return failed() ? failures.front().code : 0; }
+    // Takes in one more request's outcome.
+    void add(const RequestOutcome& outcome);
+};
+
+// One document's run as the select command reports it.
+struct DocumentReport : RunReport {
+    std::string file;
+    std::string filter;                 // the menu title that ran
+    std::vector<std::string> selected;  // locators, in document order
 };
 
 // The locators, one a line; with a prefix ("poster.svg\t") before each.
@@ -34,6 +43,9 @@ nlohmann::ordered_json reportJson(const DocumentReport& report);
 
 // One line of JSON; text the plug-in gave that is not UTF-8 is replaced.
 std::string jsonLine(const nlohmann::ordered_json& value);
+
+// "AI Go" answered 'SEGM'
+std::string answeredText(const RequestOutcome& outcome);
 
 // dedover: FILE: "AI Go" answered 'SEGM' (1397049165); the plug-in showed:
 // <the dialogs>

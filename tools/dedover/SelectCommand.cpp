@@ -31,21 +31,17 @@ DocumentReport selectIn(const SelectJob& job, const BatchItem& item, host::svg::
     DocumentReport report;
     report.file = item.input;
     report.filter = job.title;
-    const auto note = [&](const RequestOutcome& outcome) {
-        report.dialogs.insert(report.dialogs.end(), outcome.dialogs.begin(), outcome.dialogs.end());
-        if (outcome.failed()) report.failures.push_back(outcome);
-    };
 
     PluginRun run(job.modulePath, job.faults);
-    note(run.startup());
+    report.add(run.startup());
     if (!report.failed()) {
         host::FilterEntry& filter = findFilter(run.menu(), job.title);
         report.filter = filter.title;
         FilterResult result = runFilterOn(run, drawing, filter);
-        note(result.outcome);
+        report.add(result.outcome);
         report.selected = std::move(result.selected);
     }
-    note(run.shutdown());
+    report.add(run.shutdown());
     warnings = run.warnings();
 
     if (!report.failed()) writeDrawingFiles(drawing, item.output, item.preview);

@@ -12,10 +12,7 @@ int main(int argc, char** argv) {
     } catch (const UsageError& e) {
         std::cerr << "dedover: " << e.what() << "\n";
         return kExitUsage;
-    } catch (const InputError& e) {
-        std::cerr << "dedover: " << e.what() << "\n";
-        return kExitBadInput;
-    } catch (const std::exception& e) {
+    } catch (const std::exception& e) {  // InputError, and anything else that ends the command
         std::cerr << "dedover: " << e.what() << "\n";
         return kExitBadInput;
     }
