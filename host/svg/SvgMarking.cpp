@@ -3,6 +3,7 @@
 #include "host/svg/OutputFile.h"
 #include "host/svg/SelectedElements.h"
 #include "host/svg/SourceEdit.h"
+#include "host/svg/SvgSource.h"
 
 #include <unordered_set>
 
@@ -21,7 +22,7 @@ std::string markedText(const SvgDocument& doc) {
     for (pugi::xml_node e : doc.source->index->elements())
         if (e.attribute(kSelectedAttribute) && !marked.count(e.internal_object()))
             edits.push_back({e, kSelectedAttribute, std::nullopt});
-    return applyAttributeEdits(*doc.source, edits);
+    return encodeSource(doc.source->form, applyAttributeEdits(*doc.source, edits), doc.fileName);
 }
 
 void writeMarked(const SvgDocument& doc, const std::string& outPath) {
