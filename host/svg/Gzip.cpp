@@ -68,6 +68,10 @@ std::string gzip(std::string_view data) {
         z_stream& z;
         ~End() { deflateEnd(&z); }
     } end{z};
+    // The same bytes on every system: no time, no file name, "unknown" system.
+    gz_header header{};
+    header.os = 255;
+    deflateSetHeader(&z, &header);
     std::string out;
     std::size_t in = 0, produced = 0;
     out.resize(deflateBound(&z, static_cast<uLong>(std::min(data.size(), kStep))) + 64);

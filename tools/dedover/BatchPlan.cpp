@@ -1,6 +1,7 @@
 #include "BatchPlan.h"
 
 #include "ToolErrors.h"
+#include "host/svg/SvgLoader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -28,7 +29,7 @@ std::vector<std::string> svgFilesIn(const fs::path& dir) {
     std::vector<std::string> files;
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!hasExtension(it->path(), ".svg")) continue;
+        if (!host::svg::isSvgFileName(it->path().string())) continue;
         std::error_code entryError;
         const fs::file_type type = it->status(entryError).type();
         if (entryError || type == fs::file_type::regular || type == fs::file_type::not_found)
@@ -95,7 +96,7 @@ BatchPlan planBatch(const std::vector<std::string>& inputs, const std::string& o
     };
     std::vector<Written> written;
     for (const auto& in : files) {
-        BatchItem item{in, destination("--output", output, plan.batch, in, ".svg"),
+        BatchItem item{in, destination("--output", output, plan.batch, in, host::svg::markedFileExtension(in)),
                        destination("--preview", preview, plan.batch, in, ".png")};
         if (!item.output.empty()) written.push_back({item.output, "--output", in});
         if (!item.preview.empty()) written.push_back({item.preview, "--preview", in});
