@@ -10,9 +10,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
+#include <new>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -481,11 +480,19 @@ SvgDocument parseSvg(std::string bytes, const std::string& name, const std::stri
 }  // namespace
 
 SvgDocument loadSvg(const std::string& path, const LoadLimits& limits) {
-    return parseSvg(readSourceFile(path, limits.maxInputBytes), path, path, limits);
+    try {
+        return parseSvg(readSourceFile(path, limits.maxInputBytes), path, path, limits);
+    } catch (const std::bad_alloc&) {
+        throw SvgError(path, "not enough memory to read the drawing");
+    }
 }
 
 SvgDocument loadSvgString(std::string text, const std::string& name, const LoadLimits& limits) {
-    return parseSvg(std::move(text), name, {}, limits);
+    try {
+        return parseSvg(std::move(text), name, {}, limits);
+    } catch (const std::bad_alloc&) {
+        throw SvgError(name, "not enough memory to read the drawing");
+    }
 }
 
 }  // namespace dedover::host::svg

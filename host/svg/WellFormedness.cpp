@@ -117,14 +117,13 @@ private:
     }
 
     void attributeValue(std::size_t begin, std::size_t end) {
+        if (mode_ == ScanMode::Attribute)
+            if (const std::size_t lt = s_.substr(0, end).find('<', begin); lt != npos)
+                fault(lt, "not well-formed XML: an entity used in an attribute value holds a \"<\"");
         for (std::size_t i = begin; i < end;) {
-            if (s_[i] == '&') {
-                i = reference(i, true);
-            } else {
-                if (s_[i] == '<' && mode_ == ScanMode::Attribute)
-                    fault(i, "not well-formed XML: an entity used in an attribute value holds a \"<\"");
-                ++i;
-            }
+            const void* amp = std::memchr(s_.data() + i, '&', end - i);
+            if (!amp) break;
+            i = reference(static_cast<std::size_t>(static_cast<const char*>(amp) - s_.data()), true);
         }
     }
 
@@ -162,6 +161,12 @@ private:
         while (i < s_.size()) {
             const char c = s_[i];
             if (c == '>') return i + 1;
+            if (c == '=') {
+                // Straight to the value's quote: attribute names and spaces hold none of what the scan looks for.
+                ++i;
+                while (i < s_.size() && isSpace(s_[i])) ++i;
+                continue;
+            }
             if (c == '"' || c == '\'') {
                 const std::size_t close = s_.find(c, i + 1);
                 if (close == npos) return npos;
