@@ -386,5 +386,22 @@ TEST_F(CliParallel, WorkersEndTheCommandAsTheSerialRunDoes) {
     }
 }
 
+// A plug-in that takes its process down ends one worker, not the batch: each
+// document it ran is reported as failed, and a new worker takes the next.
+TEST_F(CliParallel, AWorkerThatDiesFailsItsDocumentAndTheBatchGoesOn) {
+    const ToolResult r = run({"select", "-f", "Select Paths", "-j", "2", "in/10-poster.svg", "in/11-small.svg",
+                              "in/12-small.svg", "--plugin", ABORTING_PLUGIN});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(lines(r.err),
+              (Lines{"dedover: in/10-poster.svg: the worker process running it ended before it answered (it ended "
+                     "with signal 6 (Aborted))",
+                     "dedover: in/11-small.svg: the worker process running it ended before it answered (it ended "
+                     "with signal 6 (Aborted))",
+                     "dedover: in/12-small.svg: the worker process running it ended before it answered (it ended "
+                     "with signal 6 (Aborted))",
+                     "3 documents, 0 objects selected, 3 failed"}));
+}
+
 }  // namespace
 }  // namespace dedover::clitest

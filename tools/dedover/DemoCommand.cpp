@@ -60,7 +60,7 @@ void printTable(std::ostream& out, const std::vector<DemoRow>& rows) {
 std::vector<std::string> demoFiles(const std::string& outDir, host::FilterMenu& menu) {
     std::vector<std::string> files;
     for (host::FilterEntry* filter : menu.filters()) {
-        const std::string base = (fs::path(outDir) / titleSlug(filter->title)).string();
+        const std::string base = (fs::path(outDir) / titleSlug(filter->title)).generic_string();
         files.push_back(base + ".svg");
         files.push_back(base + ".png");
     }
@@ -109,7 +109,7 @@ int runDemo(const DemoOptions& options) {
     bool failed = false;
     for (host::FilterEntry* filter : run.menu().filters()) {
         DemoRow row{filter->title, runFilterOn(run, drawing, *filter)};
-        const std::string base = (fs::path(options.outDir) / titleSlug(filter->title)).string();
+        const std::string base = (fs::path(options.outDir) / titleSlug(filter->title)).generic_string();
         if (row.result.outcome.failed()) {
             printFailure(std::cerr, options.input + " (" + filter->title + ")", row.result.outcome);
             failed = true;
