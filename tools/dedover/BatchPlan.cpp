@@ -167,7 +167,8 @@ struct Planned {
 // first one's. The rest, the same document by other names included, run once each.
 std::vector<Planned> readOncePerName(std::vector<Planned> planned, std::vector<std::string>& notes) {
     std::vector<Planned> kept;
-    std::map<std::string, std::string> names;  // name key -> the input as given
+    std::map<std::string, std::string> names;                   // name key -> the input as given
+    std::multimap<svg::FileIdentity, std::size_t> documents;     // identity -> its names in kept
     for (Planned& p : planned) {
         const auto [first, added] = names.emplace(svg::nameKey(p.item.input), p.item.input);
         if (!added) {
@@ -176,17 +177,22 @@ std::vector<Planned> readOncePerName(std::vector<Planned> planned, std::vector<s
                             "; read once");
             continue;
         }
-        const auto same = std::find_if(kept.begin(), kept.end(), [&](const Planned& k) {
-            return p.identity && k.identity && *p.identity == *k.identity &&
-                   (!p.item.output.empty() || !p.item.preview.empty()) &&
-                   svg::placeKey(k.item.output) == svg::placeKey(p.item.output) &&
-                   svg::placeKey(k.item.preview) == svg::placeKey(p.item.preview);
-        });
-        if (same != kept.end()) {
+        const Planned* same = nullptr;
+        if (p.identity && (!p.item.output.empty() || !p.item.preview.empty())) {
+            const auto [from, to] = documents.equal_range(*p.identity);
+            for (auto it = from; it != to && !same; ++it) {
+                const Planned& k = kept[it->second];
+                if (svg::placeKey(k.item.output) == svg::placeKey(p.item.output) &&
+                    svg::placeKey(k.item.preview) == svg::placeKey(p.item.preview))
+                    same = &k;
+            }
+        }
+        if (same) {
             notes.push_back(p.item.input + ": the same document as " + same->item.input +
                             ", with the same output files; read once");
             continue;
         }
+        if (p.identity) documents.emplace(*p.identity, kept.size());
         kept.push_back(std::move(p));
     }
     return kept;

@@ -6,6 +6,7 @@
 
 #include <iostream>
 #include <memory>
+#include <system_error>
 
 namespace dedover::cli {
 
@@ -33,7 +34,14 @@ DocumentOutcome lost(const BatchItem& item, const std::string& how) {
 ParallelBatch::ParallelBatch(const SelectJob& job, const std::vector<BatchItem>& items, std::size_t workers)
     : job_(framed(encodeJob(job))), items_(items), outcomes_(items.size()) {
     if (workers > items.size()) workers = items.size();
-    for (std::size_t i = 0; i < workers; ++i) threads_.emplace_back([this] { serve(); });
+    for (std::size_t i = 0; i < workers; ++i) {
+        try {
+            threads_.emplace_back([this] { serve(); });
+        } catch (const std::system_error&) {
+            if (threads_.empty()) throw;
+            break;  // the system gives no more threads: fewer workers do it
+        }
+    }
 }
 
 ParallelBatch::~ParallelBatch() {
@@ -81,6 +89,9 @@ void ParallelBatch::serve() {
             if (answered) outcome = decodeOutcome(answer);
         } catch (const MessageError&) {
             answered = false;
+        } catch (const std::exception& e) {  // no memory for the answer: the command cannot go on
+            deliver(index, endedWith(kExitBadInput, e.what()));
+            break;
         }
         if (!answered) {
             outcome = lost(items_[index], worker->finish());
