@@ -11,8 +11,28 @@
 
 namespace dedover::host::svg::platform {
 
+namespace {
+
+// A path the W functions take at any length: past MAX_PATH, absolute with
+// the \\?\ prefix, which lifts the limit (an output name of 255 characters
+// in a folder of some depth is longer).
+std::wstring fileSystemPath(const std::string& path) {
+    const std::wstring p = systemPath(path);
+    if (p.rfind(L"\\\\", 0) == 0) return p;  // prefixed already, or a share's path: as it is
+    const DWORD n = GetFullPathNameW(p.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return p;
+    std::wstring full(n, L'\0');
+    const DWORD written = GetFullPathNameW(p.c_str(), n, full.data(), nullptr);
+    if (written == 0 || written >= n) return p;
+    full.resize(written);
+    // MAX_PATH less the room the system keeps for a file name's 8.3 form.
+    return full.size() < MAX_PATH - 12 ? p : L"\\\\?\\" + full;
+}
+
+}  // namespace
+
 NewFileResult writeNewFile(const std::string& path, std::string_view bytes) {
-    const HANDLE file = CreateFileW(systemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    const HANDLE file = CreateFileW(fileSystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -33,17 +53,17 @@ NewFileResult writeNewFile(const std::string& path, std::string_view bytes) {
 }
 
 std::string moveOver(const std::string& from, const std::string& to) {
-    if (!MoveFileExW(systemPath(from).c_str(), systemPath(to).c_str(),
+    if (!MoveFileExW(fileSystemPath(from).c_str(), fileSystemPath(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return systemMessage(GetLastError());
     return {};
 }
 
-void removeFile(const std::string& path) { DeleteFileW(systemPath(path).c_str()); }
+void removeFile(const std::string& path) { DeleteFileW(fileSystemPath(path).c_str()); }
 
 std::optional<FileIdentity> fileId(const std::string& path) {
     // No access asked: the identity of a file another program holds open is still there.
-    const HANDLE file = CreateFileW(systemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const HANDLE file = CreateFileW(fileSystemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};

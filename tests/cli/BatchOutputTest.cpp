@@ -384,6 +384,9 @@ TEST_F(CliParallel, WorkersEndTheCommandAsTheSerialRunDoes) {
         const ToolResult noPlugin = run({"select", "-f", "Select Paths", "-j", jobs, "in", "--plugin", "in"});
         EXPECT_EQ(noPlugin.status, 1) << noPlugin.err;
     }
+    const ToolResult none = run({"select", "-f", "Select Paths", "-j", "0", "in"});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_TRUE(contains(none.err, "--jobs")) << none.err;
 }
 
 // A plug-in that takes its process down ends one worker, not the batch: each

@@ -7,6 +7,8 @@
 #include "BatchPlan.h"
 #include "DocumentRun.h"
 
+#include <cstddef>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -35,7 +37,8 @@ bool receiveMessage(Channel& channel, std::string& message) {
     if (!channel.receive(reinterpret_cast<char*>(size), sizeof size)) return false;
     unsigned long long length = 0;
     for (int i = 7; i >= 0; --i) length = (length << 8) | size[i];
-    if (length > (1ull << 40)) throw MessageError("a message of " + std::to_string(length) + " bytes");
+    if (length > std::numeric_limits<std::size_t>::max() / 2)
+        throw MessageError("a message of " + std::to_string(length) + " bytes");
     message.assign(static_cast<std::size_t>(length), '\0');
     return channel.receive(message.data(), message.size());
 }
