@@ -21,6 +21,7 @@ Layer& Document::addLayer(std::string name, bool editable, bool visible) {
     layer.editable = editable;
     layer.visible = visible;
     Art& root = artStore_.emplace_back();
+    root.serial = static_cast<uint32_t>(artStore_.size() - 1);
     root.type = ArtType::Group;
     root.locator = "layer:" + layer.name;
     root.layer = &layer;
@@ -33,6 +34,7 @@ Layer& Document::addLayer(std::string name, bool editable, bool visible) {
 
 Art& Document::addArt(Art& parent, ArtType type, std::string locator) {
     Art& art = artStore_.emplace_back();
+    art.serial = static_cast<uint32_t>(artStore_.size() - 1);
     art.type = type;
     art.locator = std::move(locator);
     art.layer = parent.layer;
@@ -81,9 +83,13 @@ std::vector<Art*> Document::selection() const {
     return out;
 }
 
+std::string Document::locator(const Art& art) const {
+    return art.locator.empty() && namer_ ? namer_->locatorOf(art) : art.locator;
+}
+
 Art* Document::find(const std::string& locator) const {
     for (const Art& art : artStore_)
-        if (art.locator == locator) return const_cast<Art*>(&art);
+        if (this->locator(art) == locator) return const_cast<Art*>(&art);
     return nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -29,11 +30,22 @@ enum class ArtType : int16_t {
 const char* artTypeName(ArtType type);
 
 struct Layer;
+struct Art;
+
+// Makes the locators of a document's objects when they are asked for, so that
+// a large document keeps no string per object.
+class ArtNamer {
+public:
+    virtual ~ArtNamer() = default;
+    virtual std::string locatorOf(const Art& art) const = 0;
+};
 
 struct Art {
     ArtType type = ArtType::Group;
     // Stable, unique name of the object in its document (an SVG id or path).
+    // Empty where the document's namer makes it when asked: Document::locator.
     std::string locator;
+    uint32_t serial = 0;  // the object's place in the order the document made its objects, from 0
 
     int32_t userAttrs = 0;  // kArtSelected | kArtLocked | kArtHidden
 
@@ -87,6 +99,13 @@ public:
     // Every selected object, in document order.
     std::vector<Art*> selection() const;
 
+    // The object's locator: its own, or the one the namer makes for it.
+    std::string locator(const Art& art) const;
+    // Names the objects made without a locator of their own.
+    void setNamer(std::shared_ptr<const ArtNamer> namer) { namer_ = std::move(namer); }
+    // How many objects the document has made (root groups included).
+    std::size_t artCount() const { return artStore_.size(); }
+
     // The object with that locator, or null.
     Art* find(const std::string& locator) const;
 
@@ -114,6 +133,7 @@ private:
     std::unordered_set<const Art*> artSet_;
     std::unordered_set<const Layer*> layerSet_;
     std::map<ArtType, int> repeats_;
+    std::shared_ptr<const ArtNamer> namer_;
 };
 
 }  // namespace dedover::host

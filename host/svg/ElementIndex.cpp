@@ -1,5 +1,7 @@
 #include "host/svg/ElementIndex.h"
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace dedover::host::svg {
@@ -26,21 +28,33 @@ ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth) : root_(ro
     std::unordered_map<std::string_view, uint32_t> ordinals;
     // Same-name sibling counts of each level on the way down from the root.
     std::vector<std::unordered_map<std::string_view, uint32_t>> levels(2);
+    std::vector<uint32_t> path;  // ordinals from the root to the element last visited
 
+    // Closes the subtrees on the path down to `depth` elements.
+    auto closeTo = [&](std::size_t depth) {
+        while (path.size() > depth) {
+            info_[path.back()].end = static_cast<uint32_t>(elements_.size());
+            path.pop_back();
+        }
+    };
     auto visit = [&](pugi::xml_node element, std::size_t depth) {
+        closeTo(depth - 1);
         if (depth > maxDepth) {
             tooDeep_ = element;
             return false;
         }
         const std::string_view name = element.name();
-        Info& in = info_[element.internal_object()];
+        const auto ordinal = static_cast<uint32_t>(elements_.size());
+        Info& in = info_.emplace_back();
         in.depth = static_cast<uint32_t>(depth);
         in.step = ++levels[depth][name];
         in.ordinal = ++ordinals[name];
+        in.parent = path.empty() ? kNone : path.back();
         elements_.push_back(element);
+        path.push_back(ordinal);
         if (const pugi::xml_attribute id = element.attribute("id")) {
             IdEntry& entry = ids_[id.value()];
-            if (entry.count++ == 0) entry.first = element;
+            if (entry.count++ == 0) entry.first = ordinal;
         }
         return true;
     };
@@ -54,37 +68,49 @@ ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth) : root_(ro
             ++depth;
             if (levels.size() <= depth) levels.emplace_back();
             levels[depth].clear();
-            if (!visit(child, depth)) return;
+            if (!visit(child, depth)) break;
             current = child;
             continue;
         }
         // No children: on to the next sibling, climbing as far as needed.
         while (current != root) {
             if (pugi::xml_node next = nextElementSibling(current)) {
-                if (!visit(next, depth)) return;
+                if (!visit(next, depth)) break;
                 current = next;
                 break;
             }
             current = current.parent();
             --depth;
         }
-        if (current == root) return;
+        if (current == root || tooDeep_) break;
     }
+    closeTo(0);
 }
 
-const ElementIndex::Info& ElementIndex::info(pugi::xml_node element) const {
-    const auto it = info_.find(element.internal_object());
-    if (it == info_.end()) throw std::logic_error("element not in the index");
-    return it->second;
+uint32_t ElementIndex::ordinalOf(pugi::xml_node element) const {
+    // Names lie in the parse buffer in document order; anything else is found by a search.
+    const char* name = element.name();
+    const auto at = std::lower_bound(elements_.begin(), elements_.end(), name, [](pugi::xml_node e, const char* n) {
+        return std::less<const char*>()(e.name(), n);
+    });
+    if (at != elements_.end() && *at == element) return static_cast<uint32_t>(at - elements_.begin());
+    const auto it = std::find(elements_.begin(), elements_.end(), element);
+    if (it == elements_.end()) throw std::logic_error("element not in the index");
+    return static_cast<uint32_t>(it - elements_.begin());
 }
 
 pugi::xml_node ElementIndex::byId(std::string_view id) const {
-    const auto it = ids_.find(std::string(id));
-    return it == ids_.end() ? pugi::xml_node() : it->second.first;
+    const uint32_t ordinal = ordinalById(id);
+    return ordinal == kNone ? pugi::xml_node() : elements_[ordinal];
+}
+
+uint32_t ElementIndex::ordinalById(std::string_view id) const {
+    const auto it = ids_.find(id);
+    return it == ids_.end() ? kNone : it->second.first;
 }
 
 bool ElementIndex::idIsUnique(std::string_view id) const {
-    const auto it = ids_.find(std::string(id));
+    const auto it = ids_.find(id);
     return it != ids_.end() && it->second.count == 1;
 }
 
@@ -97,17 +123,19 @@ bool ElementIndex::isPlainId(std::string_view id) {
     return true;
 }
 
-std::string ElementIndex::locator(pugi::xml_node element) const {
+std::string ElementIndex::locator(uint32_t ordinal) const {
+    if (ordinal >= elements_.size()) throw std::logic_error("element not in the index");
+    const pugi::xml_node element = elements_[ordinal];
     const pugi::xml_attribute id = element.attribute("id");
     if (id && isPlainId(id.value()) && idIsUnique(id.value())) return id.value();
-    const Info& in = info(element);
+    const Info& in = info_[ordinal];
     if (in.depth > kMaxPathSteps)
         return "(//" + std::string(element.name()) + ")[" + std::to_string(in.ordinal) + "]";
-    std::vector<pugi::xml_node> steps;
-    for (pugi::xml_node n = element; n != root_; n = n.parent()) steps.push_back(n);
+    std::vector<uint32_t> steps;
+    for (uint32_t n = ordinal; info_[n].parent != kNone; n = info_[n].parent) steps.push_back(n);
     std::string out = "/" + std::string(root_.name());
     for (auto it = steps.rbegin(); it != steps.rend(); ++it)
-        out += "/" + std::string(it->name()) + "[" + std::to_string(info(*it).step) + "]";
+        out += "/" + std::string(elements_[*it].name()) + "[" + std::to_string(info_[*it].step) + "]";
     return out;
 }
 
