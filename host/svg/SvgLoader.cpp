@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -68,6 +69,7 @@ public:
           qXlinkHref_(names_.qname(Ns::XLink, "href")) {
         readStyleSheets();
         lengths_.percentBase = viewportDiagonal();
+        prepared_.emplace(sheet_, lengths_);
     }
 
     void build();
@@ -139,6 +141,7 @@ private:
         qAiVisible_, qXlinkHref_;
     CssStyleSheet sheet_;
     LengthContext lengths_;
+    std::optional<PreparedSheet> prepared_;  // over sheet_ and lengths_
     std::vector<Work> stack_;
     std::size_t copies_ = 0;  // art made inside clones
     pugi::xml_node current_;  // the element being turned into art, for messages
@@ -209,7 +212,7 @@ SpecifiedStyle ArtBuilder::specify(pugi::xml_node element) const {
         if (name.find(':') == std::string_view::npos && name != "style") sources.attributes.emplace_back(name, a.value());
     }
     sources.styleAttribute = element.attribute("style").value();
-    return cascade(sources, sheet_, lengths_);
+    return cascade(sources, *prepared_);
 }
 
 PaintServer ArtBuilder::paintServer(std::string_view id) const {

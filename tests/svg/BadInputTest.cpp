@@ -123,8 +123,9 @@ TEST(BadInput, FiftyThousandLevelsLoadWithoutRecursion) {
 }
 
 // Inputs whose size multiplied work somewhere in the loader: 100,000 layers
-// of one name, and one element with 100,000 classes under a sheet of 100,000
-// class rules. Each took minutes; they load in well under a second.
+// of one name, one element with 100,000 classes under a sheet of 100,000
+// class rules, 10,000 elements under 10,000 universal rules. Each took
+// minutes or tens of seconds; they load in well under a second.
 TEST(BadInput, LargeInputsLoadInLinearTime) {
     struct Case {
         const char* name;
@@ -153,6 +154,19 @@ TEST(BadInput, LargeInputsLoadInLinearTime) {
              return "<style>" + rules + "</style><rect id=\"r\" class=\"" + classes + "\"/>";
          },
          [](const SvgDocument& doc) { EXPECT_EQ(artAt(doc, "r").style.fillPaint, 0); }},
+        {"UniversalRulesOverManyElements",
+         [] {
+             std::string rules, rects;
+             for (int i = 0; i < n / 10; ++i) {
+                 rules += i + 1 == n / 10 ? "* { fill: none }" : "* { fill: red; stroke: blue }";
+                 rects += "<rect id=\"r" + std::to_string(i) + "\"/>";
+             }
+             return "<style>" + rules + "</style>" + rects;
+         },
+         [](const SvgDocument& doc) {
+             EXPECT_EQ(artAt(doc, "r9999").style.fillPaint, 0);
+             EXPECT_EQ(artAt(doc, "r9999").style.strokePaint, 1);
+         }},
     };
     for (const Case& c : cases) {
         const std::string text = svgWith(c.body());
