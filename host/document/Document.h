@@ -4,11 +4,12 @@
 #pragma once
 
 #include "HostInterface.h"
+#include "host/document/StableStore.h"
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -41,6 +42,10 @@ public:
 };
 
 struct Art {
+    Art() = default;
+    // Its list of children takes its memory from `arena`.
+    explicit Art(std::pmr::memory_resource* arena) : children(arena) {}
+
     ArtType type = ArtType::Group;
     // Stable, unique name of the object in its document (an SVG id or path).
     // Empty where the document's namer makes it when asked: Document::locator.
@@ -56,7 +61,7 @@ struct Art {
 
     Layer* layer = nullptr;   // the layer the object lies on; null only through a test hook
     Art* parent = nullptr;    // null for a layer's root group
-    std::vector<Art*> children;  // in paint order; owned by the Document
+    std::pmr::vector<Art*> children;  // in paint order; owned by the Document
     Art* nextSibling = nullptr;  // the next child of the same parent; null for the last one
 
     bool selected() const { return (userAttrs & kArtSelected) != 0; }
@@ -127,8 +132,10 @@ public:
     int repeatEntries(ArtType type) const;
 
 private:
-    std::deque<Layer> layerStore_;
-    std::deque<Art> artStore_;
+    // The lists of children, released all at once with the document.
+    std::pmr::monotonic_buffer_resource arena_;
+    StableStore<Layer> layerStore_;
+    StableStore<Art> artStore_;
     std::vector<Layer*> layers_;
     std::unordered_set<const Art*> artSet_;
     std::unordered_set<const Layer*> layerSet_;
