@@ -1,6 +1,7 @@
 #include "host/svg/ElementIndex.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 
@@ -24,7 +25,37 @@ bool isNameStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' &
 
 }  // namespace
 
-ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth) : root_(root) {
+std::size_t ElementIndex::IdTable::slotOf(std::string_view id) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = std::hash<std::string_view>()(id) & mask;
+    while (slots_[i].first != kNone && slots_[i].id != id) i = (i + 1) & mask;
+    return i;
+}
+
+void ElementIndex::IdTable::grow() {
+    std::vector<Entry> old(slots_.empty() ? 64 : 2 * slots_.size());
+    old.swap(slots_);
+    for (const Entry& e : old)
+        if (e.first != kNone) slots_[slotOf(e.id)] = e;
+}
+
+ElementIndex::IdTable::Entry& ElementIndex::IdTable::add(std::string_view id) {
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    Entry& e = slots_[slotOf(id)];
+    if (e.first == kNone) {
+        e.id = id;
+        ++used_;
+    }
+    return e;
+}
+
+const ElementIndex::IdTable::Entry* ElementIndex::IdTable::find(std::string_view id) const {
+    if (slots_.empty()) return nullptr;
+    const Entry& e = slots_[slotOf(id)];
+    return e.first == kNone ? nullptr : &e;
+}
+
+ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char* noted) : root_(root) {
     std::unordered_map<std::string_view, uint32_t> ordinals;
     // Same-name sibling counts of each level on the way down from the root.
     std::vector<std::unordered_map<std::string_view, uint32_t>> levels(2);
@@ -52,9 +83,17 @@ ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth) : root_(ro
         in.parent = path.empty() ? kNone : path.back();
         elements_.push_back(element);
         path.push_back(ordinal);
-        if (const pugi::xml_attribute id = element.attribute("id")) {
-            IdEntry& entry = ids_[id.value()];
-            if (entry.count++ == 0) entry.first = ordinal;
+        bool idSeen = false, notedSeen = false;
+        for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+            const char* attribute = a.name();
+            if (!idSeen && std::strcmp(attribute, "id") == 0) {
+                idSeen = true;  // the first one, as the parser's own look-up finds it
+                IdTable::Entry& entry = ids_.add(a.value());
+                if (entry.count++ == 0) entry.first = ordinal;
+            } else if (noted && !notedSeen && std::strcmp(attribute, noted) == 0) {
+                notedSeen = true;
+                carrying_.push_back(ordinal);
+            }
         }
         return true;
     };
@@ -105,13 +144,13 @@ pugi::xml_node ElementIndex::byId(std::string_view id) const {
 }
 
 uint32_t ElementIndex::ordinalById(std::string_view id) const {
-    const auto it = ids_.find(id);
-    return it == ids_.end() ? kNone : it->second.first;
+    const IdTable::Entry* e = ids_.find(id);
+    return e ? e->first : kNone;
 }
 
 bool ElementIndex::idIsUnique(std::string_view id) const {
-    const auto it = ids_.find(id);
-    return it != ids_.end() && it->second.count == 1;
+    const IdTable::Entry* e = ids_.find(id);
+    return e && e->count == 1;
 }
 
 bool ElementIndex::isPlainId(std::string_view id) {

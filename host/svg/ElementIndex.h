@@ -30,7 +30,8 @@ public:
 
     // Indexes every element under (and including) root. Stops at the first
     // element nested deeper than maxDepth (the root has depth 1): see tooDeep().
-    ElementIndex(pugi::xml_node root, std::size_t maxDepth);
+    // Notes the elements that carry an attribute named `noted` (none: null).
+    ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char* noted = nullptr);
 
     // The first element nested deeper than the bound, or null.
     pugi::xml_node tooDeep() const { return tooDeep_; }
@@ -49,7 +50,11 @@ public:
     pugi::xml_node byId(std::string_view id) const;
     uint32_t ordinalById(std::string_view id) const;
     bool idIsUnique(std::string_view id) const;
-    bool idIsTaken(std::string_view id) const { return ids_.count(id) != 0; }
+    bool idIsTaken(std::string_view id) const { return ids_.find(id) != nullptr; }
+
+    // The elements that carry an attribute of that name, which the index was
+    // asked to note (see the constructor), in document order.
+    const std::vector<uint32_t>& carrying() const { return carrying_; }
 
     // The element's locator (see above).
     std::string locator(pugi::xml_node element) const { return locator(ordinalOf(element)); }
@@ -66,17 +71,33 @@ private:
         uint32_t parent = kNone;
         uint32_t end = 0;      // see subtreeEnd
     };
-    struct IdEntry {
-        uint32_t first = kNone;
-        uint32_t count = 0;
+    // Ids as they stand in the parse buffer, which lives as long as the tree:
+    // one flat table (open addressing), no allocation per id.
+    class IdTable {
+    public:
+        struct Entry {
+            std::string_view id;
+            uint32_t first = kNone;  // kNone: a free slot
+            uint32_t count = 0;
+        };
+        // The entry of id, made (count 0) when there was none.
+        Entry& add(std::string_view id);
+        const Entry* find(std::string_view id) const;
+
+    private:
+        std::size_t slotOf(std::string_view id) const;
+        void grow();
+
+        std::vector<Entry> slots_;  // a power of two of them, at most half in use
+        std::size_t used_ = 0;
     };
 
     pugi::xml_node root_;
     pugi::xml_node tooDeep_;
     std::vector<pugi::xml_node> elements_;
     std::vector<Info> info_;  // by ordinal
-    // Ids as they stand in the parse buffer, which lives as long as the tree.
-    std::unordered_map<std::string_view, IdEntry> ids_;
+    IdTable ids_;
+    std::vector<uint32_t> carrying_;
 };
 
 }  // namespace dedover::host::svg

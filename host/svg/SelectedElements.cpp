@@ -15,7 +15,7 @@ std::vector<SelectedElement> selectedElements(const SvgDocument& doc) {
         if (element == ElementIndex::kNone) continue;
         if (slot[element] == ElementIndex::kNone) {
             slot[element] = static_cast<uint32_t>(out.size());
-            out.push_back({doc.source->index->element(element), false, {}});
+            out.push_back({doc.source->index->element(element), false, {}, element});
         }
         SelectedElement& e = out[slot[element]];
         std::string part = doc.origins->originOf(*art)->part;

@@ -4,6 +4,7 @@
 #include "host/svg/PathData.h"
 #include "host/svg/PathStyleBuilder.h"
 #include "host/svg/StyleCascade.h"
+#include "host/svg/SvgMarking.h"
 #include "host/svg/SvgSource.h"
 #include "host/svg/Text.h"
 
@@ -494,7 +495,7 @@ SvgDocument parseSvg(std::string text, const std::string& name, const std::strin
         throw SvgError(name, "not an SVG document: the root element is <" + std::string(root.name()) + ">",
                        positionOf(src, root));
 
-    src.index = std::make_unique<ElementIndex>(root, limits.maxDepth);
+    src.index = std::make_unique<ElementIndex>(root, limits.maxDepth, kSelectedAttribute);
     if (const pugi::xml_node deep = src.index->tooDeep())
         throw SvgError(name, "elements are nested deeper than " + std::to_string(limits.maxDepth) + " levels",
                        positionOf(src, deep));
