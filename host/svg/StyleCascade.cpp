@@ -94,7 +94,8 @@ public:
     // The style attribute's declarations, then the winners. The declarations
     // live until the result is built, as `best_` may point into them.
     SpecifiedStyle finish(const StyleSources& sources) {
-        const std::vector<CssDeclaration> inline_ = parseCssDeclarations(sources.styleAttribute);
+        const std::vector<CssDeclaration> inline_ =
+            sources.styleAttribute.empty() ? std::vector<CssDeclaration>() : parseCssDeclarations(sources.styleAttribute);
         for (std::size_t i = 0; i < inline_.size(); ++i) {
             const CssDeclaration& d = inline_[i];
             offer(d.property, d.value, d.important ? Origin::StyleAttributeImportant : Origin::StyleAttribute, {}, i);

@@ -143,6 +143,7 @@ private:
     CssStyleSheet sheet_;
     LengthContext lengths_;
     std::optional<PreparedSheet> prepared_;  // over sheet_ and lengths_
+    mutable StyleSources sources_;           // specify()'s, kept for its capacity
     std::vector<Work> stack_;
     std::size_t copies_ = 0;  // art made inside clones
     pugi::xml_node current_;  // the element being turned into art, for messages
@@ -205,14 +206,22 @@ Kind ArtBuilder::kindOf(pugi::xml_node element, bool cloneTarget) const {
 }
 
 SpecifiedStyle ArtBuilder::specify(pugi::xml_node element) const {
-    StyleSources sources;
-    sources.element = {XmlNames::localName(element), element.attribute("id").value(),
-                       element.attribute("class").value()};
+    // One pass over the attributes; the first of a name counts, as the parser's look-up finds it.
+    StyleSources& sources = sources_;
+    sources.attributes.clear();
+    const char *id = nullptr, *classes = nullptr, *style = nullptr;
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
         const std::string_view name = a.name();
-        if (name.find(':') == std::string_view::npos && name != "style") sources.attributes.emplace_back(name, a.value());
+        if (name == "id" && !id) id = a.value();
+        else if (name == "class" && !classes) classes = a.value();
+        if (name == "style") {
+            if (!style) style = a.value();
+        } else if (name.find(':') == std::string_view::npos) {
+            sources.attributes.emplace_back(name, a.value());
+        }
     }
-    sources.styleAttribute = element.attribute("style").value();
+    sources.element = {XmlNames::localName(element), id ? id : "", classes ? classes : ""};
+    sources.styleAttribute = style ? style : "";
     return cascade(sources, *prepared_);
 }
 
