@@ -27,7 +27,7 @@ public:
     T& emplace_back(Args&&... args) {
         if (chunks_.empty() || chunks_.back().used == chunks_.back().capacity) {
             const std::size_t capacity = chunks_.empty() ? kFirstChunk : std::min(2 * chunks_.back().capacity, kMaxChunk);
-            chunks_.push_back(Chunk{std::make_unique<Slot[]>(capacity), capacity, 0});
+            chunks_.push_back(Chunk{std::unique_ptr<Slot[]>(new Slot[capacity]), capacity, 0});  // uninitialised
         }
         Chunk& c = chunks_.back();
         T* made = new (c.at(c.used)) T(std::forward<Args>(args)...);

@@ -25,25 +25,42 @@ bool isNameStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' &
 
 }  // namespace
 
-std::size_t ElementIndex::IdTable::slotOf(std::string_view id) const {
+namespace {
+
+uint32_t hashOf(std::string_view id) { return static_cast<uint32_t>(std::hash<std::string_view>()(id)); }
+
+}  // namespace
+
+std::size_t ElementIndex::IdTable::slotOf(std::string_view id, uint32_t hash) const {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t i = std::hash<std::string_view>()(id) & mask;
-    while (slots_[i].first != kNone && slots_[i].id != id) i = (i + 1) & mask;
-    return i;
+    std::size_t i = hash & mask;
+    for (;; i = (i + 1) & mask) {
+        const Entry& e = slots_[i];
+        if (e.first == kNone) return i;
+        if (e.hash == hash && std::string_view(e.id, e.length) == id) return i;
+    }
 }
 
 void ElementIndex::IdTable::grow() {
     std::vector<Entry> old(slots_.empty() ? 64 : 2 * slots_.size());
     old.swap(slots_);
-    for (const Entry& e : old)
-        if (e.first != kNone) slots_[slotOf(e.id)] = e;
+    const std::size_t mask = slots_.size() - 1;
+    for (const Entry& e : old) {
+        if (e.first == kNone) continue;
+        std::size_t i = e.hash & mask;  // ids are distinct: the first free slot
+        while (slots_[i].first != kNone) i = (i + 1) & mask;
+        slots_[i] = e;
+    }
 }
 
 ElementIndex::IdTable::Entry& ElementIndex::IdTable::add(std::string_view id) {
     if (2 * (used_ + 1) > slots_.size()) grow();
-    Entry& e = slots_[slotOf(id)];
+    const uint32_t hash = hashOf(id);
+    Entry& e = slots_[slotOf(id, hash)];
     if (e.first == kNone) {
-        e.id = id;
+        e.id = id.data();
+        e.length = static_cast<uint32_t>(id.size());
+        e.hash = hash;
         ++used_;
     }
     return e;
@@ -51,7 +68,7 @@ ElementIndex::IdTable::Entry& ElementIndex::IdTable::add(std::string_view id) {
 
 const ElementIndex::IdTable::Entry* ElementIndex::IdTable::find(std::string_view id) const {
     if (slots_.empty()) return nullptr;
-    const Entry& e = slots_[slotOf(id)];
+    const Entry& e = slots_[slotOf(id, hashOf(id))];
     return e.first == kNone ? nullptr : &e;
 }
 

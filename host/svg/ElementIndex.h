@@ -76,7 +76,9 @@ private:
     class IdTable {
     public:
         struct Entry {
-            std::string_view id;
+            const char* id = nullptr;
+            uint32_t length = 0;
+            uint32_t hash = 0;
             uint32_t first = kNone;  // kNone: a free slot
             uint32_t count = 0;
         };
@@ -85,7 +87,7 @@ private:
         const Entry* find(std::string_view id) const;
 
     private:
-        std::size_t slotOf(std::string_view id) const;
+        std::size_t slotOf(std::string_view id, uint32_t hash) const;
         void grow();
 
         std::vector<Entry> slots_;  // a power of two of them, at most half in use

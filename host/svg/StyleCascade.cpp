@@ -8,7 +8,7 @@ namespace dedover::host::svg {
 
 namespace {
 
-const char* const kNames[kPropertyCount] = {
+constexpr std::string_view kNames[kPropertyCount] = {
     "fill",       "stroke",          "stroke-width", "stroke-dasharray", "stroke-dashoffset", "stroke-linecap",
     "stroke-linejoin", "stroke-miterlimit", "fill-rule", "color",       "display",           "visibility",
 };

@@ -89,10 +89,10 @@ private:
     // expansion the art is copied in (ArtOrigins::kNoScope outside clones).
     struct Work {
         uint32_t element;
+        Kind kind;  // of the element where it stands (a symbol is art only as a clone's target)
         Art* parent;
         std::shared_ptr<const ComputedStyle> parentStyle;
         uint32_t scope;
-        bool cloneTarget;  // the element a clone refers to (a symbol is art only there)
     };
 
     void readStyleSheets();
@@ -125,7 +125,7 @@ private:
     // The art of a shape; effect: the path a path effect computes.
     void addShape(Art& parent, uint32_t element, uint32_t scope, bool effect, const std::vector<Subpath>& subpaths,
                   int32_t flags, const AIPathStyle& style, bool mesh);
-    ElementFacts factsOf(pugi::xml_node element) const;
+    ElementFacts factsOf(pugi::xml_node element, Kind kind) const;
 
     [[noreturn]] void fail(pugi::xml_node at, const std::string& message) const {
         throw SvgError(doc_.fileName, message, positionOf(src_, at));
@@ -297,12 +297,12 @@ void ArtBuilder::build() {
             Layer& layer = newLayer(std::move(name), editable, visible, ordinal);
             ++layerCount;
             forEachChild(ordinal, [&](uint32_t gc) {
-                if (kindOf(index_.element(gc), false) != Kind::None)
-                    top.push_back({gc, layer.root, style, ArtOrigins::kNoScope, false});
+                const Kind kind = kindOf(index_.element(gc), false);
+                if (kind != Kind::None) top.push_back({gc, kind, layer.root, style, ArtOrigins::kNoScope});
             });
         } else {
             if (!unlayered) unlayered = &newLayer("Unlayered", true, true, ElementIndex::kNone);
-            top.push_back({ordinal, unlayered->root, rootStyle, ArtOrigins::kNoScope, false});
+            top.push_back({ordinal, kindOf(c, false), unlayered->root, rootStyle, ArtOrigins::kNoScope});
         }
     });
     addGuides(namedViews);
@@ -342,7 +342,8 @@ void ArtBuilder::pushChildren(uint32_t element, Art* parent, const std::shared_p
                               uint32_t scope) {
     const std::size_t first = stack_.size();
     forEachChild(element, [&](uint32_t c) {
-        if (kindOf(index_.element(c), false) != Kind::None) stack_.push_back({c, parent, style, scope, false});
+        const Kind kind = kindOf(index_.element(c), false);
+        if (kind != Kind::None) stack_.push_back({c, kind, parent, style, scope});
     });
     std::reverse(stack_.begin() + static_cast<std::ptrdiff_t>(first), stack_.end());
 }
@@ -363,11 +364,11 @@ Art& ArtBuilder::add(Art& parent, ArtType type, uint32_t element, uint32_t scope
     return art;
 }
 
-ArtBuilder::ElementFacts ArtBuilder::factsOf(pugi::xml_node element) const {
+ArtBuilder::ElementFacts ArtBuilder::factsOf(pugi::xml_node element, Kind kind) const {
     ElementFacts facts{specify(element), {}};
     const std::string_view n = XmlNames::localName(element);
     if (n == "path") facts.subpaths = parseSubpaths(element.attribute("d").value());
-    else if (kindOf(element, false) == Kind::Shape) facts.subpaths.push_back({n != "line" && n != "polyline"});
+    else if (kind == Kind::Shape) facts.subpaths.push_back({n != "line" && n != "polyline"});
     return facts;
 }
 
@@ -395,16 +396,16 @@ void ArtBuilder::addShape(Art& parent, uint32_t element, uint32_t scope, bool ef
 void ArtBuilder::visit(const Work& work) {
     const pugi::xml_node element = index_.element(work.element);
     current_ = element;
-    const Kind kind = kindOf(element, work.cloneTarget);
+    const Kind kind = work.kind;
     ElementFacts inPlace;
     const ElementFacts* facts = &inPlace;
     const uint32_t scope = work.scope;
     if (scope != ArtOrigins::kNoScope) {
         auto it = copied_.find(work.element);
-        if (it == copied_.end()) it = copied_.emplace(work.element, factsOf(element)).first;
+        if (it == copied_.end()) it = copied_.emplace(work.element, factsOf(element, kind)).first;
         facts = &it->second;
     } else {
-        inPlace = factsOf(element);
+        inPlace = factsOf(element, kind);
     }
     const SpecifiedStyle& specified = facts->specified;
     const std::shared_ptr<const ComputedStyle> style = computed(specified, work.parentStyle.get());
@@ -442,10 +443,9 @@ void ArtBuilder::visit(const Work& work) {
             Art& live = add(*work.parent, ArtType::PluginArt, self, scope, Part::Own, 0, flags, &pathStyle);
             Art& group = add(live, ArtType::Group, self, scope, Part::Result, 0, 0, nullptr);
             const uint32_t target = cloneTarget(element);
-            if (target == ElementIndex::kNone || kindOf(index_.element(target), true) == Kind::None ||
-                origins_.inChain(scope, self))
-                break;
-            stack_.push_back({target, &group, style, origins_.addScope(self, scope), true});
+            const Kind targetKind = target == ElementIndex::kNone ? Kind::None : kindOf(index_.element(target), true);
+            if (targetKind == Kind::None || origins_.inChain(scope, self)) break;
+            stack_.push_back({target, targetKind, &group, style, origins_.addScope(self, scope)});
             break;
         }
     }
