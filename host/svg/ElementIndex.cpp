@@ -25,19 +25,18 @@ bool isNameStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' &
 
 }  // namespace
 
-namespace {
-
-uint32_t hashOf(std::string_view id) { return static_cast<uint32_t>(std::hash<std::string_view>()(id)); }
-
-}  // namespace
+uint32_t ElementIndex::IdTable::hashOf(std::string_view id) {
+    return static_cast<uint32_t>(std::hash<std::string_view>()(id)) & ~kRepeated;
+}
 
 std::size_t ElementIndex::IdTable::slotOf(std::string_view id, uint32_t hash) const {
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = hash & mask;
     for (;; i = (i + 1) & mask) {
         const Entry& e = slots_[i];
-        if (e.first == kNone) return i;
-        if (e.hash == hash && std::string_view(e.id, e.length) == id) return i;
+        if (!e.id) return i;
+        if ((e.hash & ~kRepeated) == hash && std::strncmp(e.id, id.data(), id.size()) == 0 && e.id[id.size()] == '\0')
+            return i;
     }
 }
 
@@ -46,30 +45,29 @@ void ElementIndex::IdTable::grow() {
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
     for (const Entry& e : old) {
-        if (e.first == kNone) continue;
-        std::size_t i = e.hash & mask;  // ids are distinct: the first free slot
-        while (slots_[i].first != kNone) i = (i + 1) & mask;
+        if (!e.id) continue;
+        std::size_t i = e.hash & ~kRepeated & mask;  // ids are distinct: the first free slot
+        while (slots_[i].id) i = (i + 1) & mask;
         slots_[i] = e;
     }
 }
 
-ElementIndex::IdTable::Entry& ElementIndex::IdTable::add(std::string_view id) {
+void ElementIndex::IdTable::add(const char* id, uint32_t ordinal) {
     if (2 * (used_ + 1) > slots_.size()) grow();
     const uint32_t hash = hashOf(id);
     Entry& e = slots_[slotOf(id, hash)];
-    if (e.first == kNone) {
-        e.id = id.data();
-        e.length = static_cast<uint32_t>(id.size());
-        e.hash = hash;
-        ++used_;
+    if (e.id) {
+        e.hash |= kRepeated;
+        return;
     }
-    return e;
+    e = {id, ordinal, hash};
+    ++used_;
 }
 
 const ElementIndex::IdTable::Entry* ElementIndex::IdTable::find(std::string_view id) const {
     if (slots_.empty()) return nullptr;
     const Entry& e = slots_[slotOf(id, hashOf(id))];
-    return e.first == kNone ? nullptr : &e;
+    return e.id ? &e : nullptr;
 }
 
 ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char* noted) : root_(root) {
@@ -105,8 +103,7 @@ ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char
             const char* attribute = a.name();
             if (!idSeen && std::strcmp(attribute, "id") == 0) {
                 idSeen = true;  // the first one, as the parser's own look-up finds it
-                IdTable::Entry& entry = ids_.add(a.value());
-                if (entry.count++ == 0) entry.first = ordinal;
+                ids_.add(a.value(), ordinal);
             } else if (noted && !notedSeen && std::strcmp(attribute, noted) == 0) {
                 notedSeen = true;
                 carrying_.push_back(ordinal);
@@ -167,7 +164,7 @@ uint32_t ElementIndex::ordinalById(std::string_view id) const {
 
 bool ElementIndex::idIsUnique(std::string_view id) const {
     const IdTable::Entry* e = ids_.find(id);
-    return e && e->count == 1;
+    return e && !e->repeated();
 }
 
 bool ElementIndex::isPlainId(std::string_view id) {

@@ -76,17 +76,19 @@ private:
     class IdTable {
     public:
         struct Entry {
-            const char* id = nullptr;
-            uint32_t length = 0;
-            uint32_t hash = 0;
-            uint32_t first = kNone;  // kNone: a free slot
-            uint32_t count = 0;
+            const char* id = nullptr;  // none: a free slot; ids end with a zero byte in the buffer
+            uint32_t first = kNone;    // the first element with the id
+            uint32_t hash = 0;         // 31 bits of the id's hash, and kRepeated
+            bool repeated() const { return (hash & kRepeated) != 0; }
         };
-        // The entry of id, made (count 0) when there was none.
-        Entry& add(std::string_view id);
+        static constexpr uint32_t kRepeated = 0x80000000u;  // more than one element has the id
+
+        // Notes that element `ordinal` has id (a zero-terminated value in the buffer).
+        void add(const char* id, uint32_t ordinal);
         const Entry* find(std::string_view id) const;
 
     private:
+        static uint32_t hashOf(std::string_view id);
         std::size_t slotOf(std::string_view id, uint32_t hash) const;
         void grow();
 
