@@ -48,7 +48,8 @@ inline AIErr findArt(const char* operation, AIArtHandle handle, Art*& out) {
 // A path of the open document.
 inline AIErr findPath(const char* operation, AIArtHandle handle, Art*& out) {
     if (AIErr e = findArt(operation, handle, out)) return e;
-    if (out->type != ArtType::Path) return refuse(operation, kWrongArtTypeErr, "not a path: " + out->locator);
+    if (out->type != ArtType::Path)
+        return refuse(operation, kWrongArtTypeErr, "not a path: " + HostState::current().document->locator(*out));
     return kNoErr;
 }
 

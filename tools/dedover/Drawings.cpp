@@ -41,7 +41,8 @@ FilterResult runFilterOn(PluginRun& run, svg::SvgDocument& drawing, host::Filter
         throw;
     }
     drawing.document = run.session().closeDocument();
-    for (const host::Art* art : drawing.document->selection()) result.selected.push_back(art->locator);
+    for (const host::Art* art : drawing.document->selection())
+        result.selected.push_back(drawing.document->locator(*art));
     return result;
 }
 
