@@ -2,8 +2,10 @@
 # `make test` builds everything and runs every test. Both install what is missing.
 
 JOBS ?= $(shell nproc)
+# Debian's interpreter, which sees the packages install-deps installs (matplotlib).
+BENCH_PYTHON ?= /usr/bin/python3
 
-.PHONY: all deps deps-win32 native win32 test demo screenshots clean
+.PHONY: all deps deps-win32 native win32 test demo screenshots bench clean
 
 all: native
 
@@ -37,6 +39,12 @@ screenshots: deps-win32
 
 demo: native
 	build/native/dedover demo examples/poster.svg --out out
+
+# Benchmarks, not tests (a few minutes): prints the table and writes it with
+# a plot into docs/performance.md and docs/performance.png (bench/README.md).
+bench: native
+	scripts/install-deps --bench
+	$(BENCH_PYTHON) bench/run.py
 
 clean:
 	rm -rf build out

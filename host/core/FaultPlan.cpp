@@ -15,7 +15,7 @@ void FaultPlan::clear() {
     refusedSuites_.clear();
 }
 
-std::optional<int32_t> FaultPlan::count(std::map<std::string, Fault>& faults, const std::string& name) {
+std::optional<int32_t> FaultPlan::count(Faults& faults, std::string_view name) {
     auto it = faults.find(name);
     if (it == faults.end()) return std::nullopt;
     Fault& f = it->second;
@@ -23,10 +23,6 @@ std::optional<int32_t> FaultPlan::count(std::map<std::string, Fault>& faults, co
     if (f.nth == 0 || f.calls == f.nth) return f.code;
     return std::nullopt;
 }
-
-std::optional<int32_t> FaultPlan::onCall(const std::string& operation) { return count(operations_, operation); }
-
-std::optional<int32_t> FaultPlan::onAcquire(const std::string& suiteName) { return count(refusedSuites_, suiteName); }
 
 int FaultPlan::callCount(const std::string& operation) const {
     auto it = operations_.find(operation);

@@ -10,7 +10,7 @@ namespace dedover::host::suites {
 namespace {
 
 ADMIconRef HOSTAPI getFromResource(SPPluginRef plugin, int32_t iconID) {
-    return tracedCall(kADMIconSuite, "GetFromResource", {arg(plugin), arg(iconID)}, [&]() -> ADMIconRef {
+    return tracedCall(kADMIconSuite, "GetFromResource", {plugin, iconID}, [&]() -> ADMIconRef {
         HostState& host = HostState::current();
         if (!host.resources || iconID < 0 || iconID > 0xFFFF) return nullptr;
         if (host.plugin && plugin != host.plugin) return nullptr;
@@ -24,18 +24,18 @@ ADMIconRef HOSTAPI getFromResource(SPPluginRef plugin, int32_t iconID) {
 }
 
 void HOSTAPI destroy(ADMIconRef icon) {
-    tracedCall(kADMIconSuite, "Destroy", {arg(icon)}, [&] { icons::destroy(icon); });
+    tracedCall(kADMIconSuite, "Destroy", {icon}, [&] { icons::destroy(icon); });
 }
 
 int32_t HOSTAPI getWidth(ADMIconRef icon) {
-    return tracedCall(kADMIconSuite, "GetWidth", {arg(icon)}, [&]() -> int32_t {
+    return tracedCall(kADMIconSuite, "GetWidth", {icon}, [&]() -> int32_t {
         Icon* i = icons::find(icon);
         return i ? i->width() : 0;
     });
 }
 
 int32_t HOSTAPI getHeight(ADMIconRef icon) {
-    return tracedCall(kADMIconSuite, "GetHeight", {arg(icon)}, [&]() -> int32_t {
+    return tracedCall(kADMIconSuite, "GetHeight", {icon}, [&]() -> int32_t {
         Icon* i = icons::find(icon);
         return i ? i->height() : 0;
     });

@@ -48,7 +48,7 @@ AIErr HOSTAPI acquireSuite(const char* name, int32_t version, const void** suite
         if (suite && HostState::current().clearSuiteOnRefusal) *suite = nullptr;
         return code;
     };
-    return hostCall(kSuite, "AcquireSuite", {arg(name), arg(version)}, [&]() -> AIErr {
+    return hostCall(kSuite, "AcquireSuite", {name, version}, [&]() -> AIErr {
         if (!name) return nullArgument("AcquireSuite", "name");
         if (!suite) return nullArgument("AcquireSuite", "suite");
         HostState& host = HostState::current();
@@ -62,7 +62,7 @@ AIErr HOSTAPI acquireSuite(const char* name, int32_t version, const void** suite
 }
 
 AIErr HOSTAPI releaseSuite(const char* name, int32_t version) {
-    return hostCall(kSuite, "ReleaseSuite", {arg(name), arg(version)}, [&]() -> AIErr {
+    return hostCall(kSuite, "ReleaseSuite", {name, version}, [&]() -> AIErr {
         if (!name) return nullArgument("ReleaseSuite", "name");
         const SuiteEntry* entry = findSuite(name, version);
         if (!entry)
@@ -78,7 +78,7 @@ AIErr HOSTAPI releaseSuite(const char* name, int32_t version) {
 }
 
 AIBoolean HOSTAPI isEqual(const char* a, const char* b) {
-    return tracedCall(kSuite, "IsEqual", {arg(a), arg(b)}, [&]() -> AIBoolean {
+    return tracedCall(kSuite, "IsEqual", {a, b}, [&]() -> AIBoolean {
         if (!a || !b) return kAIFalse;
         return std::strcmp(a, b) == 0 ? kAITrue : kAIFalse;
     });

@@ -30,7 +30,7 @@ std::optional<std::string> formatFixed(double value, int precision) {
 }
 
 AIErr HOSTAPI realToString(AIReal value, int16_t precision, unsigned char* str) {
-    return hostCall(kAIUserSuite, "AIRealToString", {arg(double{value}), arg(precision), arg(static_cast<const void*>(str))},
+    return hostCall(kAIUserSuite, "AIRealToString", {double{value}, precision, static_cast<const void*>(str)},
                     [&]() -> AIErr {
                         if (!str || precision < 0 || !std::isfinite(value)) return kBadParameterErr;
                         auto text = formatFixed(value, precision);
@@ -56,7 +56,7 @@ bool isPlainDecimal(const std::string& text) {
 
 AIErr HOSTAPI stringToReal(const unsigned char* str, AIReal* value) {
     const std::string text = str ? pascalText(str) : std::string();
-    return hostCall(kAIUserSuite, "StringToAIReal", {pascalArg(str), arg(static_cast<const void*>(value))},
+    return hostCall(kAIUserSuite, "StringToAIReal", {TraceArg::pascal(str), static_cast<const void*>(value)},
                     [&]() -> AIErr {
                         if (!str || !value) return kBadParameterErr;
                         if (!isPlainDecimal(text)) return kBadNumberErr;
