@@ -10,9 +10,19 @@ void FaultPlan::refuseSuite(const std::string& name, int32_t code, int nth) {
     refusedSuites_[name] = Fault{code, nth, 0};
 }
 
+void FaultPlan::failCall(uint64_t nth, int32_t code, bool persistent) {
+    failCallFrom_ = nth ? callsSeen_ + nth : 0;
+    failCallCode_ = code;
+    failCallPersistent_ = persistent;
+    callsFailed_ = 0;
+}
+
 void FaultPlan::clear() {
     operations_.clear();
     refusedSuites_.clear();
+    callsSeen_ = 0;
+    failCallFrom_ = 0;
+    callsFailed_ = 0;
 }
 
 std::optional<int32_t> FaultPlan::count(std::map<std::string, Fault>& faults, const std::string& name) {
@@ -24,7 +34,14 @@ std::optional<int32_t> FaultPlan::count(std::map<std::string, Fault>& faults, co
     return std::nullopt;
 }
 
-std::optional<int32_t> FaultPlan::onCall(const std::string& operation) { return count(operations_, operation); }
+std::optional<int32_t> FaultPlan::onCall(const std::string& operation) {
+    ++callsSeen_;
+    if (failCallFrom_ && (callsSeen_ == failCallFrom_ || (failCallPersistent_ && callsSeen_ > failCallFrom_))) {
+        ++callsFailed_;
+        return failCallCode_;
+    }
+    return count(operations_, operation);
+}
 
 std::optional<int32_t> FaultPlan::onAcquire(const std::string& suiteName) { return count(refusedSuites_, suiteName); }
 

@@ -17,6 +17,15 @@ public:
     // Refuse AcquireSuite of the suite `name` with `code`: on its nth
     // acquisition (1-based, counted from now), or on every one when nth is 0.
     void refuseSuite(const std::string& name, int32_t code, int nth = 0);
+    // Fail the nth host call from now on (1-based, every operation counted,
+    // as callsSeen() counts them) with `code`; with `persistent`, every call
+    // from the nth on. nth 0 clears it.
+    void failCall(uint64_t nth, int32_t code, bool persistent = false);
+    // Host calls that could be made to fail (those of hostCall), counted since
+    // the plan was made or cleared.
+    uint64_t callsSeen() const { return callsSeen_; }
+    // How many calls the failCall fault has made fail so far.
+    uint64_t callsFailed() const { return callsFailed_; }
     void clear();
 
     // Called once per host call: counts the call and says whether it fails.
@@ -35,6 +44,12 @@ private:
     };
     // Counts a call of `name` when a fault is set for it; its code when this call fails.
     static std::optional<int32_t> count(std::map<std::string, Fault>& faults, const std::string& name);
+
+    uint64_t callsSeen_ = 0;
+    uint64_t failCallFrom_ = 0;  // 0: no call-number fault
+    int32_t failCallCode_ = 0;
+    bool failCallPersistent_ = false;
+    uint64_t callsFailed_ = 0;
 
     std::map<std::string, Fault> operations_;
     std::map<std::string, Fault> refusedSuites_;
