@@ -74,6 +74,7 @@ public:
 
     // --- The host's parts
     HostState& host() { return host_; }
+    const HostState& host() const { return host_; }
     Trace& trace() { return host_.trace; }
     FaultPlan& faults() { return host_.faults; }
     FilterMenu& menu() { return menu_; }
