@@ -20,6 +20,8 @@ CLI::App* addValidateCommand(CLI::App& app, ValidateOptions& options) {
     CLI::App* cmd = app.add_subcommand(
         "validate", "Check a plug-in module against the host's rules: lifecycle, suites, a sweep of every host call "
                     "failing, filters; each check in a child process");
+    // A module path such as /work/Dedover.aip is a path, not a Windows-style option.
+    cmd->allow_windows_style_options(false);
     cmd->add_option("plugin", options.plugin, "The plug-in module (default: Dedover.so beside dedover)")
         ->type_name("PLUGIN");
     cmd->add_flag("--list", options.list, "Name every check and what it proves, and run none");

@@ -22,7 +22,7 @@ std::vector<std::set<std::string>> runEveryFilter(PluginSession& s, CheckResult&
     return out;
 }
 
-void expectClean(CheckResult& result, const PluginSession& s, const std::string& when, bool withBlocks = true) {
+void expectClean(CheckResult& result, PluginSession& s, const std::string& when, bool withBlocks = true) {
     for (const std::string& p : ledgerProblems(s, Excuses{}, withBlocks)) result.fail(when + ": " + p);
 }
 

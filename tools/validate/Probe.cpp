@@ -199,7 +199,7 @@ Excuses excusesIn(const PluginSession& session, std::size_t begin, std::size_t e
     return out;
 }
 
-std::vector<std::string> ledgerProblems(const PluginSession& session, const Excuses& excuses, bool withBlocks) {
+std::vector<std::string> ledgerProblems(PluginSession& session, const Excuses& excuses, bool withBlocks) {
     std::vector<std::string> out;
     const Holdings& h = session.host().holdings;
     for (const auto& [name, holds] : h.suites) {
@@ -216,6 +216,7 @@ std::vector<std::string> ledgerProblems(const PluginSession& session, const Excu
     count(h.icons, 0, "icon(s) not destroyed");
     count(h.dialogs, 0, "dialog(s) still open");
     for (const std::string& v : session.host().violations) out.push_back("violation: " + v);
+    session.host().violations.clear();
     return out;
 }
 

@@ -63,10 +63,11 @@ struct Excuses {
 // injected code.
 Excuses excusesIn(const host::PluginSession& session, std::size_t begin, std::size_t end, AIErr code);
 
-// What the plug-in holds beyond the excuses, and every violation, one line
-// each. Blocks count only when `withBlocks` (between start-up and shut-down
-// the globals block is the plug-in's by right).
-std::vector<std::string> ledgerProblems(const host::PluginSession& session, const Excuses& excuses, bool withBlocks);
+// What the plug-in holds beyond the excuses, and every violation recorded
+// since the last call, one line each (a violation is told once, where it
+// was first seen). Blocks count only when `withBlocks` (between start-up and
+// shut-down the globals block is the plug-in's by right).
+std::vector<std::string> ledgerProblems(host::PluginSession& session, const Excuses& excuses, bool withBlocks);
 
 // The filters of the menu, in menu order.
 std::vector<host::FilterEntry*> filtersOf(host::PluginSession& session);
