@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 #include "ToolErrors.h"
+#include "ValidateCommand.h"
 
 #include <CLI/CLI.hpp>
 
@@ -88,6 +89,9 @@ int runCommandLine(int argc, char** argv) {
         ->check(kNotEmpty)
         ->type_name("DIR");
 
+    ValidateOptions validate;
+    CLI::App* validateCmd = addValidateCommand(app, validate);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -98,6 +102,7 @@ int runCommandLine(int argc, char** argv) {
     if (*menuCmd) return runMenu(menu);
     if (*selectCmd) return runSelect(select);
     if (*aboutCmd) return runAbout(about);
+    if (*validateCmd) return runValidate(validate);
     return runDemo(demo);
 }
 
