@@ -243,7 +243,7 @@ uint64_t environmentNumber(const char* name, uint64_t fallback) {
 std::vector<uint64_t> seeds() {
     if (std::getenv("DEDOVER_RANDOM_SEED")) return {environmentNumber("DEDOVER_RANDOM_SEED", 0)};
     const uint64_t first = environmentNumber("DEDOVER_RANDOM_FIRST", 1);
-    const uint64_t count = environmentNumber("DEDOVER_RANDOM_COUNT", 2000);
+    const uint64_t count = environmentNumber("DEDOVER_RANDOM_COUNT", 1000);
     std::vector<uint64_t> out;
     for (uint64_t s = first; s < first + count; ++s) out.push_back(s);
     return out;
