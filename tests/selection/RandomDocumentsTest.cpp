@@ -6,7 +6,8 @@
 //
 // A failing seed is printed with the document; it replays alone with
 //   DEDOVER_RANDOM_SEED=<seed> selection_test --gtest_filter='RandomDocuments.*'
-// and DEDOVER_RANDOM_FIRST / DEDOVER_RANDOM_COUNT try other seeds.
+// and DEDOVER_RANDOM_FIRST / DEDOVER_RANDOM_COUNT (1 and 1000 unless set; the
+// sanitizer run sets 250) try other seeds.
 #include "SelectionSupport.h"
 #include "support/ShippedFilters.h"
 
