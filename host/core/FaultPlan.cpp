@@ -10,9 +10,19 @@ void FaultPlan::refuseSuite(const std::string& name, int32_t code, int nth) {
     refusedSuites_[name] = Fault{code, nth, 0};
 }
 
+void FaultPlan::failCall(uint64_t nth, int32_t code, bool persistent) {
+    failCallFrom_ = nth ? callsSeen_ + nth : 0;
+    failCallCode_ = code;
+    failCallPersistent_ = persistent;
+    callsFailed_ = 0;
+}
+
 void FaultPlan::clear() {
     operations_.clear();
     refusedSuites_.clear();
+    callsSeen_ = 0;
+    failCallFrom_ = 0;
+    callsFailed_ = 0;
 }
 
 std::optional<int32_t> FaultPlan::count(Faults& faults, std::string_view name) {

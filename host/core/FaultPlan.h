@@ -19,11 +19,25 @@ public:
     // Refuse AcquireSuite of the suite `name` with `code`: on its nth
     // acquisition (1-based, counted from now), or on every one when nth is 0.
     void refuseSuite(const std::string& name, int32_t code, int nth = 0);
+    // Fail the nth host call from now on (1-based, every operation counted,
+    // as callsSeen() counts them) with `code`; with `persistent`, every call
+    // from the nth on. nth 0 clears it.
+    void failCall(uint64_t nth, int32_t code, bool persistent = false);
+    // Host calls that could be made to fail (those of hostCall), counted since
+    // the plan was made or cleared.
+    uint64_t callsSeen() const { return callsSeen_; }
+    // How many calls the failCall fault has made fail so far.
+    uint64_t callsFailed() const { return callsFailed_; }
     void clear();
 
     // Called once per host call: counts the call and says whether it fails.
     // Free while no operation is made to fail.
     std::optional<int32_t> onCall(std::string_view operation) {
+        ++callsSeen_;
+        if (failCallFrom_ && (callsSeen_ == failCallFrom_ || (failCallPersistent_ && callsSeen_ > failCallFrom_))) {
+            ++callsFailed_;
+            return failCallCode_;
+        }
         if (operations_.empty()) return std::nullopt;
         return count(operations_, operation);
     }
@@ -50,6 +64,12 @@ private:
 
     Faults operations_;
     Faults refusedSuites_;
+
+    uint64_t callsSeen_ = 0;
+    uint64_t failCallFrom_ = 0;  // 0: no call-number fault
+    int32_t failCallCode_ = 0;
+    bool failCallPersistent_ = false;
+    uint64_t callsFailed_ = 0;
 };
 
 }  // namespace dedover::host

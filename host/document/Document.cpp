@@ -60,7 +60,8 @@ Layer& Document::addLayer(std::string name, bool editable, bool visible) {
     layer.name = std::move(name);
     layer.editable = editable;
     layer.visible = visible;
-    Art& root = artStore_.emplace_back();
+    Art& root = artStore_.emplace_back(&arena_);
+    root.serial = static_cast<uint32_t>(artStore_.size() - 1);
     root.type = ArtType::Group;
     root.locator = "layer:" + layer.name;
     root.layer = &layer;
@@ -74,7 +75,8 @@ Layer& Document::addLayer(std::string name, bool editable, bool visible) {
 
 Art& Document::addArt(Art& parent, ArtType type, std::string locator) {
     const auto handle = reinterpret_cast<AIArtHandle>(encode(generation_, false, artTable_.size()));
-    Art& art = artStore_.emplace_back();
+    Art& art = artStore_.emplace_back(&arena_);
+    art.serial = static_cast<uint32_t>(artStore_.size() - 1);
     art.handle = handle;
     art.type = type;
     art.locator = std::move(locator);
@@ -124,10 +126,16 @@ std::vector<Art*> Document::selection() const {
     return out;
 }
 
+std::string Document::locator(const Art& art) const {
+    return art.locator.empty() && namer_ ? namer_->locatorOf(art) : art.locator;
+}
+
 Art* Document::find(const std::string& locator) const {
-    for (const Art& art : artStore_)
-        if (art.locator == locator) return const_cast<Art*>(&art);
-    return nullptr;
+    const Art* found = nullptr;
+    artStore_.forEach([&](const Art& art) {
+        if (!found && this->locator(art) == locator) found = &art;
+    });
+    return const_cast<Art*>(found);
 }
 
 Art* Document::art(AIArtHandle handle) const {

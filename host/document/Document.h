@@ -7,10 +7,12 @@
 #pragma once
 
 #include "HostInterface.h"
+#include "host/document/StableStore.h"
 
 #include <cstdint>
-#include <deque>
 #include <map>
+#include <memory>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -31,11 +33,26 @@ enum class ArtType : int16_t {
 const char* artTypeName(ArtType type);
 
 struct Layer;
+struct Art;
+
+// Makes the locators of a document's objects when they are asked for, so that
+// a large document keeps no string per object.
+class ArtNamer {
+public:
+    virtual ~ArtNamer() = default;
+    virtual std::string locatorOf(const Art& art) const = 0;
+};
 
 struct Art {
+    Art() = default;
+    // Its list of children takes its memory from `arena`.
+    explicit Art(std::pmr::memory_resource* arena) : children(arena) {}
+
     ArtType type = ArtType::Group;
     // Stable, unique name of the object in its document (an SVG id or path).
+    // Empty where the document's namer makes it when asked: Document::locator.
     std::string locator;
+    uint32_t serial = 0;  // the object's place in the order the document made its objects, from 0
 
     int32_t userAttrs = 0;  // kArtSelected | kArtLocked | kArtHidden
 
@@ -46,7 +63,7 @@ struct Art {
 
     Layer* layer = nullptr;   // the layer the object lies on; null only through a test hook
     Art* parent = nullptr;    // null for a layer's root group
-    std::vector<Art*> children;  // in paint order; owned by the Document
+    std::pmr::vector<Art*> children;  // in paint order; owned by the Document
     Art* nextSibling = nullptr;  // the next child of the same parent; null for the last one
     AIArtHandle handle = nullptr;  // what the plug-in is given for it
 
@@ -93,6 +110,13 @@ public:
     // Every selected object, in document order.
     std::vector<Art*> selection() const;
 
+    // The object's locator: its own, or the one the namer makes for it.
+    std::string locator(const Art& art) const;
+    // Names the objects made without a locator of their own.
+    void setNamer(std::shared_ptr<const ArtNamer> namer) { namer_ = std::move(namer); }
+    // How many objects the document has made (root groups included).
+    std::size_t artCount() const { return artStore_.size(); }
+
     // The object with that locator, or null.
     Art* find(const std::string& locator) const;
 
@@ -112,12 +136,15 @@ public:
     int repeatEntries(ArtType type) const;
 
 private:
-    std::deque<Layer> layerStore_;
-    std::deque<Art> artStore_;
+    // The lists of children, released all at once with the document.
+    std::pmr::monotonic_buffer_resource arena_;
+    StableStore<Layer> layerStore_;
+    StableStore<Art> artStore_;
     std::vector<Layer*> layers_;  // also the layers' handle table
     std::vector<Art*> artTable_;  // the objects' handle table
     uintptr_t generation_;
     std::map<ArtType, int> repeats_;
+    std::shared_ptr<const ArtNamer> namer_;
 };
 
 }  // namespace dedover::host

@@ -19,7 +19,7 @@ int32_t HOSTAPI modal(SPPluginRef plugin, const char* name, int32_t dialogID, in
 
 // The open dialog behind `dialog`; a non-null reference that is no such dialog is a violation.
 ModalDialog* dialogOf(const char* operation, ADMDialogRef dialog) {
-    ModalDialog* found = ModalDialog::fromRef(dialog);
+    ModalDialog* found = ModalDialog::fromRef(HostState::current(), dialog);
     if (!found && dialog)
         violation(operation, arg(dialog) + " is no open dialog");
     return found;

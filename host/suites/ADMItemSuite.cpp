@@ -10,7 +10,7 @@ namespace {
 
 // The open dialog's item behind `item`; a non-null reference that is no such item is a violation.
 DialogItem* itemOf(const char* operation, ADMItemRef item) {
-    DialogItem* found = DialogItem::fromRef(item);
+    DialogItem* found = DialogItem::fromRef(HostState::current(), item);
     if (!found && item)
         violation(operation, arg(item) + " is no item of an open dialog");
     return found;

@@ -11,7 +11,7 @@ AIErr HOSTAPI allocateBlock(uint32_t size, const char* debugName, void** block) 
     return hostCall(kSuite, "AllocateBlock", {size, debugName}, [&]() -> AIErr {
         if (!block) return nullArgument("AllocateBlock", "block");
         HostState& host = HostState::current();
-        *block = host.memory.allocateBlock(size, debugName ? debugName : "");
+        *block = host.memory.allocateBlock(size, debugName ? debugName : "", host.guardPages);
         ++host.holdings.blocks;
         return kNoErr;
     }, [&](AIErr) {

@@ -27,8 +27,9 @@ AIErr HOSTAPI disposeHandle(AIMdMemoryHandle handle) {
             return refuse("MdMemoryDisposeHandle", kBadHandleErr, "not a live handle: " + arg(handle));
         if (host.memory.isAdopted(handle))
             return refuse("MdMemoryDisposeHandle", kBadHandleErr, "the host keeps this handle: " + arg(handle));
+        if (host.memory.isMatchList(handle)) --host.holdings.matchLists;
+        else --host.holdings.memoryHandles;
         host.memory.disposeHandle(handle);
-        --host.holdings.memoryHandles;
         return kNoErr;
     });
 }

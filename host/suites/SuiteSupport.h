@@ -13,8 +13,16 @@
 namespace dedover::host::suites {
 
 // Records that the plug-in broke the host's rules in a call of `operation`.
+// The one rule: every misuse the host detects is recorded here, as a
+// violation naming the call, and answered with one of the host's own codes
+// (HostErrors.h) where the operation returns one: kBadHandleErr for a
+// reference the host never issued or already took back, kBadParameterErr
+// for any other bad argument. A null reference given to an operation that
+// only lets go of something (FreeBlock, ADM Icon's Destroy) is no misuse.
+// "No document open" is the host's state, not the plug-in's doing: it is
+// answered with kNoDocumentErr and is never a violation.
 inline void violation(const char* operation, const std::string& why) {
-    HostState::current().reportViolation(std::string(operation) + ": " + why);
+    HostState::current().violation(operation, why);
 }
 
 // Records the violation and answers `code`.
@@ -34,7 +42,7 @@ inline std::string pascalText(const unsigned char* p) { return std::string(reint
 // The art object `handle` names in the open document.
 inline AIErr findArt(const char* operation, AIArtHandle handle, Art*& out) {
     HostState& host = HostState::current();
-    if (!host.document) return refuse(operation, kNoDocumentErr, "no document is open");
+    if (!host.document) return kNoDocumentErr;
     out = host.document->art(handle);
     if (!out) return refuse(operation, kBadHandleErr, "unknown art handle " + arg(handle));
     return kNoErr;
@@ -43,13 +51,14 @@ inline AIErr findArt(const char* operation, AIArtHandle handle, Art*& out) {
 // A path of the open document.
 inline AIErr findPath(const char* operation, AIArtHandle handle, Art*& out) {
     if (AIErr e = findArt(operation, handle, out)) return e;
-    if (out->type != ArtType::Path) return refuse(operation, kWrongArtTypeErr, "not a path: " + out->locator);
+    if (out->type != ArtType::Path)
+        return refuse(operation, kWrongArtTypeErr, "not a path: " + HostState::current().document->locator(*out));
     return kNoErr;
 }
 
 inline AIErr findLayer(const char* operation, AILayerHandle handle, Layer*& out) {
     HostState& host = HostState::current();
-    if (!host.document) return refuse(operation, kNoDocumentErr, "no document is open");
+    if (!host.document) return kNoDocumentErr;
     out = host.document->layer(handle);
     if (!out) return refuse(operation, kBadHandleErr, "unknown layer handle " + arg(handle));
     return kNoErr;
