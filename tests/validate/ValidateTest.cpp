@@ -5,6 +5,9 @@
 #include "ChildProcess.h"
 #include "support/PluginUnderTest.h"
 
+#include "host/core/HostState.h"
+#include "host/suites/SuiteTables.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -110,6 +113,37 @@ TEST(Validate, ACrashFailsOneCheckAndTheRunGoesOn) {
     EXPECT_NE(run.out.find("passed  order.shutdown-twice"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("crashed  filters.selection"), std::string::npos) << run.out;
     EXPECT_EQ(lastLine(run.out), "1 passed, 2 failed") << run.out;
+}
+
+// With guard pages a lent table is read-only and a freed block has no
+// access: a write into the one, or a touch of the other, faults at the spot,
+// and the fault report of a check's process names what was touched.
+TEST(GuardPagesDeathTest, AWriteIntoATableOrATouchOfAFreedBlockFaultsAndIsNamed) {
+    auto guardedHost = [] {
+        static host::HostState state;
+        static host::CurrentHostScope scope(state);
+        state.guardPages = true;
+        validate::reportFaultsOnStandardError();
+        return host::suites::basicSuite();
+    };
+    EXPECT_DEATH(
+        {
+            const void* table = nullptr;
+            guardedHost()->AcquireSuite(kAIArtSuite, kAIArtSuiteVersion, &table);
+            const_cast<AIArtSuite*>(static_cast<const AIArtSuite*>(table))->GetArtType = nullptr;
+        },
+        "a suite table the host lent");
+    EXPECT_DEATH(
+        {
+            const void* table = nullptr;
+            guardedHost()->AcquireSuite(kSPBlocksSuite, kSPBlocksSuiteVersion, &table);
+            const auto* blocks = static_cast<const SPBlocksSuite*>(table);
+            void* block = nullptr;
+            blocks->AllocateBlock(16, "globals", &block);
+            blocks->FreeBlock(block);
+            *static_cast<volatile char*>(block) = 1;
+        },
+        "the freed SP block \"globals\"");
 }
 
 TEST(Validate, ListsEveryCheckAndRefusesAnUnknownOne) {
