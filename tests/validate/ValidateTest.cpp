@@ -3,6 +3,7 @@
 // and a hang as such, while the same check passes the same plug-in built
 // without its fault.
 #include "ChildProcess.h"
+#include "Probe.h"
 #include "support/PluginUnderTest.h"
 
 #include "host/core/HostState.h"
@@ -65,6 +66,7 @@ const BrokenCase kBroken[] = {
     {"selects_locked", "filters.selection", "failed", "is selected, but it is locked"},
     {"writes_other_attr", "filters.selection", "failed", "attributes other than selected changed"},
     {"keeps_globals", "order.filter-after-shutdown", "crashed", "the freed SP block \"globals\""},
+    {"writes_message", "filters.selection", "failed", "PluginMain: \"AI Go\" wrote the message's self field"},
 };
 
 class BrokenPlugin : public ::testing::TestWithParam<BrokenCase> {};
@@ -146,6 +148,21 @@ TEST(GuardPagesDeathTest, AWriteIntoATableOrATouchOfAFreedBlockFaultsAndIsNamed)
         "the freed SP block \"globals\"");
 }
 
+// --seed replays a run: the same seed makes the same random documents.
+TEST(Validate, TheSeedMakesTheSameRandomDocuments) {
+    auto shape = [](uint64_t seed) {
+        std::vector<std::string> out;
+        auto doc = validate::randomDocument(seed);
+        for (const host::Art* a : doc->preorder())
+            out.push_back(a->locator + "/" + std::to_string(a->userAttrs) + "/" + std::to_string(a->closed) +
+                          std::to_string(a->guide) + "/" + std::to_string(a->style.fillPaint) +
+                          std::to_string(a->style.strokePaint) + "/" + (a->layer ? a->layer->name : ""));
+        return out;
+    };
+    EXPECT_EQ(shape(42), shape(42));
+    EXPECT_NE(shape(42), shape(43));
+}
+
 TEST(Validate, ListsEveryCheckAndRefusesAnUnknownOne) {
     const ChildOutcome list = validateRun({"--list"});
     ASSERT_EQ(list.ending, ChildOutcome::Ending::Exited);
@@ -157,6 +174,11 @@ TEST(Validate, ListsEveryCheckAndRefusesAnUnknownOne) {
     ASSERT_EQ(unknown.ending, ChildOutcome::Ending::Exited);
     EXPECT_EQ(unknown.status, 2) << unknown.err;
     EXPECT_NE(unknown.err.find("no check matches \"no.such-check\""), std::string::npos) << unknown.err;
+
+    const ChildOutcome badSeed = validateRun({"--seed", "12x", pluginPath()});
+    ASSERT_EQ(badSeed.ending, ChildOutcome::Ending::Exited);
+    EXPECT_EQ(badSeed.status, 2) << badSeed.err;
+    EXPECT_NE(badSeed.err.find("--seed: \"12x\" is not a whole number"), std::string::npos) << badSeed.err;
 }
 
 }  // namespace
