@@ -8,6 +8,7 @@
 // selected attributes; the next request behaves as without the fault. A
 // failing match-list call hands back a list all the same, as a host may: the
 // plug-in must dispose of it too.
+#include "ChildProcess.h"
 #include "Checks.h"
 #include "Probe.h"
 
@@ -70,6 +71,7 @@ void sweep(const CheckContext& context, const Request& request, CheckResult& res
                 ++result.faultPoints;
                 const std::string where = request.label + ", call " + std::to_string(n) + " failing with " +
                                           codeText(code) + (persistent ? " from then on" : " once");
+                noteWhatRuns(where);
                 auto s = openSession(context);
                 s->openDocument(request.document());
                 request.before(*s);
