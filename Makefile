@@ -3,7 +3,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps deps-win32 native win32 test demo screenshots clean
+.PHONY: all deps deps-win32 native win32 test demo validate screenshots clean
 
 all: native
 
@@ -37,6 +37,10 @@ screenshots: deps-win32
 
 demo: native
 	build/native/dedover demo examples/poster.svg --out out
+
+# The conformance run of the plug-in: every check of `dedover validate`.
+validate: native
+	build/native/dedover validate
 
 clean:
 	rm -rf build out
