@@ -175,6 +175,13 @@ TEST(Validate, ListsEveryCheckAndRefusesAnUnknownOne) {
     EXPECT_EQ(unknown.status, 2) << unknown.err;
     EXPECT_NE(unknown.err.find("no check matches \"no.such-check\""), std::string::npos) << unknown.err;
 
+    // A module that is not there: bad input, named, before any check runs.
+    const ChildOutcome missing = validateRun({std::string(BROKEN_DIR) + "/no-such-module.so"});
+    ASSERT_EQ(missing.ending, ChildOutcome::Ending::Exited);
+    EXPECT_EQ(missing.status, 1) << missing.err;
+    EXPECT_NE(missing.err.find("no-such-module.so"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.out, "");
+
     const ChildOutcome badSeed = validateRun({"--seed", "12x", pluginPath()});
     ASSERT_EQ(badSeed.ending, ChildOutcome::Ending::Exited);
     EXPECT_EQ(badSeed.status, 2) << badSeed.err;
