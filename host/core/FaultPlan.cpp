@@ -25,7 +25,7 @@ void FaultPlan::clear() {
     callsFailed_ = 0;
 }
 
-std::optional<int32_t> FaultPlan::count(std::map<std::string, Fault>& faults, const std::string& name) {
+std::optional<int32_t> FaultPlan::count(Faults& faults, std::string_view name) {
     auto it = faults.find(name);
     if (it == faults.end()) return std::nullopt;
     Fault& f = it->second;
@@ -33,17 +33,6 @@ std::optional<int32_t> FaultPlan::count(std::map<std::string, Fault>& faults, co
     if (f.nth == 0 || f.calls == f.nth) return f.code;
     return std::nullopt;
 }
-
-std::optional<int32_t> FaultPlan::onCall(const std::string& operation) {
-    ++callsSeen_;
-    if (failCallFrom_ && (callsSeen_ == failCallFrom_ || (failCallPersistent_ && callsSeen_ > failCallFrom_))) {
-        ++callsFailed_;
-        return failCallCode_;
-    }
-    return count(operations_, operation);
-}
-
-std::optional<int32_t> FaultPlan::onAcquire(const std::string& suiteName) { return count(refusedSuites_, suiteName); }
 
 int FaultPlan::callCount(const std::string& operation) const {
     auto it = operations_.find(operation);

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace dedover::host {
 
@@ -29,9 +31,21 @@ public:
     void clear();
 
     // Called once per host call: counts the call and says whether it fails.
-    std::optional<int32_t> onCall(const std::string& operation);
+    // Free while no operation is made to fail.
+    std::optional<int32_t> onCall(std::string_view operation) {
+        ++callsSeen_;
+        if (failCallFrom_ && (callsSeen_ == failCallFrom_ || (failCallPersistent_ && callsSeen_ > failCallFrom_))) {
+            ++callsFailed_;
+            return failCallCode_;
+        }
+        if (operations_.empty()) return std::nullopt;
+        return count(operations_, operation);
+    }
     // Called by AcquireSuite: counts the acquisition and says whether the suite is refused.
-    std::optional<int32_t> onAcquire(const std::string& suiteName);
+    std::optional<int32_t> onAcquire(std::string_view suiteName) {
+        if (refusedSuites_.empty()) return std::nullopt;
+        return count(refusedSuites_, suiteName);
+    }
 
     // Calls made so far of an operation (counted only while a fault is set for it).
     int callCount(const std::string& operation) const;
@@ -42,17 +56,20 @@ private:
         int nth = 0;
         int calls = 0;
     };
+    // Looked up by name without making a string of it.
+    using Faults = std::map<std::string, Fault, std::less<>>;
+
     // Counts a call of `name` when a fault is set for it; its code when this call fails.
-    static std::optional<int32_t> count(std::map<std::string, Fault>& faults, const std::string& name);
+    static std::optional<int32_t> count(Faults& faults, std::string_view name);
+
+    Faults operations_;
+    Faults refusedSuites_;
 
     uint64_t callsSeen_ = 0;
     uint64_t failCallFrom_ = 0;  // 0: no call-number fault
     int32_t failCallCode_ = 0;
     bool failCallPersistent_ = false;
     uint64_t callsFailed_ = 0;
-
-    std::map<std::string, Fault> operations_;
-    std::map<std::string, Fault> refusedSuites_;
 };
 
 }  // namespace dedover::host

@@ -1,6 +1,29 @@
 #include "host/document/Document.h"
 
+#include <atomic>
+#include <stdexcept>
+
 namespace dedover::host {
+
+namespace {
+
+constexpr uintptr_t kGenerationMask = (uintptr_t{1} << (sizeof(uintptr_t) * 8 - Document::kGenerationShift)) - 1;
+
+uintptr_t nextGeneration() {
+    static std::atomic<uintptr_t> counter{0};
+    uintptr_t generation = 0;
+    while (generation == 0) generation = ++counter & kGenerationMask;
+    return generation;
+}
+
+uintptr_t encode(uintptr_t generation, bool layer, std::size_t slot) {
+    if (slot >= Document::kSlotMask) throw std::length_error("the document holds more objects than handles can name");
+    return (generation << Document::kGenerationShift) | (layer ? Document::kLayerBit : 0) | (slot + 1);
+}
+
+}  // namespace
+
+Document::Document() : generation_(nextGeneration()) {}
 
 const char* artTypeName(ArtType type) {
     switch (type) {
@@ -16,30 +39,37 @@ const char* artTypeName(ArtType type) {
 }
 
 Layer& Document::addLayer(std::string name, bool editable, bool visible) {
+    const auto layerHandle = reinterpret_cast<AILayerHandle>(encode(generation_, true, layers_.size()));
+    const auto rootHandle = reinterpret_cast<AIArtHandle>(encode(generation_, false, artTable_.size()));
     Layer& layer = layerStore_.emplace_back();
     layer.name = std::move(name);
     layer.editable = editable;
     layer.visible = visible;
-    Art& root = artStore_.emplace_back();
+    Art& root = artStore_.emplace_back(&arena_);
+    root.serial = static_cast<uint32_t>(artStore_.size() - 1);
     root.type = ArtType::Group;
     root.locator = "layer:" + layer.name;
     root.layer = &layer;
     layer.root = &root;
+    layer.handle = layerHandle;
+    root.handle = rootHandle;
     layers_.push_back(&layer);
-    layerSet_.insert(&layer);
-    artSet_.insert(&root);
+    artTable_.push_back(&root);
     return layer;
 }
 
 Art& Document::addArt(Art& parent, ArtType type, std::string locator) {
-    Art& art = artStore_.emplace_back();
+    const auto handle = reinterpret_cast<AIArtHandle>(encode(generation_, false, artTable_.size()));
+    Art& art = artStore_.emplace_back(&arena_);
+    art.serial = static_cast<uint32_t>(artStore_.size() - 1);
+    art.handle = handle;
     art.type = type;
     art.locator = std::move(locator);
     art.layer = parent.layer;
     art.parent = &parent;
     if (!parent.children.empty()) parent.children.back()->nextSibling = &art;
     parent.children.push_back(&art);
-    artSet_.insert(&art);
+    artTable_.push_back(&art);
     return art;
 }
 
@@ -81,21 +111,18 @@ std::vector<Art*> Document::selection() const {
     return out;
 }
 
+std::string Document::locator(const Art& art) const {
+    return art.locator.empty() && namer_ ? namer_->locatorOf(art) : art.locator;
+}
+
 Art* Document::find(const std::string& locator) const {
-    for (const Art& art : artStore_)
-        if (art.locator == locator) return const_cast<Art*>(&art);
-    return nullptr;
+    const Art* found = nullptr;
+    artStore_.forEach([&](const Art& art) {
+        if (!found && this->locator(art) == locator) found = &art;
+    });
+    return const_cast<Art*>(found);
 }
 
-Art* Document::art(AIArtHandle handle) const {
-    auto* art = reinterpret_cast<const Art*>(handle);
-    return artSet_.count(art) ? const_cast<Art*>(art) : nullptr;
-}
-
-Layer* Document::layer(AILayerHandle handle) const {
-    auto* layer = reinterpret_cast<const Layer*>(handle);
-    return layerSet_.count(layer) ? const_cast<Layer*>(layer) : nullptr;
-}
 
 void Document::setRepeatEntries(ArtType type, int times) { repeats_[type] = times < 0 ? 0 : times; }
 

@@ -24,7 +24,7 @@ void copyTerminated(const std::string& text, char* buffer, int32_t size) {
 
 AIErr HOSTAPI getIndexString(SPPluginRef plugin, int32_t listID, int32_t index, char* buffer, int32_t bufferSize) {
     return hostCall(kADMBasicSuite, "GetIndexString",
-                    {arg(plugin), arg(listID), arg(index), arg(static_cast<const void*>(buffer)), arg(bufferSize)},
+                    {plugin, listID, index, static_cast<const void*>(buffer), bufferSize},
                     [&]() -> AIErr {
                         HostState& host = HostState::current();
                         if (!buffer || bufferSize <= 0)

@@ -18,7 +18,7 @@ Icon* iconOf(const char* operation, ADMIconRef icon) {
 }
 
 ADMIconRef HOSTAPI getFromResource(SPPluginRef plugin, int32_t iconID) {
-    return tracedCall(kADMIconSuite, "GetFromResource", {arg(plugin), arg(iconID)}, [&]() -> ADMIconRef {
+    return tracedCall(kADMIconSuite, "GetFromResource", {plugin, iconID}, [&]() -> ADMIconRef {
         HostState& host = HostState::current();
         if (host.plugin && plugin != host.plugin) {
             violation("GetFromResource", "unknown plug-in reference " + arg(plugin));
@@ -38,7 +38,7 @@ ADMIconRef HOSTAPI getFromResource(SPPluginRef plugin, int32_t iconID) {
 }
 
 void HOSTAPI destroy(ADMIconRef icon) {
-    tracedCall(kADMIconSuite, "Destroy", {arg(icon)}, [&] {
+    tracedCall(kADMIconSuite, "Destroy", {icon}, [&] {
         if (!icon) return;
         HostState& host = HostState::current();
         if (!iconOf("Destroy", icon)) return;
@@ -48,14 +48,14 @@ void HOSTAPI destroy(ADMIconRef icon) {
 }
 
 int32_t HOSTAPI getWidth(ADMIconRef icon) {
-    return tracedCall(kADMIconSuite, "GetWidth", {arg(icon)}, [&]() -> int32_t {
+    return tracedCall(kADMIconSuite, "GetWidth", {icon}, [&]() -> int32_t {
         Icon* i = iconOf("GetWidth", icon);
         return i ? i->width() : 0;
     });
 }
 
 int32_t HOSTAPI getHeight(ADMIconRef icon) {
-    return tracedCall(kADMIconSuite, "GetHeight", {arg(icon)}, [&]() -> int32_t {
+    return tracedCall(kADMIconSuite, "GetHeight", {icon}, [&]() -> int32_t {
         Icon* i = iconOf("GetHeight", icon);
         return i ? i->height() : 0;
     });

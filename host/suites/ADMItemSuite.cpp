@@ -17,19 +17,19 @@ DialogItem* itemOf(const char* operation, ADMItemRef item) {
 }
 
 void HOSTAPI setNotifyProc(ADMItemRef item, ADMItemNotifyProc notifyProc) {
-    tracedCall(kADMItemSuite, "SetNotifyProc", {arg(item), arg(reinterpret_cast<const void*>(notifyProc))}, [&] {
+    tracedCall(kADMItemSuite, "SetNotifyProc", {item, reinterpret_cast<const void*>(notifyProc)}, [&] {
         if (DialogItem* i = itemOf("SetNotifyProc", item)) i->setNotifyProc(notifyProc);
     });
 }
 
 void HOSTAPI defaultNotify(ADMItemRef item, ADMNotifierRef notifier) {
-    tracedCall(kADMItemSuite, "DefaultNotify", {arg(item), arg(notifier)}, [&] {
+    tracedCall(kADMItemSuite, "DefaultNotify", {item, notifier}, [&] {
         if (DialogItem* i = itemOf("DefaultNotify", item)) i->defaultNotify();
     });
 }
 
 void HOSTAPI setText(ADMItemRef item, const char* text) {
-    tracedCall(kADMItemSuite, "SetText", {arg(item), arg(text)}, [&] {
+    tracedCall(kADMItemSuite, "SetText", {item, text}, [&] {
         if (DialogItem* i = itemOf("SetText", item)) i->setText(text ? text : "");
     });
 }

@@ -70,7 +70,7 @@ AIErr HOSTAPI acquireSuite(const char* name, int32_t version, const void** suite
         if (suite && HostState::current().clearSuiteOnRefusal) *suite = nullptr;
         return code;
     };
-    return hostCall(kSuite, "AcquireSuite", {arg(name), arg(version)}, [&]() -> AIErr {
+    return hostCall(kSuite, "AcquireSuite", {name, version}, [&]() -> AIErr {
         if (!name) return nullArgument("AcquireSuite", "name");
         if (!suite) return nullArgument("AcquireSuite", "suite");
         HostState& host = HostState::current();
@@ -84,7 +84,7 @@ AIErr HOSTAPI acquireSuite(const char* name, int32_t version, const void** suite
 }
 
 AIErr HOSTAPI releaseSuite(const char* name, int32_t version) {
-    return hostCall(kSuite, "ReleaseSuite", {arg(name), arg(version)}, [&]() -> AIErr {
+    return hostCall(kSuite, "ReleaseSuite", {name, version}, [&]() -> AIErr {
         if (!name) return nullArgument("ReleaseSuite", "name");
         HostState& host = HostState::current();
         const SuiteEntry* entry = offered(host, name, version);
@@ -103,7 +103,7 @@ AIErr HOSTAPI releaseSuite(const char* name, int32_t version) {
 }
 
 AIBoolean HOSTAPI isEqual(const char* a, const char* b) {
-    return tracedCall(kSuite, "IsEqual", {arg(a), arg(b)}, [&]() -> AIBoolean {
+    return tracedCall(kSuite, "IsEqual", {a, b}, [&]() -> AIBoolean {
         if (!a || !b) return kAIFalse;
         return std::strcmp(a, b) == 0 ? kAITrue : kAIFalse;
     });

@@ -8,7 +8,7 @@ namespace {
 constexpr const char* kSuite = kSPBlocksSuite;
 
 AIErr HOSTAPI allocateBlock(uint32_t size, const char* debugName, void** block) {
-    return hostCall(kSuite, "AllocateBlock", {arg(size), arg(debugName)}, [&]() -> AIErr {
+    return hostCall(kSuite, "AllocateBlock", {size, debugName}, [&]() -> AIErr {
         if (!block) return nullArgument("AllocateBlock", "block");
         HostState& host = HostState::current();
         *block = host.memory.allocateBlock(size, debugName ? debugName : "", host.guardPages);
@@ -20,7 +20,7 @@ AIErr HOSTAPI allocateBlock(uint32_t size, const char* debugName, void** block) 
 }
 
 AIErr HOSTAPI freeBlock(void* block) {
-    return hostCall(kSuite, "FreeBlock", {arg(block)}, [&]() -> AIErr {
+    return hostCall(kSuite, "FreeBlock", {block}, [&]() -> AIErr {
         if (!block) return kNoErr;
         HostState& host = HostState::current();
         if (!host.memory.freeBlock(block))

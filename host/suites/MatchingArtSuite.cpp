@@ -46,11 +46,7 @@ AIErr HOSTAPI getMatchingArt(AIMatchingArtSpec* criteria, int16_t numCriteria, A
         HostState& host = HostState::current();
         return host.document && criteria ? host.document->matching(criteria, numCriteria) : std::vector<Art*>{};
     };
-    std::vector<std::string> args{arg(numCriteria)};
-    for (int i = 0; criteria && i < numCriteria; ++i)
-        args.push_back("{" + std::to_string(criteria[i].type) + "," + std::to_string(criteria[i].whichAttr) + "," +
-                       std::to_string(criteria[i].attr) + "}");
-    return hostCall(kSuite, "GetMatchingArt", std::move(args), [&]() -> AIErr {
+    return hostCall(kSuite, "GetMatchingArt", {numCriteria, TraceArg::criteria(criteria, numCriteria)}, [&]() -> AIErr {
         if (!criteria) return nullArgument("GetMatchingArt", "criteria");
         if (numCriteria < 1) return refuse("GetMatchingArt", kBadParameterErr, "criterion count " + std::to_string(numCriteria));
         if (!matches) return nullArgument("GetMatchingArt", "matches");

@@ -30,7 +30,7 @@ std::optional<std::string> formatFixed(double value, int precision) {
 }
 
 AIErr HOSTAPI realToString(AIReal value, int16_t precision, unsigned char* str) {
-    return hostCall(kAIUserSuite, "AIRealToString", {arg(double{value}), arg(precision), arg(static_cast<const void*>(str))},
+    return hostCall(kAIUserSuite, "AIRealToString", {double{value}, precision, static_cast<const void*>(str)},
                     [&]() -> AIErr {
                         if (!str) return nullArgument("AIRealToString", "str");
                         if (precision < 0)
@@ -63,7 +63,7 @@ bool isPlainDecimal(const std::string& text) {
 
 AIErr HOSTAPI stringToReal(const unsigned char* str, AIReal* value) {
     const std::string text = str ? pascalText(str) : std::string();
-    return hostCall(kAIUserSuite, "StringToAIReal", {pascalArg(str), arg(static_cast<const void*>(value))},
+    return hostCall(kAIUserSuite, "StringToAIReal", {TraceArg::pascal(str), static_cast<const void*>(value)},
                     [&]() -> AIErr {
                         if (!str) return nullArgument("StringToAIReal", "str");
                         if (!value) return nullArgument("StringToAIReal", "value");

@@ -106,7 +106,7 @@ TEST_F(HostServicesTest, FaultPlanFailsOperationsByNameAndCount) {
     const auto calls = host.trace.of("GetArtType");
     ASSERT_EQ(calls.size(), 5u);
     EXPECT_EQ(calls[1].result, AI_FOURCC('B', 'O', 'O', 'M'));
-    EXPECT_EQ(calls[0].args.at(0), arg(&p));
+    EXPECT_EQ(calls[0].args.at(0), arg(Document::handle(&p)));
 }
 
 // Fail call N of every operation once, or from N on: the loop of the fault sweep.
@@ -335,6 +335,47 @@ TEST_F(HostServicesTest, ArtQueriesFollowTheTreeAndRefuseBadHandles) {
     EXPECT_EQ(art->GetArtType(h(m1), &type), kNoDocumentErr);
     EXPECT_EQ(layers->GetLayerVisible(reinterpret_cast<AILayerHandle>(&m1), &flag), kNoDocumentErr);
     EXPECT_EQ(host.violations.size(), 5u) << "no document open is the host's state, no misuse of the plug-in's";
+}
+
+// A handle names one object of one document: the same slot of another live
+// document, of a closed one, or of the other kind (layer for art and art for
+// layer) is refused, however alike the documents are.
+TEST_F(HostServicesTest, HandlesOfOtherDocumentsAndKindsAreRefused) {
+    const auto* art = acquire<AIArtSuite>(kAIArtSuite, kAIArtSuiteVersion);
+    const auto* layers = acquire<AILayerSuite>(kAILayerSuite, kAILayerSuiteVersion);
+    auto twin = [] {
+        DocumentBuilder b;
+        b.layer("L");
+        b.path("p");
+        return b.build();
+    };
+    auto other = twin();
+    const AIArtHandle otherPath = Document::handle(other->find("p"));
+    open(twin());
+    const AIArtHandle path = Document::handle(doc->find("p"));
+    const AILayerHandle layer = Document::handle(doc->layers()[0]);
+    AIArtHandle closedPath = nullptr;
+    {
+        auto closed = twin();
+        closedPath = Document::handle(closed->find("p"));
+    }
+    const std::size_t before = host.violations.size();
+
+    int16_t type = 0;
+    AIBoolean flag = 0;
+    EXPECT_EQ(art->GetArtType(path, &type), 0);
+    EXPECT_EQ(type, kPathArt);
+    EXPECT_NE(otherPath, path);
+    EXPECT_EQ(art->GetArtType(otherPath, &type), kBadHandleErr) << "another live document's";
+    EXPECT_EQ(art->GetArtType(closedPath, &type), kBadHandleErr) << "a closed document's";
+    EXPECT_EQ(art->GetArtType(reinterpret_cast<AIArtHandle>(layer), &type), kBadHandleErr) << "a layer";
+    EXPECT_EQ(layers->GetLayerVisible(reinterpret_cast<AILayerHandle>(path), &flag), kBadHandleErr) << "art";
+    // One slot past the last object.
+    const auto past = reinterpret_cast<AIArtHandle>(reinterpret_cast<uintptr_t>(path) + 1);
+    EXPECT_EQ(art->GetArtType(past, &type), kBadHandleErr);
+    EXPECT_EQ(host.violations.size() - before, 5u);
+    EXPECT_EQ(layers->GetLayerVisible(layer, &flag), 0);
+    EXPECT_TRUE(flag);
 }
 
 TEST_F(HostServicesTest, FiltersGoUnderTheirCategoryAndEnableWithADocument) {
