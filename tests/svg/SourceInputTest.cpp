@@ -298,11 +298,21 @@ TEST(InputFiles, LargerThanTheBoundIsRefusedBeforeItIsRead) {
     std::filesystem::resize_file(path, 4097);
     limits.maxInputBytes = 4096;
     EXPECT_THROW(loadSvg(path, limits), SvgError);
+    // With the default bound (1 GiB, or 192 MiB in a 32-bit build), a file of 1.2 GB.
+    std::filesystem::resize_file(path, std::uintmax_t(1200) << 20);
+    try {
+        loadSvg(path);
+        FAIL();
+    } catch (const SvgError& e) {
+        EXPECT_EQ(std::string(e.what()), path + ": the file is larger than " +
+                                             std::to_string(LoadLimits().maxInputBytes >> 20) +
+                                             " MiB, the most one drawing may have; it is not read");
+    }
 }
 
 TEST(InputFiles, TheDefaultBoundHoldsLargeDrawings) {
     const LoadLimits limits;
-    EXPECT_GE(limits.maxInputBytes, std::size_t(256) << 20);  // 2,000,000 objects take about 150 MB
+    EXPECT_GE(limits.maxInputBytes, std::size_t(192) << 20);  // 2,000,000 objects take about 150 MB
 }
 
 #ifndef _WIN32
