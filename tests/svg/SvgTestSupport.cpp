@@ -35,7 +35,7 @@ std::string outline(const SvgDocument& doc) {
     for (const Art* art : doc.document->preorder()) {
         const int d = art->parent ? depth[art->parent] + 1 : 0;
         depth[art] = d;
-        out << std::string(2 * d, ' ') << art->locator;
+        out << std::string(2 * d, ' ') << doc.document->locator(*art);
         if (!art->parent) {
             if (!art->layer->editable) out << " not-editable";
             if (!art->layer->visible) out << " not-visible";
