@@ -133,7 +133,7 @@ TEST(OpenClipart, ChosenFactsOfRealFiles) {
     const SvgDocument dartboard = loadSvg(clipArt("recreation/dartboard_ruud_steltenpo_01.svg"));
     const Art& slice = artAt(dartboard, "/svg/g[1]/g[1]/g[1]/use[2]#clone/outer#clone/SLICE");
     EXPECT_EQ(slice.type, ArtType::Path);
-    EXPECT_EQ(slice.parent->locator, "/svg/g[1]/g[1]/g[1]/use[2]#clone/outer#result");
+    EXPECT_EQ(dartboard.document->locator(*slice.parent), "/svg/g[1]/g[1]/g[1]/use[2]#clone/outer#result");
 }
 
 }  // namespace

@@ -139,8 +139,8 @@ TEST(Svgz, IsReadAndWrittenAsGzip) {
     EXPECT_EQ(outline(doc), outline(reference));
     EXPECT_EQ(gunzip(markedText(doc), 1 << 20, "x"), plain);
 
-    const Art* first = doc.document->preorder().at(1);
-    select(doc, {first->locator.c_str()});
+    const std::string first = doc.document->locator(*doc.document->preorder().at(1));
+    select(doc, {first.c_str()});
     const std::string out = dir.file("marked.svgz");
     writeMarked(doc, out);
     const std::string written = readFile(out);
