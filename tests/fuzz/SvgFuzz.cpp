@@ -31,13 +31,13 @@ using namespace dedover::host::svg;
 LoadLimits fuzzLimits() {
     LoadLimits limits;
     limits.maxDepth = 2000;
-    limits.maxArt = 20000;
+    limits.minCloneBudget = 2000;
     return limits;
 }
 
 std::vector<std::string> locators(const Document& doc) {
     std::vector<std::string> out;
-    for (const Art* a : doc.preorder()) out.push_back(a->locator);
+    for (const Art* a : doc.preorder()) out.push_back(doc.locator(*a));
     return out;
 }
 
