@@ -97,6 +97,23 @@ TEST(Entities, MarkupFromAnEntityLoadsButCannotBeMarked) {
     }
 }
 
+TEST(Entities, MarksFollowValuesThatStartOrEndWithAReference) {
+    const std::string text =
+        "<!DOCTYPE svg [<!ENTITY empty \"\"><!ENTITY c \"#123456\">]>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\"><g id=\"L\">"
+        "<rect id=\"a\" class=\"&empty;\"/><rect id=\"b\" fill=\"&c;\"/><rect id=\"c\" fill='&c;' stroke=\"x&c;\"/>"
+        "<rect id=\"d\" class=\"&empty;&empty;\" data-dedover-selected=\"&empty;\"/></g></svg>";
+    SvgDocument doc = loadSvgString(text);
+    select(doc, {"a", "b", "c"});
+    std::string expected = text;
+    for (const char* anchor : {"class=\"&empty;\"/>", "fill=\"&c;\"/>", "stroke=\"x&c;\"/>"})
+        expected.insert(expected.find(anchor) + std::string(anchor).size() - 2, " data-dedover-selected=\"\"");
+    // The mark an earlier run left on d goes, with the space before it.
+    const std::string old = " data-dedover-selected=\"&empty;\"";
+    expected.erase(expected.find(old), old.size());
+    EXPECT_EQ(markedText(doc), expected);
+}
+
 TEST(Entities, UndeclaredEntitiesStayAsWritten) {
     const SvgDocument doc = loadSvgString(
         "<!DOCTYPE svg [<!ENTITY a \"A\">]><svg xmlns=\"http://www.w3.org/2000/svg\"><g id=\"&a;&b;\"/></svg>");
