@@ -228,6 +228,23 @@ TEST(Encodings, ADeclaredEncodingIsReadAndWrittenAgain) {
     }
 }
 
+TEST(Encodings, AMarkWithACharacterTheEncodingLacksIsAReference) {
+    // The clone's target has an id Latin-1 cannot spell but through a reference.
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+        "xmlns:xlink=\"http://www.w3.org/1999/xlink\"><g id=\"L\"><rect id=\"&#x4E2D;\xE9\"/>"
+        "<use id=\"u\" xlink:href=\"#&#x4E2D;\xE9\"/></g></svg>";
+    SvgDocument doc = loadSvgString(text, "latin.svg");
+    select(doc, {"u#clone/\xE4\xB8\xAD\xC3\xA9"});
+    std::string expected = text;
+    expected.insert(expected.find("\"/></g>") + 1, " data-dedover-selected=\"clone/&#x4E2D;&#xE9;\"");
+    const std::string marked = markedText(doc);
+    EXPECT_EQ(marked, expected);
+    const SvgDocument again = loadSvgString(marked, "latin.svg");
+    EXPECT_STREQ(again.source->index->byId("u").attribute("data-dedover-selected").value(),
+                 "clone/\xE4\xB8\xAD\xC3\xA9");
+}
+
 TEST(Encodings, Utf16IsReadAndWrittenAgain) {
     const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\">"
                              "<g id=\"L\"><rect id=\"\xC3\xA9\xF0\x9F\x98\x80\"/></g></svg>";
