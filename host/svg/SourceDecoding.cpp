@@ -11,9 +11,10 @@
 namespace dedover::host::svg {
 
 std::string tooLargeMessage(std::uint64_t maxBytes, const char* what) {
-    const std::uint64_t mib = maxBytes >> 20;
-    const std::string bound = mib > 0 && (maxBytes & ((1u << 20) - 1)) == 0 ? std::to_string(mib) + " MiB"
-                                                                            : std::to_string(maxBytes) + " bytes";
+    const auto whole = [maxBytes](int shift) { return (maxBytes >> shift) > 0 && (maxBytes & ((std::uint64_t(1) << shift) - 1)) == 0; };
+    const std::string bound = whole(30)   ? std::to_string(maxBytes >> 30) + " GiB"
+                              : whole(20) ? std::to_string(maxBytes >> 20) + " MiB"
+                                          : std::to_string(maxBytes) + " bytes";
     return std::string(what) + " is larger than " + bound + ", the most one drawing may have; it is not read";
 }
 

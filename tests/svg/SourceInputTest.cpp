@@ -327,7 +327,7 @@ TEST(InputFiles, LargerThanTheBoundIsRefusedBeforeItIsRead) {
         FAIL();
     } catch (const SvgError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  path + ": the file is larger than 1024 MiB, the most one drawing may have; it is not read");
+                  path + ": the file is larger than 1 GiB, the most one drawing may have; it is not read");
     }
     std::filesystem::resize_file(path, 4097);
     limits.maxInputBytes = 4096;
@@ -338,9 +338,9 @@ TEST(InputFiles, LargerThanTheBoundIsRefusedBeforeItIsRead) {
         loadSvg(path);
         FAIL();
     } catch (const SvgError& e) {
-        EXPECT_EQ(std::string(e.what()), path + ": the file is larger than " +
-                                             std::to_string(LoadLimits().maxInputBytes >> 20) +
-                                             " MiB, the most one drawing may have; it is not read");
+        const std::string bound = sizeof(void*) >= 8 ? "1 GiB" : "192 MiB";
+        EXPECT_EQ(std::string(e.what()), path + ": the file is larger than " + bound +
+                                             ", the most one drawing may have; it is not read");
     }
 }
 
