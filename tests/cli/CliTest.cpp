@@ -265,6 +265,8 @@ protected:
         Cli::SetUp();
         writeFile(path("out.svg"), "the user's own file");
         writeFile(path("deep.svg"), tooDeepToRender("<rect/>"));
+        writeFile(path("long-text.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"><text>" + std::string(60000, 'w') +
+                                             "</text><rect width=\"9\" height=\"9\"/></svg>");
     }
 };
 
@@ -276,7 +278,7 @@ TEST_P(CliNoPartialOutput, LeavesTheOtherOutputAsItWas) {
     EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(readFile(path("out.svg")), "the user's own file");
-    EXPECT_EQ(namesIn(dir), (Lines{"deep.svg", "out.svg", "poster.svg"}));  // no picture, no temporary file
+    EXPECT_EQ(namesIn(dir), (Lines{"deep.svg", "long-text.svg", "out.svg", "poster.svg"}));  // no picture, no temporary file
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -285,7 +287,9 @@ INSTANTIATE_TEST_SUITE_P(
         PartialCase{"PreviewIntoAMissingDirectory", {"poster.svg", "-o", "out.svg", "-p", "missing/out.png"},
                     "missing/out.png: cannot create the output file: there is no directory missing"},
         PartialCase{"PreviewTheRendererRefuses", {"deep.svg", "-o", "out.svg", "-p", "out.png"},
-                    "deep.svg: cannot render the preview"}),
+                    "deep.svg: cannot render the preview"},
+        PartialCase{"PreviewPastItsBounds", {"long-text.svg", "-o", "out.svg", "-p", "out.png"},
+                    "long-text.svg: no preview: a text element of 60000 characters; at most 10000 are drawn"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Cli, AnOutputEndingInASeparatorIsADirectory) {
@@ -294,6 +298,35 @@ TEST_F(Cli, AnOutputEndingInASeparatorIsADirectory) {
     EXPECT_EQ(lines(r.out), (Lines{"lake#subpath1", "lake#subpath2"}));
     EXPECT_TRUE(fs::is_regular_file(path("marked/poster.svg")));
     EXPECT_TRUE(fs::is_regular_file(path("previews/poster.png")));
+}
+
+// The width of a PNG file, from its header.
+unsigned pngWidth(const std::string& png) {
+    if (png.size() < 24) return 0;
+    unsigned w = 0;
+    for (int i = 16; i < 20; ++i) w = w << 8 | static_cast<unsigned char>(png[i]);
+    return w;
+}
+
+TEST_F(Cli, PreviewTakesAWidthAndSaysHowManyItBoxed) {
+    const ToolResult wide = run({"select", "-f", "Select Paths", "poster.svg", "-p", "wide.png", "--preview-width", "200"});
+    ASSERT_EQ(wide.status, 0) << wide.err;
+    EXPECT_EQ(pngWidth(readFile(path("wide.png"))), 200u);
+    EXPECT_EQ(wide.err, "");
+
+    std::string cells;
+    for (int i = 0; i < 400; ++i)
+        cells += "<rect x=\"" + std::to_string(i % 40 * 2) + "\" y=\"" + std::to_string(i / 40 * 2) + "\" width=\"1\" height=\"1\"/>";
+    writeFile(path("cells.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"50\">" + cells + "</svg>");
+    const ToolResult dense = run({"select", "-f", "Select Paths", "cells.svg", "-p", "cells.png"});
+    ASSERT_EQ(dense.status, 0) << dense.err;
+    EXPECT_EQ(lines(dense.out).size(), 400u);
+    EXPECT_EQ(pngWidth(readFile(path("cells.png"))), 512u);  // a small drawing is drawn larger
+    EXPECT_EQ(dense.err, "dedover: warning: cells.png: boxed 128 of 400 selected elements; every one is outlined\n");
+
+    const ToolResult zero = run({"select", "-f", "Select Paths", "poster.svg", "-p", "zero.png", "--preview-width", "0"});
+    EXPECT_EQ(zero.status, 2);
+    EXPECT_NE(zero.err.find("--preview-width"), std::string::npos) << zero.err;
 }
 
 // --- failed requests (3): the error dialog on stderr

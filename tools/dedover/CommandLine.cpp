@@ -33,6 +33,13 @@ void addCommon(CLI::App& app, CommonOptions& common) {
         ->type_name("NAME[@N][=CODE]");
 }
 
+void addPreviewWidth(CLI::App& app, int& width) {
+    app.add_option("--preview-width", width, "Make previews this many pixels wide (default: the drawing's own size, "
+                                             "at least 512 pixels on its longer side, at most 4096)")
+        ->check(CLI::Range(16, 16384))
+        ->type_name("N");
+}
+
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
@@ -64,6 +71,7 @@ int runCommandLine(int argc, char** argv) {
                           "Render a PNG in which the selection stands out (a file, or a directory)")
         ->check(kNotEmpty)
         ->type_name("FILE|DIR");
+    addPreviewWidth(*selectCmd, select.previewWidth);
     selectCmd->add_flag("--json", select.json, "Print one JSON object per drawing, one a line");
 
     AboutOptions about;
@@ -81,6 +89,7 @@ int runCommandLine(int argc, char** argv) {
         ->capture_default_str()
         ->check(kNotEmpty)
         ->type_name("DIR");
+    addPreviewWidth(*demoCmd, demo.previewWidth);
 
     try {
         app.parse(argc, argv);

@@ -29,6 +29,7 @@ struct SelectOptions {
     std::vector<std::string> inputs;  // files and directories
     std::string output;               // marked SVG: a file, or a directory
     std::string preview;              // PNG: a file, or a directory
+    int previewWidth = 0;             // 0: the drawing's own size (at least 512 pixels on its longer side)
     bool json = false;
 };
 
@@ -41,6 +42,7 @@ struct DemoOptions {
     CommonOptions common;
     std::string input;
     std::string outDir;
+    int previewWidth = 0;
 };
 
 int runMenu(const MenuOptions& options);

@@ -82,7 +82,10 @@ int runDemo(const DemoOptions& options) {
             fs::remove(base + ".svg", ec);
             fs::remove(base + ".png", ec);
         } else {
-            writeDrawingFiles(drawing, base + ".svg", base + ".png");
+            host::svg::PreviewOptions preview;
+            preview.width = options.previewWidth;
+            const std::string note = writeDrawingFiles(drawing, base + ".svg", base + ".png", preview);
+            if (!note.empty()) printWarnings(std::cerr, {base + ".png: " + note});
         }
         rows.push_back(std::move(row));
     }

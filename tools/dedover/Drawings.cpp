@@ -44,9 +44,11 @@ FilterResult runFilterOn(PluginRun& run, svg::SvgDocument& drawing, host::Filter
     return result;
 }
 
-void writeDrawingFiles(const svg::SvgDocument& drawing, const std::string& output, const std::string& preview) {
-    asDocumentError([&] {
-        std::string marked, png;
+std::string writeDrawingFiles(const svg::SvgDocument& drawing, const std::string& output, const std::string& preview,
+                              const svg::PreviewOptions& previewOptions) {
+    return asDocumentError([&] {
+        std::string marked;
+        svg::PreviewPicture picture;
         std::vector<svg::OutputBytes> files;
         if (!output.empty()) {
             svg::refuseToOverwrite(drawing.inputPath, output);
@@ -55,10 +57,11 @@ void writeDrawingFiles(const svg::SvgDocument& drawing, const std::string& outpu
         }
         if (!preview.empty()) {
             svg::refuseToOverwrite(drawing.inputPath, preview);
-            png = svg::renderPreviewPicture(drawing).png;
-            files.push_back({preview, png});
+            picture = svg::renderPreviewPicture(drawing, previewOptions);
+            files.push_back({preview, picture.png});
         }
         svg::writeFilesAtomically(files);
+        return picture.result.note;
     });
 }
 

@@ -5,6 +5,7 @@
 #include "PluginRun.h"
 
 #include "host/svg/SvgDocument.h"
+#include "host/svg/SvgPreview.h"
 
 #include <string>
 #include <vector>
@@ -27,8 +28,10 @@ FilterResult runFilterOn(PluginRun& run, host::svg::SvgDocument& drawing, host::
 // The drawing with every selected element marked (to output), and a PNG in
 // which the selection stands out (to preview); an empty path writes nothing.
 // Both are made before either is written, and either both take their places
-// or neither does. Throws DocumentError naming the file that could not be
-// made or written.
-void writeDrawingFiles(const host::svg::SvgDocument& drawing, const std::string& output, const std::string& preview);
+// or neither does. Returns what the preview says of the boxes it could not
+// draw (empty when it drew them all, or when there is no preview). Throws
+// DocumentError naming the file that could not be made or written.
+std::string writeDrawingFiles(const host::svg::SvgDocument& drawing, const std::string& output,
+                              const std::string& preview, const host::svg::PreviewOptions& previewOptions = {});
 
 }  // namespace dedover::cli

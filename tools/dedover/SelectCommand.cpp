@@ -22,6 +22,7 @@ struct SelectJob {
     std::string modulePath;
     FaultSettings faults;
     std::string title;
+    host::svg::PreviewOptions preview;
 };
 
 // Runs the filter on one drawing and writes its files when every request
@@ -44,7 +45,10 @@ DocumentReport selectIn(const SelectJob& job, const BatchItem& item, host::svg::
     report.add(run.shutdown());
     warnings = run.warnings();
 
-    if (!report.failed()) writeDrawingFiles(drawing, item.output, item.preview);
+    if (!report.failed()) {
+        const std::string note = writeDrawingFiles(drawing, item.output, item.preview, job.preview);
+        if (!note.empty()) warnings.push_back(item.preview + ": " + note);
+    }
     return report;
 }
 
@@ -54,6 +58,7 @@ int runSelect(const SelectOptions& options) {
     SelectJob job;
     job.faults = parseFaults(options.common.fail, options.common.refuseSuite);
     job.title = options.filter;
+    job.preview.width = options.previewWidth;
     const BatchPlan plan = planBatch(options.inputs, options.output, options.preview);
     job.modulePath = pluginModulePath(options.common.plugin);
 
