@@ -3,7 +3,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps deps-win32 native win32 test demo screenshots clean
+.PHONY: all deps deps-win32 native win32 test demo screenshots dist clean
 
 all: native
 
@@ -38,5 +38,9 @@ screenshots: deps-win32
 demo: native
 	build/native/dedover demo examples/poster.svg --out out
 
+# The release packages: dist/Dedover-<version>-win32.zip and a Linux tarball.
+dist: native win32
+	scripts/make-dist
+
 clean:
-	rm -rf build out
+	rm -rf build out dist

@@ -191,6 +191,8 @@ void pictureSize(const PreviewOptions& options, double w, double h, double& scal
 
 }  // namespace
 
+bool previewsSupported() { return true; }
+
 PreviewPicture renderPreviewPicture(const SvgDocument& doc, const PreviewOptions& options) {
     const DrawingSize size = checkPreviewLimits(doc, options.limits);
     std::vector<SelectedElement> selected;

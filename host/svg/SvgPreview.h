@@ -44,6 +44,9 @@ struct PreviewPicture {
     std::string png;  // the picture as a PNG file's bytes
 };
 
+// Whether this build renders previews (the Windows build has no renderer).
+bool previewsSupported();
+
 // Renders doc. Selected guides are drawn as lines across the page; selected
 // elements that draw nothing are not shown. Clones and images show only
 // their boxes. Throws SvgError when the document goes past options.limits or

@@ -61,7 +61,10 @@ std::string destination(const std::string& option, const std::string& value, boo
     // would hold, is not taken for a directory to be made.
     if (batch && !fs::is_directory(value, ec) && (fs::exists(value, ec) || hasExtension(value, extension)))
         throw UsageError(option + " " + value + ": with several documents this must be a directory");
-    if (takenAsDirectory(value, batch)) return (fs::path(value) / fs::path(input).stem()).generic_string() + extension;
+    if (takenAsDirectory(value, batch)) {
+        const std::string stem = input == "-" ? "standard-input" : fs::path(input).stem().string();
+        return (fs::path(value) / stem).generic_string() + extension;
+    }
     return value;
 }
 

@@ -1,9 +1,14 @@
 #include "CommandLine.h"
 
 #include "Commands.h"
+#include "NearestName.h"
 #include "ToolErrors.h"
+#include "VersionText.h"
 
 #include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <iostream>
 
 namespace dedover::cli {
 
@@ -40,11 +45,39 @@ void addPreviewWidth(CLI::App& app, int& width) {
         ->type_name("N");
 }
 
+// A first argument that is no command and no option: the nearest command.
+void refuseUnknownCommand(const CLI::App& app, int argc, char** argv) {
+    if (argc < 2 || argv[1][0] == '-') return;
+    std::vector<std::string> names;
+    for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
+    for (const std::string& name : names)
+        if (name == argv[1]) return;
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+    throw UsageError(std::string("unknown command \"") + argv[1] + "\"" + didYouMean(argv[1], names) +
+                     "; the commands are: " + list + " (dedover --help)");
+}
+
+// "select has no option --filtr (did you mean --filter?)" for an argument
+// that looks like an option the command does not have; "" for any other.
+std::string optionHint(const CLI::App& command, const std::string& typed) {
+    if (typed.rfind("--", 0) != 0 || typed.size() == 2) return {};
+    const std::string name = typed.substr(0, typed.find('='));
+    std::vector<std::string> names;
+    for (const CLI::Option* option : command.get_options())
+        for (const std::string& longName : option->get_lnames()) names.push_back("--" + longName);
+    for (const std::string& known : names)
+        if (known == name) return {};
+    const auto near = nearestName(name, names);
+    return command.get_name() + " has no option " + name + (near ? " (did you mean " + *near + "?)" : std::string());
+}
+
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
     CLI::App app{"Runs the Dedover \"Select\" filters on SVG drawings, through the emulated host.", "dedover"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", [] { return versionText(); }, "Print the tool's version and the plug-in's");
 
     MenuOptions menu;
     CLI::App* menuCmd = app.add_subcommand("menu", "Show the Filter menu the plug-in builds at start-up");
@@ -61,7 +94,10 @@ int runCommandLine(int argc, char** argv) {
     selectCmd->add_option("-f,--filter", select.filter, "The filter's menu title, e.g. \"Select Open Paths\"")
         ->required()
         ->type_name("TITLE");
-    selectCmd->add_option("files", select.inputs, "SVG files, or directories of them")->required()->type_name("FILE");
+    selectCmd->add_option("files", select.inputs, "SVG files, or directories of them; - reads standard input")
+        ->required()
+        ->check(kNotEmpty)
+        ->type_name("FILE");
     selectCmd->add_option("-o,--output", select.output,
                           "Write each drawing with the selected elements marked data-dedover-selected (a file, or a "
                           "directory; a directory with several drawings)")
@@ -72,6 +108,12 @@ int runCommandLine(int argc, char** argv) {
         ->check(kNotEmpty)
         ->type_name("FILE|DIR");
     addPreviewWidth(*selectCmd, select.previewWidth);
+    CLI::Option* withName = selectCmd->add_flag_function(
+        "-H,--with-filename", [&](std::int64_t) { select.withFileName = true; },
+        "Begin each line with the document's file name (the default with several documents or a directory)");
+    selectCmd->add_flag_function("--no-filename", [&](std::int64_t) { select.withFileName = false; },
+                                 "Print the locators alone, also with several documents")
+        ->excludes(withName);
     selectCmd->add_flag("--json", select.json, "Print one JSON object per drawing, one a line");
 
     AboutOptions about;
@@ -84,17 +126,29 @@ int runCommandLine(int argc, char** argv) {
     CLI::App* demoCmd = app.add_subcommand(
         "demo", "Run every filter on a drawing; print a table and write a marked SVG and a preview per filter");
     addCommon(*demoCmd, demo.common);
-    demoCmd->add_option("file", demo.input, "The drawing")->required()->type_name("FILE");
+    demoCmd->add_option("file", demo.input, "The drawing; - reads standard input")
+        ->required()
+        ->check(kNotEmpty)
+        ->type_name("FILE");
     demoCmd->add_option("--out", demo.outDir, "Where the files go")
         ->capture_default_str()
         ->check(kNotEmpty)
         ->type_name("DIR");
     addPreviewWidth(*demoCmd, demo.previewWidth);
 
+    refuseUnknownCommand(app, argc, argv);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int status = app.exit(e);
+        // An option misspelt often shows first as another error ("--filter
+        // is required"): name it, with the nearest the command has.
+        for (const CLI::App* command : app.get_subcommands())
+            for (int i = 2; i < argc && std::string(argv[i]) != "--"; ++i)
+                if (const std::string hint = optionHint(*command, argv[i]); !hint.empty()) {
+                    std::cerr << "dedover: " << hint << "\n";
+                    i = argc;
+                }
         return status == 0 ? kExitOk : kExitUsage;
     }
 

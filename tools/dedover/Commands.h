@@ -5,6 +5,7 @@
 
 #include "FaultArguments.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct SelectOptions {
     std::string output;               // marked SVG: a file, or a directory
     std::string preview;              // PNG: a file, or a directory
     int previewWidth = 0;             // 0: the drawing's own size (at least 512 pixels on its longer side)
+    std::optional<bool> withFileName;  // unset: file names with several documents or a directory
     bool json = false;
 };
 

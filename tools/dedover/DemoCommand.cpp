@@ -84,7 +84,8 @@ int runDemo(const DemoOptions& options) {
         } else {
             host::svg::PreviewOptions preview;
             preview.width = options.previewWidth;
-            const std::string note = writeDrawingFiles(drawing, base + ".svg", base + ".png", preview);
+            const std::string picture = host::svg::previewsSupported() ? base + ".png" : std::string();
+            const std::string note = writeDrawingFiles(drawing, base + ".svg", picture, preview);
             if (!note.empty()) printWarnings(std::cerr, {base + ".png: " + note});
         }
         rows.push_back(std::move(row));
@@ -92,8 +93,12 @@ int runDemo(const DemoOptions& options) {
     const RequestOutcome shutdown = run.shutdown();
 
     printTable(std::cout, rows);
-    std::cout << "\nA marked SVG and a preview PNG per filter are in " << options.outDir << "/ ("
-              << titleSlug(kExampleTitle) << ".svg, " << titleSlug(kExampleTitle) << ".png, ...)\n";
+    if (host::svg::previewsSupported())
+        std::cout << "\nA marked SVG and a preview PNG per filter are in " << options.outDir << "/ ("
+                  << titleSlug(kExampleTitle) << ".svg, " << titleSlug(kExampleTitle) << ".png, ...)\n";
+    else
+        std::cout << "\nA marked SVG per filter is in " << options.outDir << "/ (" << titleSlug(kExampleTitle)
+                  << ".svg, ...); previews need the Linux build\n";
     std::cout.flush();
     if (printFailures(std::cerr, options.input, {shutdown})) failed = true;
     printWarnings(std::cerr, run.warnings());

@@ -1,5 +1,6 @@
 #include "Drawings.h"
 
+#include "StandardInput.h"
 #include "ToolErrors.h"
 
 #include "host/svg/OutputFile.h"
@@ -20,13 +21,14 @@ auto asDocumentError(Step step) -> decltype(step()) {
     try {
         return step();
     } catch (const svg::SvgError& e) {
-        throw DocumentError(e.what());
+        throw DocumentError(e.what(), {e.file(), e.line(), e.column(), e.message()});
     }
 }
 
 }  // namespace
 
 svg::SvgDocument loadDrawing(const std::string& path) {
+    if (path == "-") return asDocumentError([&] { return svg::loadSvgString(readStandardInput(), kStandardInputName); });
     return asDocumentError([&] { return svg::loadSvg(path); });
 }
 

@@ -12,7 +12,7 @@
 
 namespace dedover::cli {
 
-// Reads an SVG file. Throws DocumentError naming the file (and the line and
+// Reads an SVG file; "-" reads standard input. Throws DocumentError naming the file (and the line and
 // column of the fault, where it has one).
 host::svg::SvgDocument loadDrawing(const std::string& path);
 

@@ -11,6 +11,23 @@ namespace dedover::cli {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The module beside the executable (the build's layout, and a copy of both
+// files in one folder), else where `cmake --install` puts it relative to the
+// executable (bin/dedover, lib/dedover/Dedover.so).
+std::string defaultModulePath() {
+    const std::string beside = host::besideExecutable(host::kPluginModuleFileName);
+    std::error_code ec;
+    if (fs::is_regular_file(beside, ec)) return beside;
+    const std::string installed =
+        host::besideExecutable(std::string(DEDOVER_INSTALLED_PLUGIN_DIR) + "/" + host::kPluginModuleFileName);
+    if (fs::is_regular_file(installed, ec)) return fs::path(installed).lexically_normal().generic_string();
+    return beside;
+}
+
+}  // namespace
+
 std::string pluginModulePath(const std::string& explicitPath) {
     if (!explicitPath.empty()) {
         std::error_code ec;
@@ -18,7 +35,7 @@ std::string pluginModulePath(const std::string& explicitPath) {
         return explicitPath;
     }
     try {
-        return host::locatePluginModule(host::besideExecutable(host::kPluginModuleFileName));
+        return host::locatePluginModule(defaultModulePath());
     } catch (const std::exception& e) {
         throw InputError(e.what());
     }

@@ -74,8 +74,12 @@ int runSelect(const SelectOptions& options) {
             host::svg::SvgDocument drawing = loadDrawing(item.input);
             report = selectIn(job, item, drawing, warnings);
         } catch (const DocumentError& e) {
-            if (!plan.batch) throw;
             progress.clear();
+            if (options.json) {
+                std::cout << jsonLine(documentErrorJson(item.input, job.title, e.place())) << "\n";
+                std::cout.flush();
+            }
+            if (!plan.batch) throw;
             std::cerr << "dedover: " << e.what() << "\n";
             printWarnings(std::cerr, warnings);
             badInput = true;
@@ -84,7 +88,7 @@ int runSelect(const SelectOptions& options) {
         }
         progress.clear();
         if (options.json) std::cout << jsonLine(reportJson(report)) << "\n";
-        else printSelection(std::cout, report, plan.batch ? item.input + "\t" : "");
+        else printSelection(std::cout, report, options.withFileName.value_or(plan.batch) ? item.input + "\t" : "");
         std::cout.flush();
         if (printFailures(std::cerr, item.input, report.failures)) {
             requestFailed = true;
