@@ -1,5 +1,6 @@
 #include "host/svg/OutputFile.h"
 
+#include "host/core/FileNames.h"
 #include "host/svg/OutputFilePlatform.h"
 #include "host/svg/SvgError.h"
 
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 void refuseToOverwrite(const std::string& inputPath, const std::string& outPath) {
     if (inputPath.empty()) return;
     std::error_code ec;
-    const bool same = fs::equivalent(inputPath, outPath, ec);
+    const bool same = fs::equivalent(pathOf(inputPath), pathOf(outPath), ec);
     if ((!ec && same) || inputPath == outPath)
         throw SvgError(outPath, "refusing to write over the input file " + inputPath);
 }
@@ -22,7 +23,7 @@ void refuseToOverwrite(const std::string& inputPath, const std::string& outPath)
 namespace {
 
 fs::path directoryOf(const std::string& path) {
-    const fs::path target(path);
+    const fs::path target = pathOf(path);
     return target.has_parent_path() ? target.parent_path() : fs::path(".");
 }
 
@@ -31,7 +32,7 @@ fs::path directoryOf(const std::string& path) {
 // directory cannot be replaced at all.
 void refuseToReplaceSpecialFile(const std::string& path) {
     std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
+    const fs::file_status status = fs::status(pathOf(path), ec);
     if (ec || !fs::exists(status) || fs::is_regular_file(status)) return;
     throw SvgError(path, fs::is_directory(status)
                              ? "cannot write the output file: a directory of that name is there"
@@ -53,17 +54,17 @@ public:
         using Status = platform::NewFileResult::Status;
         refuseToReplaceSpecialFile(file.path);
         const fs::path dir = directoryOf(file.path);
-        const std::string name = fs::path(file.path).filename().string();
+        const std::string name = nameOf(pathOf(file.path).filename());
         for (int attempt = 0; attempt < 100; ++attempt) {
             char suffix[32];
             std::snprintf(suffix, sizeof suffix, ".tmp%016llx", static_cast<unsigned long long>(random_()));
-            const std::string temp = (dir / ("." + name + suffix)).string();
+            const std::string temp = nameOf(dir / pathOf("." + name + suffix));
             const platform::NewFileResult written = platform::writeNewFile(temp, file.bytes);
             if (written.status == Status::NameTaken) continue;
             if (written.status == Status::CreateFailed) {
                 std::error_code ec;
                 if (!fs::is_directory(dir, ec))
-                    throw SvgError(file.path, "cannot create the output file: there is no directory " + dir.string());
+                    throw SvgError(file.path, "cannot create the output file: there is no directory " + nameOf(dir));
                 throw SvgError(file.path, "cannot create the output file: " + written.reason);
             }
             staged_.push_back({temp, file.path});

@@ -1,3 +1,4 @@
+#include "host/core/FileNames.h"
 #include "host/svg/SvgLoader.h"
 
 #include "host/svg/PathData.h"
@@ -505,7 +506,7 @@ SvgDocument parseSvg(std::string text, const std::string& name, const std::strin
 }
 
 std::string readFile(const std::string& path) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(host::openFile(path, "rb"), &std::fclose);
     if (!file) throw SvgError(path, std::string("cannot read the file: ") + std::strerror(errno));
     std::string text;
     char chunk[65536];

@@ -2,6 +2,8 @@
 
 #include "ToolErrors.h"
 
+#include "host/core/FileNames.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -15,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool hasExtension(const fs::path& p, const std::string& extension) {
-    std::string ext = p.extension().string();
+    std::string ext = host::nameOf(p.extension());
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     return ext == extension;
 }
@@ -24,18 +26,18 @@ bool hasExtension(const fs::path& p, const std::string& extension) {
 // symbolic link that dangles or loops) is listed too, so that reading it
 // reports why, rather than passing over it in silence; directories and
 // special files are left out.
-std::vector<std::string> svgFilesIn(const fs::path& dir) {
+std::vector<std::string> svgFilesIn(const std::string& dir) {
     std::vector<std::string> files;
     std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(host::pathOf(dir), ec), end; !ec && it != end; it.increment(ec)) {
         if (!hasExtension(it->path(), ".svg")) continue;
         std::error_code entryError;
         const fs::file_type type = it->status(entryError).type();
         if (entryError || type == fs::file_type::regular || type == fs::file_type::not_found)
-            files.push_back(it->path().generic_string());
+            files.push_back(host::joinName(dir, host::nameOf(it->path().filename())));
     }
-    if (ec) throw InputError(dir.string() + ": cannot read the directory: " + ec.message());
-    if (files.empty()) throw InputError(dir.string() + ": the directory holds no .svg file");
+    if (ec) throw InputError(dir + ": cannot read the directory: " + ec.message());
+    if (files.empty()) throw InputError(dir + ": the directory holds no .svg file");
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -49,7 +51,7 @@ bool namesDirectory(const std::string& value) {
 // several documents, and otherwise when it is one or is written as one.
 bool takenAsDirectory(const std::string& value, bool batch) {
     std::error_code ec;
-    return batch || namesDirectory(value) || fs::is_directory(value, ec);
+    return batch || namesDirectory(value) || fs::is_directory(host::pathOf(value), ec);
 }
 
 // Where one document's file goes for an option (--output DIR or FILE).
@@ -59,11 +61,12 @@ std::string destination(const std::string& option, const std::string& value, boo
     std::error_code ec;
     // A path that exists as a file, or that is named like one of the files it
     // would hold, is not taken for a directory to be made.
-    if (batch && !fs::is_directory(value, ec) && (fs::exists(value, ec) || hasExtension(value, extension)))
+    if (batch && !fs::is_directory(host::pathOf(value), ec) &&
+        (fs::exists(host::pathOf(value), ec) || hasExtension(host::pathOf(value), extension)))
         throw UsageError(option + " " + value + ": with several documents this must be a directory");
     if (takenAsDirectory(value, batch)) {
-        const std::string stem = input == "-" ? "standard-input" : fs::path(input).stem().string();
-        return (fs::path(value) / stem).generic_string() + extension;
+        const std::string stem = input == "-" ? "standard-input" : host::nameOf(host::pathOf(input).stem());
+        return host::joinName(value, stem + extension);
     }
     return value;
 }
@@ -71,8 +74,8 @@ std::string destination(const std::string& option, const std::string& value, boo
 // The file a path leads to, symbolic links and ".." resolved, as far as it exists.
 std::string fileKey(const std::string& path) {
     std::error_code ec;
-    const fs::path key = fs::weakly_canonical(fs::absolute(path, ec), ec);
-    return ec ? fs::absolute(path).lexically_normal().string() : key.string();
+    const fs::path key = fs::weakly_canonical(fs::absolute(host::pathOf(path), ec), ec);
+    return host::nameOf(ec ? fs::absolute(host::pathOf(path), ec).lexically_normal() : key);
 }
 
 }  // namespace
@@ -82,7 +85,7 @@ BatchPlan planBatch(const std::vector<std::string>& inputs, const std::string& o
     std::vector<std::string> files;
     for (const auto& in : inputs) {
         std::error_code ec;
-        if (fs::is_directory(in, ec)) {
+        if (fs::is_directory(host::pathOf(in), ec)) {
             plan.batch = true;
             for (auto& f : svgFilesIn(in)) files.push_back(std::move(f));
         } else {
@@ -128,7 +131,7 @@ BatchPlan planBatch(const std::vector<std::string>& inputs, const std::string& o
     for (const std::string* dir : {&output, &preview}) {
         if (dir->empty() || !takenAsDirectory(*dir, plan.batch)) continue;
         std::error_code ec;
-        fs::create_directories(*dir, ec);
+        fs::create_directories(host::pathOf(*dir), ec);
         if (ec) throw InputError(*dir + ": cannot create the directory: " + ec.message());
     }
     return plan;

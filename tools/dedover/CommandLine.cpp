@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 #include "NearestName.h"
+#include "ProgramArguments.h"
 #include "ToolErrors.h"
 #include "VersionText.h"
 
@@ -77,6 +78,9 @@ std::string optionHint(const CLI::App& command, const std::string& typed) {
 int runCommandLine(int argc, char** argv) {
     CLI::App app{"Runs the Dedover \"Select\" filters on SVG drawings, through the emulated host.", "dedover"};
     app.require_subcommand(1);
+    // "/drawings/a.svg" is a path on Windows too, never an option; set
+    // before the commands are added, which take it over.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", [] { return versionText(); }, "Print the tool's version and the plug-in's");
 
     MenuOptions menu;
@@ -152,6 +156,7 @@ int runCommandLine(int argc, char** argv) {
         return status == 0 ? kExitOk : kExitUsage;
     }
 
+    select.inputs = expandFileArguments(select.inputs);
     if (*menuCmd) return runMenu(menu);
     if (*selectCmd) return runSelect(select);
     if (*aboutCmd) return runAbout(about);

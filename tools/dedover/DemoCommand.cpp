@@ -7,6 +7,8 @@
 #include "Reports.h"
 #include "ToolErrors.h"
 
+#include "host/core/FileNames.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -60,7 +62,7 @@ int runDemo(const DemoOptions& options) {
     const FaultSettings faults = parseFaults(options.common.fail, options.common.refuseSuite);
     host::svg::SvgDocument drawing = loadDrawing(options.input);
     std::error_code ec;
-    fs::create_directories(options.outDir, ec);
+    fs::create_directories(host::pathOf(options.outDir), ec);
     if (ec) throw InputError(options.outDir + ": cannot create the directory: " + ec.message());
 
     PluginRun run(pluginModulePath(options.common.plugin), faults);
@@ -74,13 +76,13 @@ int runDemo(const DemoOptions& options) {
     bool failed = false;
     for (host::FilterEntry* filter : run.menu().filters()) {
         DemoRow row{filter->title, runFilterOn(run, drawing, *filter)};
-        const std::string base = (fs::path(options.outDir) / titleSlug(filter->title)).string();
+        const std::string base = host::joinName(options.outDir, titleSlug(filter->title));
         if (row.result.outcome.failed()) {
             printFailure(std::cerr, options.input + " (" + filter->title + ")", row.result.outcome);
             failed = true;
             // No files for a filter that failed, not even those of an earlier demo.
-            fs::remove(base + ".svg", ec);
-            fs::remove(base + ".png", ec);
+            fs::remove(host::pathOf(base + ".svg"), ec);
+            fs::remove(host::pathOf(base + ".png"), ec);
         } else {
             host::svg::PreviewOptions preview;
             preview.width = options.previewWidth;

@@ -2,6 +2,7 @@
 
 #include "ToolErrors.h"
 
+#include "host/core/FileNames.h"
 #include "host/session/PluginLocation.h"
 
 #include <filesystem>
@@ -19,10 +20,10 @@ namespace {
 std::string defaultModulePath() {
     const std::string beside = host::besideExecutable(host::kPluginModuleFileName);
     std::error_code ec;
-    if (fs::is_regular_file(beside, ec)) return beside;
+    if (fs::is_regular_file(host::pathOf(beside), ec)) return beside;
     const std::string installed =
         host::besideExecutable(std::string(DEDOVER_INSTALLED_PLUGIN_DIR) + "/" + host::kPluginModuleFileName);
-    if (fs::is_regular_file(installed, ec)) return fs::path(installed).lexically_normal().generic_string();
+    if (fs::is_regular_file(host::pathOf(installed), ec)) return host::nameOf(host::pathOf(installed).lexically_normal());
     return beside;
 }
 
@@ -31,7 +32,7 @@ std::string defaultModulePath() {
 std::string pluginModulePath(const std::string& explicitPath) {
     if (!explicitPath.empty()) {
         std::error_code ec;
-        if (!fs::is_regular_file(explicitPath, ec)) throw InputError("plug-in module not found: " + explicitPath);
+        if (!fs::is_regular_file(host::pathOf(explicitPath), ec)) throw InputError("plug-in module not found: " + explicitPath);
         return explicitPath;
     }
     try {

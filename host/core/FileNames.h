@@ -1,0 +1,35 @@
+// File names are UTF-8 strings throughout the host and the tool. These are
+// the ways between them and the system: std::filesystem holds UTF-16 on
+// Windows and would read and write narrow names in the ANSI code page, and
+// the C library's fopen takes ANSI names there too.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace dedover::host {
+
+// The path of a UTF-8 file name.
+inline std::filesystem::path pathOf(const std::string& name) { return std::filesystem::u8path(name); }
+
+// A path's name in UTF-8, with the separators it holds.
+inline std::string nameOf(const std::filesystem::path& path) { return path.u8string(); }
+
+// `name` in the folder `folder` as the user wrote it: joined with the
+// separator the folder is written with ("drawings\\a.svg" for "drawings" given
+// as "art\\drawings" on Windows), "/" otherwise. Nothing is joined to an
+// empty folder.
+inline std::string joinName(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    const char last = folder.back();
+    const bool windows = std::filesystem::path::preferred_separator == L'\\';
+    if (last == '/' || (windows && last == '\\')) return folder + name;
+    const bool backslashes = windows && folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos;
+    return folder + (backslashes ? '\\' : '/') + name;
+}
+
+// fopen with a UTF-8 name (_wfopen on Windows: FileNames_win32.cpp).
+std::FILE* openFile(const std::string& name, const char* mode);
+
+}  // namespace dedover::host
