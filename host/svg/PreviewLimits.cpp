@@ -4,6 +4,7 @@
 #include "host/svg/SvgError.h"
 #include "host/svg/SvgSource.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,10 @@ DrawingSize measure(const SvgSource& source) {
             }
         }
     }
+    size.textElements = texts.size();
     for (std::size_t n : texts) {
         size.textCharacters += n;
+        size.textLayout += static_cast<double>(n) * std::sqrt(static_cast<double>(n));
         if (n > size.longestText) size.longestText = n;
     }
     size.selectors = sheet.rules().size() + sheet.skippedSelectors();
@@ -75,9 +78,11 @@ DrawingSize checkPreviewLimits(const SvgDocument& doc, const PreviewLimits& limi
     if (size.longestText > limits.maxTextElementCharacters)
         refuse("a text element of " + std::to_string(size.longestText) + " characters; at most " +
                std::to_string(limits.maxTextElementCharacters) + " are drawn");
-    if (size.textCharacters > limits.maxTextCharacters)
-        refuse(std::to_string(size.textCharacters) + " characters of text; at most " +
-               std::to_string(limits.maxTextCharacters) + " are drawn");
+    if (size.textLayout > limits.maxTextLayout)
+        refuse("too much text to lay out: " + std::to_string(size.textElements) + " text elements of " +
+               std::to_string(size.textCharacters) + " characters in all (at most " +
+               std::to_string(static_cast<long long>(limits.maxTextLayout)) +
+               " in the sum of characters x sqrt(characters) over the text elements)");
     // Compared by division, so that the product cannot overflow.
     if (size.selectors > 0 && size.elements > limits.maxRuleElementPairs / size.selectors)
         refuse(std::to_string(size.selectors) + " style rules over " + std::to_string(size.elements) +

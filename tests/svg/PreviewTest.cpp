@@ -195,14 +195,14 @@ TEST(Preview, RefusesDrawingsPastItsBounds) {
     PreviewLimits fewRules;
     fewRules.maxRuleElementPairs = 17;
     PreviewLimits littleText;
-    littleText.maxTextCharacters = 9;
+    littleText.maxTextLayout = 22;  // "hello" and "world": 5 * sqrt(5) each, 22.4
     PreviewLimits narrow;
     narrow.maxSide = 400;
     const std::string sheet = "<style>.a{fill:red} .b, rect{fill:blue}</style>";  // three selectors
     for (const Case& c : {Case{"LongText", "<text>" + words + "</text>", {},
                                "a text element of 50000 characters; at most 10000 are drawn"},
                           Case{"TextInAll", "<text>hello</text><text>wo<tspan>rld</tspan></text>", littleText,
-                               "10 characters of text; at most 9 are drawn"},
+                               "too much text to lay out: 2 text elements of 10 characters in all (at most 22 "},
                           Case{"RulesTimesElements", sheet + "<rect/><rect/><rect/><rect/>", fewRules,
                                "3 style rules over 6 elements; at most 17 rule-element pairs are drawn"},
                           Case{"Picture", "<rect width=\"9\" height=\"9\"/>", narrow,
@@ -221,7 +221,7 @@ TEST(Preview, RefusesDrawingsPastItsBounds) {
     }
     // Just within the bounds: drawn.
     PreviewLimits enough;
-    enough.maxTextCharacters = 10;
+    enough.maxTextLayout = 23;
     PreviewOptions options;
     options.limits = enough;
     EXPECT_NO_THROW(renderPreview(loadBody("<text>hello</text><text>world</text>"), dir.file("drawn.png"), options));

@@ -42,7 +42,7 @@ void addCommon(CLI::App& app, CommonOptions& common) {
 void addPreviewWidth(CLI::App& app, int& width) {
     app.add_option("--preview-width", width, "Make previews this many pixels wide (default: the drawing's own size, "
                                              "at least 512 pixels on its longer side, at most 4096)")
-        ->check(CLI::Range(16, 16384))
+        ->check(CLI::Range(16, 8192))
         ->type_name("N");
 }
 
