@@ -27,7 +27,7 @@ const CLI::Validator kNotEmpty(
     [](std::string& value) { return value.empty() ? std::string("an empty path names no file") : std::string(); }, "");
 
 void addCommon(CLI::App& app, CommonOptions& common) {
-    app.add_option("--plugin", common.plugin, "The plug-in module to load (default: Dedover.so beside dedover)")
+    app.add_option("--plugin", common.plugin, "The plug-in module to load (default: the one beside dedover, or in ../lib/dedover when installed)")
         ->check(kNotEmpty)
         ->type_name("PATH");
     repeatable(app, "--fail", common.fail,
@@ -95,7 +95,8 @@ int runCommandLine(int argc, char** argv) {
     CLI::App* selectCmd =
         app.add_subcommand("select", "Run one filter on SVG drawings and print the locators of what it selected");
     addCommon(*selectCmd, select.common);
-    selectCmd->add_option("-f,--filter", select.filter, "The filter's menu title, e.g. \"Select Open Paths\"")
+    selectCmd->add_option("-f,--filter", select.filter, "The filter's menu title, e.g. \"Select Open Paths\" (any case and spacing, its slug "
+                                    "select-open-paths, or without \"Select\")")
         ->required()
         ->type_name("TITLE");
     selectCmd->add_option("files", select.inputs, "SVG files, or directories of them; - reads standard input")
