@@ -29,6 +29,18 @@ inline std::string joinName(const std::string& folder, const std::string& name) 
     return folder + (backslashes ? '\\' : '/') + name;
 }
 
+// How a path made from a name the user wrote is shown: in UTF-8 with "/"
+// between its parts, or with "\\" where the user wrote that name with
+// backslashes (Windows), so that what is printed is as the user wrote it.
+inline std::string shownName(const std::filesystem::path& path, const std::string& writtenAs) {
+    std::string shown = path.generic_u8string();
+    const bool windows = std::filesystem::path::preferred_separator == L'\\';
+    if (windows && writtenAs.find('\\') != std::string::npos && writtenAs.find('/') == std::string::npos)
+        for (char& c : shown)
+            if (c == '/') c = '\\';
+    return shown;
+}
+
 // fopen with a UTF-8 name (_wfopen on Windows: FileNames_win32.cpp).
 std::FILE* openFile(const std::string& name, const char* mode);
 

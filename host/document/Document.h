@@ -1,15 +1,19 @@
 // The host's in-memory document: layers, each with a root group, holding a
-// tree of art objects. Art handles and layer handles given to the plug-in are
-// the addresses of these records.
+// tree of art objects. The art and layer handles given to the plug-in name a
+// slot of the document's handle table and the document's generation (a
+// number no other live document has), so that looking one up costs an index
+// and a comparison, and a handle of another document, of one closed since,
+// or of a layer where an object is wanted, is refused.
 #pragma once
 
 #include "HostInterface.h"
+#include "host/document/StableStore.h"
 
 #include <cstdint>
-#include <deque>
 #include <map>
+#include <memory>
+#include <memory_resource>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace dedover::host {
@@ -29,11 +33,26 @@ enum class ArtType : int16_t {
 const char* artTypeName(ArtType type);
 
 struct Layer;
+struct Art;
+
+// Makes the locators of a document's objects when they are asked for, so that
+// a large document keeps no string per object.
+class ArtNamer {
+public:
+    virtual ~ArtNamer() = default;
+    virtual std::string locatorOf(const Art& art) const = 0;
+};
 
 struct Art {
+    Art() = default;
+    // Its list of children takes its memory from `arena`.
+    explicit Art(std::pmr::memory_resource* arena) : children(arena) {}
+
     ArtType type = ArtType::Group;
     // Stable, unique name of the object in its document (an SVG id or path).
+    // Empty where the document's namer makes it when asked: Document::locator.
     std::string locator;
+    uint32_t serial = 0;  // the object's place in the order the document made its objects, from 0
 
     int32_t userAttrs = 0;  // kArtSelected | kArtLocked | kArtHidden
 
@@ -44,8 +63,9 @@ struct Art {
 
     Layer* layer = nullptr;   // the layer the object lies on; null only through a test hook
     Art* parent = nullptr;    // null for a layer's root group
-    std::vector<Art*> children;  // in paint order; owned by the Document
+    std::pmr::vector<Art*> children;  // in paint order; owned by the Document
     Art* nextSibling = nullptr;  // the next child of the same parent; null for the last one
+    AIArtHandle handle = nullptr;  // what the plug-in is given for it
 
     bool selected() const { return (userAttrs & kArtSelected) != 0; }
     bool locked() const { return (userAttrs & kArtLocked) != 0; }
@@ -57,13 +77,14 @@ struct Layer {
     bool editable = true;
     bool visible = true;
     Art* root = nullptr;  // a group whose parent is none
+    AILayerHandle handle = nullptr;  // what the plug-in is given for it
 };
 
 // Owns every layer and art object. Objects live in stable storage (no
 // recursion on destruction), so documents nested any depth are safe.
 class Document {
 public:
-    Document() = default;
+    Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
@@ -71,6 +92,8 @@ public:
     Layer& addLayer(std::string name, bool editable = true, bool visible = true);
 
     // Adds a new object as the last child of parent, on parent's layer.
+    // Throws std::length_error past the handle table's room (4,294,967,294
+    // objects, 16,777,214 where handles are 32 bits wide).
     Art& addArt(Art& parent, ArtType type, std::string locator = {});
 
     const std::vector<Layer*>& layers() const { return layers_; }
@@ -87,15 +110,20 @@ public:
     // Every selected object, in document order.
     std::vector<Art*> selection() const;
 
+    // The object's locator: its own, or the one the namer makes for it.
+    std::string locator(const Art& art) const;
+    // Names the objects made without a locator of their own.
+    void setNamer(std::shared_ptr<const ArtNamer> namer) { namer_ = std::move(namer); }
+    // How many objects the document has made (root groups included).
+    std::size_t artCount() const { return artStore_.size(); }
+
     // The object with that locator, or null.
     Art* find(const std::string& locator) const;
 
     // Handles as the plug-in sees them, and back. The reverse lookups give
     // null for a handle that is not an object (or layer) of this document.
-    static AIArtHandle handle(const Art* art) { return reinterpret_cast<AIArtHandle>(const_cast<Art*>(art)); }
-    static AILayerHandle handle(const Layer* layer) {
-        return reinterpret_cast<AILayerHandle>(const_cast<Layer*>(layer));
-    }
+    static AIArtHandle handle(const Art* art) { return art->handle; }
+    static AILayerHandle handle(const Layer* layer) { return layer->handle; }
     Art* art(AIArtHandle handle) const;
     Layer* layer(AILayerHandle handle) const;
 
@@ -108,12 +136,15 @@ public:
     int repeatEntries(ArtType type) const;
 
 private:
-    std::deque<Layer> layerStore_;
-    std::deque<Art> artStore_;
-    std::vector<Layer*> layers_;
-    std::unordered_set<const Art*> artSet_;
-    std::unordered_set<const Layer*> layerSet_;
+    // The lists of children, released all at once with the document.
+    std::pmr::monotonic_buffer_resource arena_;
+    StableStore<Layer> layerStore_;
+    StableStore<Art> artStore_;
+    std::vector<Layer*> layers_;  // also the layers' handle table
+    std::vector<Art*> artTable_;  // the objects' handle table
+    uintptr_t generation_;
     std::map<ArtType, int> repeats_;
+    std::shared_ptr<const ArtNamer> namer_;
 };
 
 }  // namespace dedover::host

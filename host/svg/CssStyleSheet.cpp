@@ -140,6 +140,19 @@ SelectorParse parseSelector(std::string_view text, CssSelector& out) {
     return hasUnsupportedFeature(s) ? SelectorParse::Unsupported : SelectorParse::Invalid;
 }
 
+// What a selector asks of an element, written out the same for any order of
+// its parts: "type#id1#id2.class1.class2", ids and classes sorted (repeats
+// kept: they count in the specificity).
+std::string groupKey(const CssSelector& selector) {
+    std::vector<std::string> ids = selector.ids, classes = selector.classes;
+    std::sort(ids.begin(), ids.end());
+    std::sort(classes.begin(), classes.end());
+    std::string key = selector.type == "*" ? std::string() : selector.type;
+    for (const std::string& id : ids) key += "#" + id;
+    for (const std::string& name : classes) key += "." + name;
+    return key;
+}
+
 std::unordered_set<std::string_view> classSet(std::string_view classList) {
     const std::vector<std::string_view> tokens = splitSpaces(classList);
     return {tokens.begin(), tokens.end()};
@@ -236,10 +249,16 @@ void CssStyleSheet::addRule(std::string_view prelude, std::string_view block) {
     const std::vector<CssDeclaration> declarations = parseCssDeclarations(block);
     for (CssSelector& selector : selectors) {
         const std::size_t index = rules_.size();
-        if (!selector.ids.empty()) byId_[selector.ids.front()].push_back(index);
-        else if (!selector.classes.empty()) byClass_[selector.classes.front()].push_back(index);
-        else if (!selector.type.empty() && selector.type != "*") byType_[selector.type].push_back(index);
-        else universal_.push_back(index);
+        const auto [group, fresh] = groupByKey_.try_emplace(groupKey(selector), groups_.size());
+        if (fresh) {
+            const std::size_t g = group->second;
+            if (!selector.ids.empty()) byId_[selector.ids.front()].push_back(g);
+            else if (!selector.classes.empty()) byClass_[selector.classes.front()].push_back(g);
+            else if (!selector.type.empty() && selector.type != "*") byType_[selector.type].push_back(g);
+            else universal_.push_back(g);
+            groups_.push_back({selector, {}});
+        }
+        groups_[group->second].rules.push_back(index);
         CssRule& rule = rules_.emplace_back();
         rule.selector = std::move(selector);
         rule.declarations = declarations;
@@ -247,30 +266,36 @@ void CssStyleSheet::addRule(std::string_view prelude, std::string_view block) {
     }
 }
 
-std::vector<const CssRule*> CssStyleSheet::candidates(const CssElement& element,
-                                                      const std::unordered_set<std::string_view>& classes) const {
-    std::vector<const CssRule*> out;
+std::vector<std::size_t> CssStyleSheet::candidates(const CssElement& element,
+                                                   const std::unordered_set<std::string_view>& classes) const {
+    std::vector<std::size_t> out;
     auto take = [&](const std::unordered_map<std::string, std::vector<std::size_t>>& map, std::string_view key) {
         if (map.empty() || key.empty()) return;
         const auto it = map.find(std::string(key));
-        if (it != map.end())
-            for (std::size_t i : it->second) out.push_back(&rules_[i]);
+        if (it != map.end()) out.insert(out.end(), it->second.begin(), it->second.end());
     };
     take(byId_, element.id);
     if (!byClass_.empty())
         for (std::string_view name : classes) take(byClass_, name);  // "a a" is one class
     take(byType_, element.localName);
-    for (std::size_t i : universal_) out.push_back(&rules_[i]);
+    out.insert(out.end(), universal_.begin(), universal_.end());
+    return out;
+}
+
+std::vector<std::size_t> CssStyleSheet::matchingGroups(const CssElement& element) const {
+    if (groups_.empty()) return {};
+    const std::unordered_set<std::string_view> classes = classSet(element.classList);
+    std::vector<std::size_t> out = candidates(element, classes);
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [&](std::size_t g) { return !matchesWith(groups_[g].selector, element, classes); }),
+              out.end());
     return out;
 }
 
 std::vector<const CssRule*> CssStyleSheet::matching(const CssElement& element) const {
-    if (rules_.empty()) return {};
-    const std::unordered_set<std::string_view> classes = classSet(element.classList);
-    std::vector<const CssRule*> out = candidates(element, classes);
-    out.erase(std::remove_if(out.begin(), out.end(),
-                             [&](const CssRule* rule) { return !matchesWith(rule->selector, element, classes); }),
-              out.end());
+    std::vector<const CssRule*> out;
+    for (std::size_t g : matchingGroups(element))
+        for (std::size_t i : groups_[g].rules) out.push_back(&rules_[i]);
     return out;
 }
 

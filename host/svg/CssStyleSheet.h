@@ -60,6 +60,14 @@ struct CssRule {
     std::size_t order = 0;  // position among all rules: later wins at equal specificity
 };
 
+// The rules whose selectors ask the same of an element: the same type (none
+// and "*" alike), ids and classes, in any order. They match the same elements
+// with the same specificity, so a cascade can weigh them once.
+struct CssRuleGroup {
+    CssSelector selector;            // the first rule's
+    std::vector<std::size_t> rules;  // indices into rules(), in order
+};
+
 class CssStyleSheet {
 public:
     // Adds the rules of one style sheet after those already read; a grouped
@@ -68,25 +76,32 @@ public:
 
     const std::vector<CssRule>& rules() const { return rules_; }
 
+    const std::vector<CssRuleGroup>& groups() const { return groups_; }
+
     // The rules that match element, in no particular order. The class list is
     // read once, so that an element with very many classes under a sheet with
     // very many rules costs the sum of the two, not their product.
     std::vector<const CssRule*> matching(const CssElement& element) const;
+    // The groups (indices into groups()) whose rules match element, in no
+    // particular order; each costs one test, however many rules it has.
+    std::vector<std::size_t> matchingGroups(const CssElement& element) const;
     // Selectors passed over because this reader does not support them.
     std::size_t skippedSelectors() const { return skipped_; }
 
 private:
     void addRule(std::string_view prelude, std::string_view block);
-    // The rules that may match element, whose classes, each once, are
+    // The groups that may match element, whose classes, each once, are
     // `classes` (a superset of those that do), so that a large sheet costs
-    // each element only the rules that name its id, one of its classes or its
-    // type, and the universal ones.
-    std::vector<const CssRule*> candidates(const CssElement& element,
-                                           const std::unordered_set<std::string_view>& classes) const;
+    // each element only the groups that name its id, one of its classes or
+    // its type, and the universal ones.
+    std::vector<std::size_t> candidates(const CssElement& element,
+                                        const std::unordered_set<std::string_view>& classes) const;
 
     std::vector<CssRule> rules_;
+    std::vector<CssRuleGroup> groups_;
+    std::unordered_map<std::string, std::size_t> groupByKey_;  // by what the selector asks, written out
     std::size_t skipped_ = 0;
-    // Rules by the one part of their selector they are filed under: the
+    // Groups by the one part of their selector they are filed under: the
     // first id, else the first class, else the type; the rest are universal.
     std::unordered_map<std::string, std::vector<std::size_t>> byId_, byClass_, byType_;
     std::vector<std::size_t> universal_;

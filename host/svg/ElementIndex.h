@@ -1,6 +1,7 @@
 // One pass over every element of a parsed document, in document order and
-// without recursion: depths, ids, the style sheets, and the locator of each
-// element.
+// without recursion: depths, ids, and the locator of each element. Elements
+// are known by their ordinal, their place in document order (the root is 0):
+// a compact record per element, nothing hashed by node.
 //
 // Locators: an element's id where the id is unique in the document and a
 // plain name (letters, digits, "_", "-", "."; no ":", "/", "#"); otherwise
@@ -25,24 +26,39 @@ namespace dedover::host::svg {
 class ElementIndex {
 public:
     static constexpr std::size_t kMaxPathSteps = 64;
+    static constexpr uint32_t kNone = UINT32_MAX;  // no element
 
     // Indexes every element under (and including) root. Stops at the first
     // element nested deeper than maxDepth (the root has depth 1): see tooDeep().
-    ElementIndex(pugi::xml_node root, std::size_t maxDepth);
+    // Notes the elements that carry an attribute named `noted` (none: null).
+    ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char* noted = nullptr);
 
     // The first element nested deeper than the bound, or null.
     pugi::xml_node tooDeep() const { return tooDeep_; }
 
     // Every element in document order.
     const std::vector<pugi::xml_node>& elements() const { return elements_; }
+    std::size_t size() const { return elements_.size(); }
+    pugi::xml_node element(uint32_t ordinal) const { return elements_[ordinal]; }
+    // The ordinal of an indexed element; kNone for any other node.
+    uint32_t ordinalOf(pugi::xml_node element) const;
+    // The ordinal just past the element's last descendant: its children
+    // follow it, each after the whole subtree of the one before.
+    uint32_t subtreeEnd(uint32_t ordinal) const { return info_[ordinal].end; }
 
-    // The first element in document order with that id, or null.
+    // The first element in document order with that id, or null (kNone).
     pugi::xml_node byId(std::string_view id) const;
+    uint32_t ordinalById(std::string_view id) const;
     bool idIsUnique(std::string_view id) const;
-    bool idIsTaken(std::string_view id) const { return ids_.count(std::string(id)) != 0; }
+    bool idIsTaken(std::string_view id) const { return ids_.find(id) != nullptr; }
+
+    // The elements that carry an attribute of that name, which the index was
+    // asked to note (see the constructor), in document order.
+    const std::vector<uint32_t>& carrying() const { return carrying_; }
 
     // The element's locator (see above).
-    std::string locator(pugi::xml_node element) const;
+    std::string locator(pugi::xml_node element) const { return locator(ordinalOf(element)); }
+    std::string locator(uint32_t ordinal) const;
 
     // Whether the text is an id that locators may use (a plain name).
     static bool isPlainId(std::string_view id);
@@ -52,19 +68,40 @@ private:
         uint32_t depth = 0;
         uint32_t step = 0;     // position among preceding siblings of the same name, from 1
         uint32_t ordinal = 0;  // position among all elements of the same name, from 1
+        uint32_t parent = kNone;
+        uint32_t end = 0;      // see subtreeEnd
     };
-    struct IdEntry {
-        pugi::xml_node first;
-        std::size_t count = 0;
-    };
+    // Ids as they stand in the parse buffer, which lives as long as the tree:
+    // one flat table (open addressing), no allocation per id.
+    class IdTable {
+    public:
+        struct Entry {
+            const char* id = nullptr;  // none: a free slot; ids end with a zero byte in the buffer
+            uint32_t first = kNone;    // the first element with the id
+            uint32_t hash = 0;         // 31 bits of the id's hash, and kRepeated
+            bool repeated() const { return (hash & kRepeated) != 0; }
+        };
+        static constexpr uint32_t kRepeated = 0x80000000u;  // more than one element has the id
 
-    const Info& info(pugi::xml_node element) const;
+        // Notes that element `ordinal` has id (a zero-terminated value in the buffer).
+        void add(const char* id, uint32_t ordinal);
+        const Entry* find(std::string_view id) const;
+
+    private:
+        static uint32_t hashOf(std::string_view id);
+        std::size_t slotOf(std::string_view id, uint32_t hash) const;
+        void grow();
+
+        std::vector<Entry> slots_;  // a power of two of them, at most half in use
+        std::size_t used_ = 0;
+    };
 
     pugi::xml_node root_;
     pugi::xml_node tooDeep_;
     std::vector<pugi::xml_node> elements_;
-    std::unordered_map<const void*, Info> info_;
-    std::unordered_map<std::string, IdEntry> ids_;
+    std::vector<Info> info_;  // by ordinal
+    IdTable ids_;
+    std::vector<uint32_t> carrying_;
 };
 
 }  // namespace dedover::host::svg

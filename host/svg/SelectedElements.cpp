@@ -1,22 +1,26 @@
 #include "host/svg/SelectedElements.h"
 
-#include <unordered_map>
+#include "host/svg/ArtOrigins.h"
+#include "host/svg/SvgSource.h"
 
 namespace dedover::host::svg {
 
 std::vector<SelectedElement> selectedElements(const SvgDocument& doc) {
     std::vector<SelectedElement> out;
-    std::unordered_map<const void*, std::size_t> slot;
-    if (!doc.document) return out;
+    if (!doc.document || !doc.origins) return out;
+    std::vector<uint32_t> slot(doc.source->index->size(), ElementIndex::kNone);  // by element ordinal
     for (const Art* art : doc.document->preorder()) {
         if (!art->selected()) continue;
-        const ArtOrigin* origin = doc.originOf(*art);
-        if (!origin || !origin->element) continue;
-        const auto [it, fresh] = slot.emplace(origin->element.internal_object(), out.size());
-        if (fresh) out.push_back({origin->element, false, {}});
-        SelectedElement& e = out[it->second];
-        if (origin->part.empty()) e.whole = true;
-        else e.parts.push_back(origin->part);
+        const uint32_t element = doc.origins->markedElement(*art);
+        if (element == ElementIndex::kNone) continue;
+        if (slot[element] == ElementIndex::kNone) {
+            slot[element] = static_cast<uint32_t>(out.size());
+            out.push_back({doc.source->index->element(element), false, {}, element});
+        }
+        SelectedElement& e = out[slot[element]];
+        std::string part = doc.origins->originOf(*art)->part;
+        if (part.empty()) e.whole = true;
+        else e.parts.push_back(std::move(part));
     }
     return out;
 }

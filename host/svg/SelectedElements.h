@@ -12,6 +12,7 @@ struct SelectedElement {
     pugi::xml_node element;
     bool whole = false;               // the element's own art is selected
     std::vector<std::string> parts;   // selected parts, in document order
+    uint32_t ordinal = 0;             // the element's place in the index
 };
 
 // In document order of the art.

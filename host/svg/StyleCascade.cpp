@@ -8,7 +8,7 @@ namespace dedover::host::svg {
 
 namespace {
 
-const char* const kNames[kPropertyCount] = {
+constexpr std::string_view kNames[kPropertyCount] = {
     "fill",       "stroke",          "stroke-width", "stroke-dasharray", "stroke-dashoffset", "stroke-linecap",
     "stroke-linejoin", "stroke-miterlimit", "fill-rule", "color",       "display",           "visibility",
 };
@@ -67,37 +67,97 @@ bool isValidValue(Property property, std::string_view value, const LengthContext
     return false;
 }
 
-SpecifiedStyle cascade(const StyleSources& sources, const CssStyleSheet& sheet, const LengthContext& context) {
-    std::array<Candidate, kPropertyCount> best;
-    auto offer = [&](std::string_view name, std::string_view value, Origin origin, const CssSpecificity& specificity,
-                     std::size_t order) {
+namespace {
+
+// The best declaration so far of each property, as the cascade weighs them.
+class Candidates {
+public:
+    explicit Candidates(const LengthContext& context) : context_(context) {}
+
+    void offer(std::string_view name, std::string_view value, Origin origin, const CssSpecificity& specificity,
+               std::size_t order) {
         const auto property = propertyNamed(name);
-        if (!property || !isValidValue(*property, value, context)) return;
-        Candidate& c = best[static_cast<std::size_t>(*property)];
+        if (property && isValidValue(*property, value, context_)) offerValid(*property, value, origin, specificity, order);
+    }
+    // A value already known valid for the property.
+    void offerValid(Property property, std::string_view value, Origin origin, const CssSpecificity& specificity,
+                    std::size_t order) {
+        Candidate& c = best_[static_cast<std::size_t>(property)];
         if (!c.beatenBy(origin, specificity, order)) return;
         c = {origin, specificity, order, true, value};
-    };
+    }
 
-    for (const auto& [name, value] : sources.attributes) offer(name, value, Origin::Attribute, {}, 0);
+    void offerAttributes(const StyleSources& sources) {
+        for (const auto& [name, value] : sources.attributes) offer(name, value, Origin::Attribute, {}, 0);
+    }
 
+    // The style attribute's declarations, then the winners. The declarations
+    // live until the result is built, as `best_` may point into them.
+    SpecifiedStyle finish(const StyleSources& sources) {
+        const std::vector<CssDeclaration> inline_ =
+            sources.styleAttribute.empty() ? std::vector<CssDeclaration>() : parseCssDeclarations(sources.styleAttribute);
+        for (std::size_t i = 0; i < inline_.size(); ++i) {
+            const CssDeclaration& d = inline_[i];
+            offer(d.property, d.value, d.important ? Origin::StyleAttributeImportant : Origin::StyleAttribute, {}, i);
+        }
+        SpecifiedStyle out;
+        for (std::size_t i = 0; i < kPropertyCount; ++i)
+            if (best_[i].set) out[static_cast<Property>(i)] = std::string(trim(best_[i].value));
+        return out;
+    }
+
+private:
+    const LengthContext& context_;
+    std::array<Candidate, kPropertyCount> best_;
+};
+
+}  // namespace
+
+PreparedSheet::PreparedSheet(const CssStyleSheet& sheet, const LengthContext& context)
+    : sheet_(sheet), context_(context) {
+    winners_.reserve(sheet.groups().size());
+    for (const CssRuleGroup& group : sheet.groups()) {
+        GroupWinners& w = winners_.emplace_back();
+        w.specificity = group.selector.specificity();
+        // Later rules, and later declarations of one rule, win within the group.
+        for (std::size_t index : group.rules) {
+            const CssRule& rule = sheet.rules()[index];
+            for (const CssDeclaration& d : rule.declarations) {
+                const auto property = propertyNamed(d.property);
+                if (!property || !isValidValue(*property, d.value, context)) continue;
+                (d.important ? w.important : w.normal)[static_cast<std::size_t>(*property)] = {&d, rule.order};
+            }
+        }
+    }
+}
+
+SpecifiedStyle cascade(const StyleSources& sources, const PreparedSheet& sheet) {
+    Candidates candidates(sheet.context());
+    candidates.offerAttributes(sources);
+    for (std::size_t group : sheet.sheet().matchingGroups(sources.element)) {
+        const PreparedSheet::GroupWinners& w = sheet.winners(group);
+        for (std::size_t i = 0; i < kPropertyCount; ++i) {
+            const auto property = static_cast<Property>(i);
+            if (const PreparedSheet::Winner& n = w.normal[i]; n.declaration)
+                candidates.offerValid(property, n.declaration->value, Origin::Sheet, w.specificity, n.order);
+            if (const PreparedSheet::Winner& m = w.important[i]; m.declaration)
+                candidates.offerValid(property, m.declaration->value, Origin::SheetImportant, w.specificity, m.order);
+        }
+    }
+    return candidates.finish(sources);
+}
+
+SpecifiedStyle cascade(const StyleSources& sources, const CssStyleSheet& sheet, const LengthContext& context) {
+    Candidates candidates(context);
+    candidates.offerAttributes(sources);
     // The candidates come in no particular order: (specificity, order) ranks them.
     for (const CssRule* rule : sheet.matching(sources.element)) {
         const CssSpecificity specificity = rule->selector.specificity();
         for (const CssDeclaration& d : rule->declarations)
-            offer(d.property, d.value, d.important ? Origin::SheetImportant : Origin::Sheet, specificity, rule->order);
+            candidates.offer(d.property, d.value, d.important ? Origin::SheetImportant : Origin::Sheet, specificity,
+                             rule->order);
     }
-
-    // `best` points into these declarations: they live until the result is built.
-    const std::vector<CssDeclaration> inline_ = parseCssDeclarations(sources.styleAttribute);
-    for (std::size_t i = 0; i < inline_.size(); ++i) {
-        const CssDeclaration& d = inline_[i];
-        offer(d.property, d.value, d.important ? Origin::StyleAttributeImportant : Origin::StyleAttribute, {}, i);
-    }
-
-    SpecifiedStyle out;
-    for (std::size_t i = 0; i < kPropertyCount; ++i)
-        if (best[i].set) out[static_cast<Property>(i)] = std::string(trim(best[i].value));
-    return out;
+    return candidates.finish(sources);
 }
 
 ComputedStyle computeStyle(const SpecifiedStyle& specified, const ComputedStyle* parent, const LengthContext& context) {

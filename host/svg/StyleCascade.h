@@ -61,6 +61,35 @@ struct StyleSources {
     std::string_view styleAttribute;
 };
 
+// A style sheet made ready for the cascade of many elements: the winning
+// declarations of each group of rules (CssRuleGroup), worked out once, so
+// that an element costs the groups that may match it, not their rules.
+class PreparedSheet {
+public:
+    // Both must outlive this.
+    PreparedSheet(const CssStyleSheet& sheet, const LengthContext& context);
+
+    struct Winner {
+        const CssDeclaration* declaration = nullptr;  // none: the group sets the property in no valid way
+        std::size_t order = 0;                        // of its rule
+    };
+    struct GroupWinners {
+        std::array<Winner, kPropertyCount> normal, important;
+        CssSpecificity specificity;
+    };
+
+    const CssStyleSheet& sheet() const { return sheet_; }
+    const LengthContext& context() const { return context_; }
+    const GroupWinners& winners(std::size_t group) const { return winners_[group]; }
+
+private:
+    const CssStyleSheet& sheet_;
+    const LengthContext& context_;
+    std::vector<GroupWinners> winners_;  // by group
+};
+
+SpecifiedStyle cascade(const StyleSources& sources, const PreparedSheet& sheet);
+// The same, weighing the sheet's matching rules one by one (for a few elements).
 SpecifiedStyle cascade(const StyleSources& sources, const CssStyleSheet& sheet, const LengthContext& context);
 
 struct ComputedStyle {

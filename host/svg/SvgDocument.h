@@ -8,12 +8,13 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
-#include <unordered_map>
 
 namespace dedover::host::svg {
 
 struct SvgSource;
+class ArtOrigins;
 
 // Where an art object comes from. element is the element whose art it is or
 // holds it; part is empty for the element's own art and otherwise names the
@@ -27,9 +28,16 @@ struct ArtOrigin {
     std::string part;
 };
 
+// The drawing's own art is never capped. What clones add is: their copies
+// may number cloneFactor times the file's elements, and never less than
+// minCloneBudget (so that a small file may clone a symbol many times).
 struct LoadLimits {
-    std::size_t maxDepth = 100000;  // element nesting; the root is 1
-    std::size_t maxArt = 1000000;   // art objects made, clones' copies and layer roots included
+    std::size_t maxDepth = 100000;       // element nesting; the root is 1
+    std::size_t cloneFactor = 10;        // copies per element of the file
+    std::size_t minCloneBudget = 10000;  // copies any file may make
+    // The file's size, and its text's once decompressed: 1 GiB, or 256 MiB
+    // in a 32-bit process (which must hold the text several times over).
+    std::size_t maxInputBytes = sizeof(void*) >= 8 ? std::size_t(1) << 30 : std::size_t(256) << 20;
 };
 
 struct SvgDocument {
@@ -41,11 +49,11 @@ struct SvgDocument {
     std::string fileName;   // the name messages use
     std::string inputPath;  // the file read; empty for a document read from a string
     std::unique_ptr<Document> document;
-    std::unique_ptr<SvgSource> source;
-    std::unordered_map<const Art*, ArtOrigin> origins;
+    std::shared_ptr<SvgSource> source;
+    std::shared_ptr<ArtOrigins> origins;  // also the document's namer
 
-    // Null for an object not made by the loader.
-    const ArtOrigin* originOf(const Art& art) const;
+    // Nothing for an object not made by the loader.
+    std::optional<ArtOrigin> originOf(const Art& art) const;
 };
 
 }  // namespace dedover::host::svg

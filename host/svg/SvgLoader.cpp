@@ -1,20 +1,22 @@
-#include "host/core/FileNames.h"
 #include "host/svg/SvgLoader.h"
 
+#include "host/svg/ArtOrigins.h"
 #include "host/svg/PathData.h"
 #include "host/svg/PathStyleBuilder.h"
+#include "host/svg/SourceFile.h"
+#include "host/svg/SourceText.h"
 #include "host/svg/StyleCascade.h"
+#include "host/svg/SvgMarking.h"
 #include "host/svg/SvgSource.h"
 #include "host/svg/Text.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
+#include <new>
 #include <cstring>
-#include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -25,14 +27,8 @@ SvgDocument::SvgDocument(SvgDocument&&) noexcept = default;
 SvgDocument& SvgDocument::operator=(SvgDocument&&) noexcept = default;
 SvgDocument::~SvgDocument() = default;
 
-const ArtOrigin* SvgDocument::originOf(const Art& art) const {
-    const auto it = origins.find(&art);
-    return it == origins.end() ? nullptr : &it->second;
-}
-
-std::size_t SvgSource::offsetOf(const char* p) const {
-    if (buffer.empty() || p < buffer.data() || p >= buffer.data() + buffer.size()) return std::string::npos;
-    return static_cast<std::size_t>(p - buffer.data());
+std::optional<ArtOrigin> SvgDocument::originOf(const Art& art) const {
+    return origins ? origins->originOf(art) : std::nullopt;
 }
 
 namespace {
@@ -43,7 +39,7 @@ enum class Kind { None, Group, Shape, Text, Image, Use };
 TextPosition positionOf(const SvgSource& source, pugi::xml_node element) {
     const std::ptrdiff_t offset = element.offset_debug();
     if (offset <= 0) return {};
-    return positionAt(source.text, static_cast<std::size_t>(offset - 1));
+    return source.positionOfOffset(static_cast<std::size_t>(offset - 1));
 }
 
 // Fills a document from the element tree: layers first, then the art, in
@@ -52,10 +48,12 @@ class ArtBuilder {
 public:
     ArtBuilder(SvgDocument& doc, const LoadLimits& limits)
         : doc_(doc),
-          limits_(limits),
           src_(*doc.source),
           names_(*src_.names),
           index_(*src_.index),
+          origins_(*doc.origins),
+          cloneBudget_(std::max(limits.minCloneBudget, limits.cloneFactor * index_.size())),
+          cloneFactor_(limits.cloneFactor),
           qLabel_(names_.qname(Ns::Inkscape, "label")),
           qGroupMode_(names_.qname(Ns::Inkscape, "groupmode")),
           qPathEffect_(names_.qname(Ns::Inkscape, "path-effect")),
@@ -68,35 +66,29 @@ public:
           qXlinkHref_(names_.qname(Ns::XLink, "href")) {
         readStyleSheets();
         lengths_.percentBase = viewportDiagonal();
+        prepared_.emplace(sheet_, lengths_);
     }
 
     void build();
 
 private:
-    // A clone being expanded: its copies' locators start with prefix, and
-    // they are marked on the outermost clone element (origin).
-    struct CloneScope {
-        std::string prefix;
-        pugi::xml_node origin;
-        std::size_t originLocatorLength;
-        pugi::xml_node use;
-        std::shared_ptr<const CloneScope> outer;
-    };
+    using Part = ArtOrigins::Part;
 
     // What a clone's copies of one element share, worked out once: clone
     // chains can copy an element very many times.
     struct ElementFacts {
         SpecifiedStyle specified;
-        std::string locator;
         std::vector<Subpath> subpaths;
     };
 
+    // Elements are known by their ordinal in the index; scope is the clone
+    // expansion the art is copied in (ArtOrigins::kNoScope outside clones).
     struct Work {
-        pugi::xml_node element;
+        uint32_t element;
+        Kind kind;  // of the element where it stands (a symbol is art only as a clone's target)
         Art* parent;
         std::shared_ptr<const ComputedStyle> parentStyle;
-        std::shared_ptr<const CloneScope> scope;
-        bool cloneTarget;  // the element a clone refers to (a symbol is art only there)
+        uint32_t scope;
     };
 
     void readStyleSheets();
@@ -108,41 +100,52 @@ private:
         return std::make_shared<const ComputedStyle>(computeStyle(specified, parent, lengths_));
     }
     PaintServer paintServer(std::string_view id) const;
-    pugi::xml_node cloneTarget(pugi::xml_node use) const;
-    static bool inChain(const CloneScope* scope, pugi::xml_node use);
+    uint32_t cloneTarget(pugi::xml_node use) const;
+
+    // Calls f with the ordinal of each child element of `parent`, in order.
+    template <class F>
+    void forEachChild(uint32_t parent, F f) const {
+        for (uint32_t c = parent + 1; c < index_.subtreeEnd(parent); c = index_.subtreeEnd(c)) f(c);
+    }
 
     bool marksLayer(pugi::xml_node g) const;
-    Layer& newLayer(std::string name, bool editable, bool visible, pugi::xml_node element);
-    void addGuides(const std::vector<pugi::xml_node>& namedViews);
+    Layer& newLayer(std::string name, bool editable, bool visible, uint32_t element);
+    void addGuides(const std::vector<uint32_t>& namedViews);
 
     void visit(const Work& work);
-    void pushChildren(pugi::xml_node element, Art* parent, const std::shared_ptr<const ComputedStyle>& style,
-                      const std::shared_ptr<const CloneScope>& scope);
-    Art& add(Art& parent, ArtType type, std::string locator, ArtOrigin origin, int32_t flags,
+    void pushChildren(uint32_t element, Art* parent, const std::shared_ptr<const ComputedStyle>& style,
+                      uint32_t scope);
+    // An object that is `part` of element, copied in scope.
+    Art& add(Art& parent, ArtType type, uint32_t element, uint32_t scope, Part part, uint32_t member, int32_t flags,
              const AIPathStyle* style);
-    void addShape(Art& parent, const std::string& locator, const std::vector<Subpath>& subpaths, int32_t flags,
-                  const AIPathStyle& style, bool mesh, const std::function<ArtOrigin(const std::string&)>& origin);
-    ElementFacts factsOf(pugi::xml_node element) const;
+    // The art of a shape; effect: the path a path effect computes.
+    void addShape(Art& parent, uint32_t element, uint32_t scope, bool effect, const std::vector<Subpath>& subpaths,
+                  int32_t flags, const AIPathStyle& style, bool mesh);
+    ElementFacts factsOf(pugi::xml_node element, Kind kind) const;
 
     [[noreturn]] void fail(pugi::xml_node at, const std::string& message) const {
         throw SvgError(doc_.fileName, message, positionOf(src_, at));
     }
 
     SvgDocument& doc_;
-    const LoadLimits& limits_;
     const SvgSource& src_;
     const XmlNames& names_;
     const ElementIndex& index_;
+    ArtOrigins& origins_;
+    const std::size_t cloneBudget_;  // copies the clones may make
+    const std::size_t cloneFactor_;
     const QName qLabel_, qGroupMode_, qPathEffect_, qLockGuides_, qLocked_, qInsensitive_, qAiLayer_, qAiEditable_,
         qAiVisible_, qXlinkHref_;
     CssStyleSheet sheet_;
     LengthContext lengths_;
+    std::optional<PreparedSheet> prepared_;  // over sheet_ and lengths_
+    mutable StyleSources sources_;           // specify()'s, kept for its capacity
     std::vector<Work> stack_;
-    std::size_t artCount_ = 0;
+    std::size_t copies_ = 0;  // art made inside clones
     pugi::xml_node current_;  // the element being turned into art, for messages
     std::unordered_set<std::string> layerLocators_;
     std::unordered_map<std::string, std::size_t> nextLayerNumber_;  // by layer name: the next [k] to try
-    std::unordered_map<const void*, ElementFacts> copied_;  // facts of elements met inside clones
+    std::unordered_map<uint32_t, ElementFacts> copied_;  // facts of elements met inside clones, by ordinal
 };
 
 void ArtBuilder::readStyleSheets() {
@@ -199,15 +202,23 @@ Kind ArtBuilder::kindOf(pugi::xml_node element, bool cloneTarget) const {
 }
 
 SpecifiedStyle ArtBuilder::specify(pugi::xml_node element) const {
-    StyleSources sources;
-    sources.element = {XmlNames::localName(element), element.attribute("id").value(),
-                       element.attribute("class").value()};
+    // One pass over the attributes; the first of a name counts, as the parser's look-up finds it.
+    StyleSources& sources = sources_;
+    sources.attributes.clear();
+    const char *id = nullptr, *classes = nullptr, *style = nullptr;
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
         const std::string_view name = a.name();
-        if (name.find(':') == std::string_view::npos && name != "style") sources.attributes.emplace_back(name, a.value());
+        if (name == "id" && !id) id = a.value();
+        else if (name == "class" && !classes) classes = a.value();
+        if (name == "style") {
+            if (!style) style = a.value();
+        } else if (name.find(':') == std::string_view::npos) {
+            sources.attributes.emplace_back(name, a.value());
+        }
     }
-    sources.styleAttribute = element.attribute("style").value();
-    return cascade(sources, sheet_, lengths_);
+    sources.element = {XmlNames::localName(element), id ? id : "", classes ? classes : ""};
+    sources.styleAttribute = style ? style : "";
+    return cascade(sources, *prepared_);
 }
 
 PaintServer ArtBuilder::paintServer(std::string_view id) const {
@@ -220,18 +231,12 @@ PaintServer ArtBuilder::paintServer(std::string_view id) const {
     return PaintServer::Missing;
 }
 
-pugi::xml_node ArtBuilder::cloneTarget(pugi::xml_node use) const {
+uint32_t ArtBuilder::cloneTarget(pugi::xml_node use) const {
     pugi::xml_attribute href = use.attribute("href");
     if (!href) href = XmlNames::find(use, qXlinkHref_);
     const std::string_view ref = trim(href.value());
-    if (ref.size() < 2 || ref[0] != '#') return {};  // none, or outside this document
-    return index_.byId(ref.substr(1));
-}
-
-bool ArtBuilder::inChain(const CloneScope* scope, pugi::xml_node use) {
-    for (; scope; scope = scope->outer.get())
-        if (scope->use == use) return true;
-    return false;
+    if (ref.size() < 2 || ref[0] != '#') return ElementIndex::kNone;  // none, or outside this document
+    return index_.ordinalById(ref.substr(1));
 }
 
 bool ArtBuilder::marksLayer(pugi::xml_node g) const {
@@ -239,8 +244,7 @@ bool ArtBuilder::marksLayer(pugi::xml_node g) const {
            std::strcmp(XmlNames::find(g, qAiLayer_).value(), "yes") == 0;
 }
 
-Layer& ArtBuilder::newLayer(std::string name, bool editable, bool visible, pugi::xml_node element) {
-    if (++artCount_ > limits_.maxArt) fail(element, "the document makes more than " + std::to_string(limits_.maxArt) + " art objects");
+Layer& ArtBuilder::newLayer(std::string name, bool editable, bool visible, uint32_t element) {
     Layer& layer = doc_.document->addLayer(name, editable, visible);
     std::string locator = "layer:" + name;
     if (layerLocators_.count(locator)) {
@@ -252,7 +256,7 @@ Layer& ArtBuilder::newLayer(std::string name, bool editable, bool visible, pugi:
     }
     layerLocators_.insert(locator);
     layer.root->locator = locator;
-    doc_.origins[layer.root] = {element, {}};
+    origins_.record(*layer.root, element, ArtOrigins::kNoScope);
     return layer;
 }
 
@@ -267,15 +271,16 @@ void ArtBuilder::build() {
         if (names_.is(c, Ns::Svg, "g") && marksLayer(c)) anyMarked = true;
 
     std::vector<Work> top;  // in document order
-    std::vector<pugi::xml_node> namedViews;
+    std::vector<uint32_t> namedViews;
     Layer* unlayered = nullptr;
     std::size_t layerCount = 0;
-    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
+    forEachChild(0, [&](uint32_t ordinal) {
+        const pugi::xml_node c = index_.element(ordinal);
         if (names_.is(c, Ns::Sodipodi, "namedview")) {
-            namedViews.push_back(c);
-            continue;
+            namedViews.push_back(ordinal);
+            return;
         }
-        if (kindOf(c, false) == Kind::None) continue;
+        if (kindOf(c, false) == Kind::None) return;
         if (names_.is(c, Ns::Svg, "g") && (!anyMarked || marksLayer(c))) {
             const SpecifiedStyle specified = specify(c);
             const std::shared_ptr<const ComputedStyle> style = computed(specified, rootStyle.get());
@@ -285,15 +290,17 @@ void ArtBuilder::build() {
             const bool editable = !XmlNames::find(c, qInsensitive_) &&
                                   std::strcmp(XmlNames::find(c, qAiEditable_).value(), "no") != 0;
             const bool visible = !style->displayNone && std::strcmp(XmlNames::find(c, qAiVisible_).value(), "no") != 0;
-            Layer& layer = newLayer(std::move(name), editable, visible, c);
+            Layer& layer = newLayer(std::move(name), editable, visible, ordinal);
             ++layerCount;
-            for (pugi::xml_node gc = c.first_child(); gc; gc = gc.next_sibling())
-                if (kindOf(gc, false) != Kind::None) top.push_back({gc, layer.root, style, nullptr, false});
+            forEachChild(ordinal, [&](uint32_t gc) {
+                const Kind kind = kindOf(index_.element(gc), false);
+                if (kind != Kind::None) top.push_back({gc, kind, layer.root, style, ArtOrigins::kNoScope});
+            });
         } else {
-            if (!unlayered) unlayered = &newLayer("Unlayered", true, true, {});
-            top.push_back({c, unlayered->root, rootStyle, nullptr, false});
+            if (!unlayered) unlayered = &newLayer("Unlayered", true, true, ElementIndex::kNone);
+            top.push_back({ordinal, kindOf(c, false), unlayered->root, rootStyle, ArtOrigins::kNoScope});
         }
-    }
+    });
     addGuides(namedViews);
 
     for (auto it = top.rbegin(); it != top.rend(); ++it) stack_.push_back(std::move(*it));
@@ -304,87 +311,97 @@ void ArtBuilder::build() {
     }
 }
 
-void ArtBuilder::addGuides(const std::vector<pugi::xml_node>& namedViews) {
+void ArtBuilder::addGuides(const std::vector<uint32_t>& namedViews) {
     bool locked = false, shown = true;
-    std::vector<pugi::xml_node> guides;
-    for (pugi::xml_node view : namedViews) {
+    std::vector<uint32_t> guides;
+    for (uint32_t ordinal : namedViews) {
+        const pugi::xml_node view = index_.element(ordinal);
         if (std::strcmp(XmlNames::find(view, qLockGuides_).value(), "true") == 0) locked = true;
         if (std::strcmp(view.attribute("showguides").value(), "false") == 0) shown = false;
-        for (pugi::xml_node g = view.first_child(); g; g = g.next_sibling())
-            if (names_.is(g, Ns::Sodipodi, "guide")) guides.push_back(g);
+        forEachChild(ordinal, [&](uint32_t g) {
+            if (names_.is(index_.element(g), Ns::Sodipodi, "guide")) guides.push_back(g);
+        });
     }
     if (guides.empty()) return;
-    Layer& layer = newLayer("Guides", !locked, shown, {});
+    Layer& layer = newLayer("Guides", !locked, shown, ElementIndex::kNone);
     const AIPathStyle style = guidePathStyle();
-    for (pugi::xml_node g : guides) {
+    for (uint32_t ordinal : guides) {
+        const pugi::xml_node g = index_.element(ordinal);
         current_ = g;
         const int32_t flags = std::strcmp(XmlNames::find(g, qLocked_).value(), "true") == 0 ? kArtLocked : 0;
-        Art& art = add(*layer.root, ArtType::Path, index_.locator(g), {g, {}}, flags, &style);
+        Art& art = add(*layer.root, ArtType::Path, ordinal, ArtOrigins::kNoScope, Part::Own, 0, flags, &style);
         art.guide = true;
     }
 }
 
-void ArtBuilder::pushChildren(pugi::xml_node element, Art* parent, const std::shared_ptr<const ComputedStyle>& style,
-                              const std::shared_ptr<const CloneScope>& scope) {
+void ArtBuilder::pushChildren(uint32_t element, Art* parent, const std::shared_ptr<const ComputedStyle>& style,
+                              uint32_t scope) {
     const std::size_t first = stack_.size();
-    for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling())
-        if (kindOf(c, false) != Kind::None) stack_.push_back({c, parent, style, scope, false});
+    forEachChild(element, [&](uint32_t c) {
+        const Kind kind = kindOf(index_.element(c), false);
+        if (kind != Kind::None) stack_.push_back({c, kind, parent, style, scope});
+    });
     std::reverse(stack_.begin() + static_cast<std::ptrdiff_t>(first), stack_.end());
 }
 
-Art& ArtBuilder::add(Art& parent, ArtType type, std::string locator, ArtOrigin origin, int32_t flags,
-                     const AIPathStyle* style) {
-    if (++artCount_ > limits_.maxArt)
-        fail(current_, "the document makes more than " + std::to_string(limits_.maxArt) +
-                           " art objects (clones of clones?); refusing to expand it further");
-    Art& art = doc_.document->addArt(parent, type, std::move(locator));
+Art& ArtBuilder::add(Art& parent, ArtType type, uint32_t element, uint32_t scope, Part part, uint32_t member,
+                     int32_t flags, const AIPathStyle* style) {
+    // The drawing's own art is not capped; copies are, before they cost
+    // more than the file itself can explain.
+    if (scope != ArtOrigins::kNoScope && ++copies_ > cloneBudget_)
+        fail(index_.element(origins_.outermostUse(scope)),
+             "the clones make more than " + std::to_string(cloneBudget_) + " copies of art (at most " +
+                 std::to_string(cloneFactor_) +
+                 " per element of the file); clones of clones? the file is refused");
+    Art& art = doc_.document->addArt(parent, type);
     art.userAttrs = flags;
     if (style) art.style = *style;
-    doc_.origins.emplace(&art, std::move(origin));
+    origins_.record(art, element, scope, part, member);
     return art;
 }
 
-ArtBuilder::ElementFacts ArtBuilder::factsOf(pugi::xml_node element) const {
-    ElementFacts facts{specify(element), index_.locator(element), {}};
+ArtBuilder::ElementFacts ArtBuilder::factsOf(pugi::xml_node element, Kind kind) const {
+    ElementFacts facts{specify(element), {}};
     const std::string_view n = XmlNames::localName(element);
     if (n == "path") facts.subpaths = parseSubpaths(element.attribute("d").value());
-    else if (kindOf(element, false) == Kind::Shape) facts.subpaths.push_back({n != "line" && n != "polyline"});
+    else if (kind == Kind::Shape) facts.subpaths.push_back({n != "line" && n != "polyline"});
     return facts;
 }
 
-void ArtBuilder::addShape(Art& parent, const std::string& locator, const std::vector<Subpath>& subpaths,
-                          int32_t flags, const AIPathStyle& style, bool mesh,
-                          const std::function<ArtOrigin(const std::string&)>& origin) {
+void ArtBuilder::addShape(Art& parent, uint32_t element, uint32_t scope, bool effect,
+                          const std::vector<Subpath>& subpaths, int32_t flags, const AIPathStyle& style, bool mesh) {
+    const Part whole = effect ? Part::Effect : Part::Own;
     if (mesh) {
-        add(parent, ArtType::Mesh, locator, origin(locator), flags, &style);
+        add(parent, ArtType::Mesh, element, scope, whole, 0, flags, &style);
         return;
     }
 
     if (subpaths.size() < 2) {
-        Art& path = add(parent, ArtType::Path, locator, origin(locator), flags, &style);
+        Art& path = add(parent, ArtType::Path, element, scope, whole, 0, flags, &style);
         path.closed = !subpaths.empty() && subpaths[0].closed;
         return;
     }
-    Art& compound = add(parent, ArtType::CompoundPath, locator, origin(locator), flags, &style);
+    Art& compound = add(parent, ArtType::CompoundPath, element, scope, whole, 0, flags, &style);
     for (std::size_t k = 0; k < subpaths.size(); ++k) {
-        const std::string member = locator + "#subpath" + std::to_string(k + 1);
-        Art& path = add(compound, ArtType::Path, member, origin(member), flags, &style);
+        Art& path = add(compound, ArtType::Path, element, scope, effect ? Part::EffectSubpath : Part::Subpath,
+                        static_cast<uint32_t>(k + 1), flags, &style);
         path.closed = subpaths[k].closed;
     }
 }
 
 void ArtBuilder::visit(const Work& work) {
-    const pugi::xml_node element = work.element;
+    const pugi::xml_node element = index_.element(work.element);
     current_ = element;
-    const Kind kind = kindOf(element, work.cloneTarget);
+    const Kind kind = work.kind;
     ElementFacts inPlace;
     const ElementFacts* facts = &inPlace;
-    if (work.scope) {
-        auto it = copied_.find(element.internal_object());
-        if (it == copied_.end()) it = copied_.emplace(element.internal_object(), factsOf(element)).first;
+    const uint32_t scope = work.scope;
+    if (scope != ArtOrigins::kNoScope) {
+        auto it = copied_.find(work.element);
+        if (it == copied_.end()) it = copied_.emplace(work.element, factsOf(element, kind)).first;
         facts = &it->second;
     } else {
-        inPlace = factsOf(element);
+        inPlace = factsOf(element, kind);
     }
     const SpecifiedStyle& specified = facts->specified;
     const std::shared_ptr<const ComputedStyle> style = computed(specified, work.parentStyle.get());
@@ -392,141 +409,102 @@ void ArtBuilder::visit(const Work& work) {
     if (XmlNames::find(element, qInsensitive_)) flags |= kArtLocked;
     if (hidesItself(specified, *style)) flags |= kArtHidden;
     const AIPathStyle pathStyle = makePathStyle(*style, [this](std::string_view id) { return paintServer(id); });
-
-    const std::string& own = facts->locator;
-    const std::string locator = work.scope ? work.scope->prefix + own : own;
-    const CloneScope* scope = work.scope.get();
-    // Art inside a clone is marked on the outermost clone element, as its part.
-    const auto origin = [&](const std::string& at) -> ArtOrigin {
-        if (scope) return {scope->origin, at.substr(scope->originLocatorLength + 1)};
-        return {element, at.size() > own.size() ? at.substr(own.size() + 1) : std::string()};
-    };
+    const uint32_t self = work.element;
 
     switch (kind) {
         case Kind::None: break;
         case Kind::Group: {
-            Art& group = add(*work.parent, ArtType::Group, locator, origin(locator), flags, &pathStyle);
-            pushChildren(element, &group, style, work.scope);
+            Art& group = add(*work.parent, ArtType::Group, self, scope, Part::Own, 0, flags, &pathStyle);
+            pushChildren(self, &group, style, scope);
             break;
         }
-        case Kind::Text: add(*work.parent, ArtType::Text, locator, origin(locator), flags, &pathStyle); break;
-        case Kind::Image: add(*work.parent, ArtType::Placed, locator, origin(locator), flags, &pathStyle); break;
+        case Kind::Text: add(*work.parent, ArtType::Text, self, scope, Part::Own, 0, flags, &pathStyle); break;
+        case Kind::Image: add(*work.parent, ArtType::Placed, self, scope, Part::Own, 0, flags, &pathStyle); break;
         case Kind::Shape: {
             const bool mesh = style->fill.kind == Paint::Kind::Server && paintServer(style->fill.server) == PaintServer::Mesh;
             const bool effect = XmlNames::localName(element) == "path" &&
                                 *XmlNames::find(element, qPathEffect_).value() != '\0';
             if (!effect) {
-                addShape(*work.parent, locator, facts->subpaths, flags, pathStyle, mesh, origin);
+                addShape(*work.parent, self, scope, false, facts->subpaths, flags, pathStyle, mesh);
                 break;
             }
             // A live path effect: the object holds the path it computes.
-            Art& live = add(*work.parent, ArtType::PluginArt, locator, origin(locator), flags, &pathStyle);
-            const std::string result = locator + "#result";
-            Art& group = add(live, ArtType::Group, result, origin(result), 0, nullptr);
-            addShape(group, locator + "#effect", facts->subpaths, flags, pathStyle, mesh, origin);
+            Art& live = add(*work.parent, ArtType::PluginArt, self, scope, Part::Own, 0, flags, &pathStyle);
+            Art& group = add(live, ArtType::Group, self, scope, Part::Result, 0, 0, nullptr);
+            addShape(group, self, scope, true, facts->subpaths, flags, pathStyle, mesh);
             break;
         }
         case Kind::Use: {
             // A clone: live art whose result group holds a copy of what it refers to.
-            Art& live = add(*work.parent, ArtType::PluginArt, locator, origin(locator), flags, &pathStyle);
-            const std::string result = locator + "#result";
-            Art& group = add(live, ArtType::Group, result, origin(result), 0, nullptr);
-            const pugi::xml_node target = cloneTarget(element);
-            if (!target || kindOf(target, true) == Kind::None || inChain(scope, element)) break;
-            auto inner = std::make_shared<const CloneScope>(
-                CloneScope{locator + "#clone/", scope ? scope->origin : element,
-                           scope ? scope->originLocatorLength : own.size(), element, work.scope});
-            stack_.push_back({target, &group, style, std::move(inner), true});
+            Art& live = add(*work.parent, ArtType::PluginArt, self, scope, Part::Own, 0, flags, &pathStyle);
+            Art& group = add(live, ArtType::Group, self, scope, Part::Result, 0, 0, nullptr);
+            const uint32_t target = cloneTarget(element);
+            const Kind targetKind = target == ElementIndex::kNone ? Kind::None : kindOf(index_.element(target), true);
+            if (targetKind == Kind::None || origins_.inChain(scope, self)) break;
+            stack_.push_back({target, targetKind, &group, style, origins_.addScope(self, scope)});
             break;
         }
     }
 }
 
-void checkEncoding(const std::string& text, const std::string& name) {
-    const auto b = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0x100; };
-    const bool utf16or32 = (b(0) == 0xFE && b(1) == 0xFF) || (b(0) == 0xFF && b(1) == 0xFE) ||
-                           (b(0) == 0 && b(1) == 0 && b(2) == 0xFE && b(3) == 0xFF) || (b(0) == 0 && b(1) == '<') ||
-                           (b(0) == '<' && b(1) == 0) || (b(0) == 0 && b(1) == 0 && b(2) == 0 && b(3) == '<');
-    if (utf16or32)
-        throw SvgError(name, "the file is in UTF-16 or UTF-32; only UTF-8 (or another ASCII-based encoding) is read",
-                       {1, 1});
-}
-
-SvgDocument parseSvg(std::string text, const std::string& name, const std::string& inputPath,
+SvgDocument parseSvg(std::string bytes, const std::string& name, const std::string& inputPath,
                      const LoadLimits& limits) {
-    checkEncoding(text, name);
-    if (trim(text).empty()) throw SvgError(name, "the file is empty");
-    // The parser takes a zero byte for the end of the text and then reports
-    // whatever that cut leaves unclosed; no XML text holds one.
-    if (const std::size_t zero = text.find('\0'); zero != std::string::npos)
-        throw SvgError(name, "not well-formed XML: a zero byte (a binary file?)", positionAt(text, zero));
-
     SvgDocument doc;
     doc.fileName = name;
     doc.inputPath = inputPath;
-    doc.source = std::make_unique<SvgSource>();
+    doc.source = std::make_shared<SvgSource>();
     SvgSource& src = *doc.source;
-    src.text = std::move(text);
-    src.buffer.assign(src.text.begin(), src.text.end());
+    prepareSource(src, std::move(bytes), name, limits.maxInputBytes);
 
     const pugi::xml_parse_result parsed = src.xml.load_buffer_inplace(
         src.buffer.data(), src.buffer.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
     if (!parsed) {
         std::string what = parsed.description();
         if (!what.empty()) what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
-        throw SvgError(name, "not well-formed XML: " + what, positionAt(src.text, static_cast<std::size_t>(parsed.offset)));
+        throw SvgError(name, "not well-formed XML: " + what, src.positionOfOffset(static_cast<std::size_t>(parsed.offset)));
     }
 
     const pugi::xml_node root = src.xml.document_element();
     for (pugi::xml_node n = src.xml.first_child(); n; n = n.next_sibling()) {
-        if (n.type() == pugi::node_doctype && std::strstr(n.value(), "<!ENTITY")) {
-            const std::ptrdiff_t doctype = n.offset_debug();
-            const std::size_t at = src.text.find("<!ENTITY", doctype > 0 ? static_cast<std::size_t>(doctype) : 0);
-            throw SvgError(name, "the DOCTYPE declares entities; documents with entity declarations are refused",
-                           positionAt(src.text, at));
-        }
         if (n.type() == pugi::node_element && n != root)
             throw SvgError(name, "not well-formed XML: a second root element <" + std::string(n.name()) + ">",
                            positionOf(src, n));
     }
 
+    checkParsedSource(src, name);
     src.names = std::make_unique<XmlNames>(root);
     if (XmlNames::localName(root) != "svg" || !src.names->isSvg(root))
         throw SvgError(name, "not an SVG document: the root element is <" + std::string(root.name()) + ">",
                        positionOf(src, root));
 
-    src.index = std::make_unique<ElementIndex>(root, limits.maxDepth);
+    src.index = std::make_unique<ElementIndex>(root, limits.maxDepth, kSelectedAttribute);
     if (const pugi::xml_node deep = src.index->tooDeep())
         throw SvgError(name, "elements are nested deeper than " + std::to_string(limits.maxDepth) + " levels",
                        positionOf(src, deep));
 
     doc.document = std::make_unique<Document>();
+    doc.origins = std::make_shared<ArtOrigins>(doc.source);
+    doc.document->setNamer(doc.origins);
     ArtBuilder(doc, limits).build();
     return doc;
-}
-
-std::string readFile(const std::string& path) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(host::openFile(path, "rb"), &std::fclose);
-    if (!file) throw SvgError(path, std::string("cannot read the file: ") + std::strerror(errno));
-    std::string text;
-    char chunk[65536];
-    while (true) {
-        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
-        text.append(chunk, n);
-        if (n < sizeof chunk) break;
-    }
-    if (std::ferror(file.get())) throw SvgError(path, std::string("cannot read the file: ") + std::strerror(errno));
-    return text;
 }
 
 }  // namespace
 
 SvgDocument loadSvg(const std::string& path, const LoadLimits& limits) {
-    return parseSvg(readFile(path), path, path, limits);
+    try {
+        return parseSvg(readSourceFile(path, limits.maxInputBytes), path, path, limits);
+    } catch (const std::bad_alloc&) {
+        throw SvgError(path, "not enough memory to read the drawing");
+    }
 }
 
 SvgDocument loadSvgString(std::string text, const std::string& name, const LoadLimits& limits) {
-    return parseSvg(std::move(text), name, {}, limits);
+    try {
+        return parseSvg(std::move(text), name, {}, limits);
+    } catch (const std::bad_alloc&) {
+        throw SvgError(name, "not enough memory to read the drawing");
+    }
 }
 
 }  // namespace dedover::host::svg

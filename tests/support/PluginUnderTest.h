@@ -43,7 +43,7 @@ inline bool isFrameCall(const host::TraceEntry& e) {
 inline std::set<std::string> selectedIn(const host::Document& doc) {
     std::set<std::string> out;
     for (const host::Art* a : doc.preorder())
-        if (a->selected()) out.insert(a->locator);
+        if (a->selected()) out.insert(doc.locator(*a));
     return out;
 }
 

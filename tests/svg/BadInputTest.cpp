@@ -2,6 +2,8 @@
 // where the fault has a place, its line and column.
 #include "SvgTestSupport.h"
 
+#include "host/svg/SvgSource.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -30,12 +32,39 @@ const BadCase kBadCases[] = {
     {"TwoRoots", "<svg/>\n<svg/>", "a second root element <svg>", 2, 1},
     {"NotSvg", "<?xml version=\"1.0\"?>\n<html><svg/></html>", "not an SVG document: the root element is <html>", 2, 1},
     {"ForeignNamespace", "<svg xmlns=\"urn:not-svg\"/>", "not an SVG document", 1, 1},
-    {"Entities",
-     "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n  <!ENTITY lol \"lol\">\n]>\n<svg>&lol;</svg>",
-     "the DOCTYPE declares entities", 3, 3},
+    // What the parser itself lets through.
+    {"DuplicateAttribute", "<svg>\n<rect id=\"a\" x=\"1\" id=\"b\"/>\n</svg>", "the attribute \"id\" twice", 2, 20},
+    {"DuplicateMark", "<svg><rect data-dedover-selected=\"\"\n data-dedover-selected=\"\"/></svg>",
+     "<rect> has the attribute \"data-dedover-selected\" twice", 2, 2},
+    {"ManyAttributesOneTwice", "<svg><g a=\"1\" b=\"1\" c=\"1\" d=\"1\" e=\"1\" f=\"1\" g=\"1\" h=\"1\" i=\"1\" c=\"2\"/></svg>",
+     "the attribute \"c\" twice", 1, 63},
+    {"NulCharacterReference", "<svg>\n<text>a&#0;b</text></svg>", "the character reference &#0; names a character", 2, 8},
+    {"HugeCharacterReference", "<svg>\n<g id=\"&#99999999999;\"/></svg>", "&#99999999999;", 2, 8},
+    {"HexCharacterReference", "<svg><text>&#xFFFE;</text></svg>", "&#xFFFE;", 1, 12},
+    {"SurrogateReference", "<svg><text>&#xD800;</text></svg>", "&#xD800;", 1, 12},
+    {"DashesInAComment", "<svg>\n<!-- a -- b -->\n</svg>", "\"--\" inside a comment", 2, 8},
+    {"CommentEndingInThreeDashes", "<svg><!-- a ---></svg>", "\"--\" inside a comment", 1, 13},
+    // Entities that are not expanded.
+    {"ExternalEntity", "<!DOCTYPE svg [\n<!ENTITY ext SYSTEM \"file:///etc/passwd\">\n]>\n<svg><text>&ext;</text></svg>",
+     "the external entity \"ext\"; external entities are not read", 4, 12},
+    {"EntityRefersToItself", "<!DOCTYPE svg [<!ENTITY a \"x&b;\"><!ENTITY b \"&a;\">]>\n<svg id=\"&a;\"/>",
+     "the entity \"a\" refers to itself", 2, 10},
+    {"ParameterEntityInAValue", "<!DOCTYPE svg [<!ENTITY % p \"x\"><!ENTITY a \"%p;\">]>\n<svg/>",
+     "parameter entities are not read", 1, 45},
+    {"EntityExpandsTooFar",
+     "<!DOCTYPE svg [\n<!ENTITY a \"" + std::string(1024, 'x') + "\">\n<!ENTITY b \"" + [] {
+         std::string r;
+         for (int i = 0; i < 32; ++i) r += "&a;";
+         return r;
+     }() + "\">\n<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n]>\n"
+     "<svg><text>&c;</text></svg>", "the entity \"c\" expands to more than 1 MiB", 6, 12},
+    {"LessThanFromAnEntityInAnAttribute", "<!DOCTYPE svg [<!ENTITY lt2 \"&#60;\">]>\n<svg id=\"&lt2;\"/>",
+     "an entity used in an attribute value holds a \"<\"", 2, 10},
     {"Empty", "", "the file is empty", 0, 0},
     {"OnlyWhitespace", " \n ", "the file is empty", 0, 0},
-    {"Utf16", std::string("\xFF\xFE<\0s\0v\0g\0/\0>\0", 14), "UTF-16", 1, 1},
+    {"Utf32", std::string("\xFF\xFE\0\0<\0\0\0s\0\0\0v\0\0\0g\0\0\0/\0\0\0>\0\0\0", 28), "UTF-32", 1, 1},
+    {"UnknownEncoding", "<?xml version=\"1.0\" encoding=\"x-no-such-code\"?><svg/>", "\"x-no-such-code\", which this system cannot read", 1, 1},
+    {"InvalidUtf16", std::string("\xFF\xFE<\0s\0v\0g\0\x00\xDC/\0>\0", 16), "not valid UTF-16", 1, 5},
     {"ColumnsCountCharacters", "<svg>\n<g id=\"\xC3\xA9\xC3\xA9\"></x>\n</svg>", "start-end tags mismatch", 2, 14},
     // The parser would stop at the zero byte and blame the tags left open.
     {"ZeroByte", std::string("<svg>\n<g>\0</g></svg>", 20), "a zero byte", 2, 4},
@@ -121,8 +150,9 @@ TEST(BadInput, FiftyThousandLevelsLoadWithoutRecursion) {
 }
 
 // Inputs whose size multiplied work somewhere in the loader: 100,000 layers
-// of one name, and one element with 100,000 classes under a sheet of 100,000
-// class rules. Each took minutes; they load in well under a second.
+// of one name, one element with 100,000 classes under a sheet of 100,000
+// class rules, 10,000 elements under 10,000 universal rules. Each took
+// minutes or tens of seconds; they load in well under a second.
 TEST(BadInput, LargeInputsLoadInLinearTime) {
     struct Case {
         const char* name;
@@ -151,6 +181,19 @@ TEST(BadInput, LargeInputsLoadInLinearTime) {
              return "<style>" + rules + "</style><rect id=\"r\" class=\"" + classes + "\"/>";
          },
          [](const SvgDocument& doc) { EXPECT_EQ(artAt(doc, "r").style.fillPaint, 0); }},
+        {"UniversalRulesOverManyElements",
+         [] {
+             std::string rules, rects;
+             for (int i = 0; i < n / 10; ++i) {
+                 rules += i + 1 == n / 10 ? "* { fill: none }" : "* { fill: red; stroke: blue }";
+                 rects += "<rect id=\"r" + std::to_string(i) + "\"/>";
+             }
+             return "<style>" + rules + "</style>" + rects;
+         },
+         [](const SvgDocument& doc) {
+             EXPECT_EQ(artAt(doc, "r9999").style.fillPaint, 0);
+             EXPECT_EQ(artAt(doc, "r9999").style.strokePaint, 1);
+         }},
     };
     for (const Case& c : cases) {
         const std::string text = svgWith(c.body());
@@ -172,17 +215,76 @@ std::string cloneBomb(int levels) {
     return s + "</defs><g id=\"L\"><use id=\"top\" href=\"#l" + std::to_string(levels) + "\"/></g>";
 }
 
-TEST(BadInput, CloneChainsThatExpandBeyondTheBudgetAreRefused) {
-    LoadLimits limits;
-    limits.maxArt = 5000;
-    EXPECT_NO_THROW(loadSvgString(svgWith(cloneBomb(8)), "bomb.svg", limits));  // about 1,800 objects
-    try {
-        loadSvgString(svgWith(cloneBomb(40)), "bomb.svg", limits);
-        FAIL();
-    } catch (const SvgError& e) {
-        EXPECT_NE(e.message().find("more than 5000 art objects"), std::string::npos) << e.what();
-        EXPECT_GT(e.line(), 0u);
+// A chain of clones, each of the one before: u1 clones r, u2 clones u1, ...
+std::string cloneChain(int length) {
+    std::string s = "<g id=\"L\"><rect id=\"u0\"/>";
+    for (int i = 1; i <= length; ++i)
+        s += "<use id=\"u" + std::to_string(i) + "\" href=\"#u" + std::to_string(i - 1) + "\"/>";
+    return s + "</g>";
+}
+
+// Groups in a ring, each cloning the next: every group's copy goes round the
+// whole ring before the cycle is cut.
+std::string cloneRing(int groups) {
+    std::string s = "<g id=\"L\">";
+    for (int i = 0; i < groups; ++i)
+        s += "<g id=\"g" + std::to_string(i) + "\"><rect/><use href=\"#g" + std::to_string((i + 1) % groups) +
+             "\"/></g>";
+    return s + "</g>";
+}
+
+std::size_t copiesIn(const SvgDocument& doc) {
+    std::size_t copies = 0;
+    for (const Art* art : doc.document->preorder())
+        if (doc.originOf(*art)->part.rfind("clone/", 0) == 0) ++copies;
+    return copies;
+}
+
+// What clones add is bounded: by default ten copies per element of the file
+// (and 10,000 in any file); past the bound the file is refused at once, at the
+// outermost clone, naming the file.
+TEST(BadInput, ClonesBeyondTheirBudgetAreRefused) {
+    struct Case {
+        const char* name;
+        std::string body;
+        std::size_t minCloneBudget;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"SmallBomb", cloneBomb(8), 10000, false},                // 1,531 copies
+        {"BombOfForty", cloneBomb(40), 10000, true},               // about 2^42
+        {"ShortChain", cloneChain(20), 10000, false},              // 400
+        {"ChainOf900", cloneChain(900), 10000, true},              // 810,000
+        {"RingOfFour", cloneRing(4), 10000, false},                // 64
+        {"RingOf300", cloneRing(300), 10000, true},                // 360,000
+        {"BombOverTenPerElement", cloneBomb(8), 0, true},          // 1,531 copies of 29 elements
+        {"ChainWithinTenPerElement", cloneChain(8), 0, false},     // 64 copies of 11 elements
+    };
+    for (const Case& c : cases) {
+        LoadLimits limits;
+        limits.minCloneBudget = c.minCloneBudget;
+        try {
+            const SvgDocument doc = loadSvgString(svgWith(c.body), "clones.svg", limits);
+            EXPECT_FALSE(c.refused) << c.name;
+            EXPECT_LE(copiesIn(doc), std::max<std::size_t>(c.minCloneBudget, 10 * doc.source->index->size())) << c.name;
+        } catch (const SvgError& e) {
+            EXPECT_TRUE(c.refused) << c.name << ": " << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind("clones.svg:", 0), 0u) << e.what();
+            EXPECT_NE(e.message().find("copies of art"), std::string::npos) << e.what();
+            EXPECT_GT(e.line(), 0u) << c.name;
+        }
     }
+}
+
+// Copies' locators name the chain of clones, but what each copy keeps does
+// not grow with it: a chain's copies are named when asked for.
+TEST(BadInput, CopiesOfAChainAreNamedWhenAskedFor) {
+    const SvgDocument doc = loadBody(cloneChain(3));
+    EXPECT_NE(doc.document->find("u3#clone/u2#clone/u1#clone/u0"), nullptr);
+    const Art& copy = artAt(doc, "u3#clone/u2#clone/u1#clone/u0");
+    EXPECT_TRUE(copy.locator.empty());
+    EXPECT_EQ(doc.originOf(copy)->part, "clone/u2#clone/u1#clone/u0");
+    EXPECT_EQ(doc.originOf(copy)->element.attribute("id").value(), std::string("u3"));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace dedover::host::svg {
 namespace {
 
@@ -64,12 +66,15 @@ TEST_P(Cascade, PicksTheWinningDeclaration) {
     sources.element = {"rect", "r", " a  b "};
     if (c.attributeValue) sources.attributes.emplace_back("fill", c.attributeValue);
     sources.styleAttribute = c.style;
-    const SpecifiedStyle specified = cascade(sources, sheet, {});
-    if (c.expectedFill) {
-        ASSERT_TRUE(specified[Property::Fill].has_value());
-        EXPECT_EQ(*specified[Property::Fill], c.expectedFill);
-    } else {
-        EXPECT_FALSE(specified[Property::Fill].has_value()) << *specified[Property::Fill];
+    const LengthContext context;
+    // Rule by rule, and through the groups of a prepared sheet.
+    for (const SpecifiedStyle& specified : {cascade(sources, sheet, context), cascade(sources, PreparedSheet(sheet, context))}) {
+        if (c.expectedFill) {
+            ASSERT_TRUE(specified[Property::Fill].has_value());
+            EXPECT_EQ(*specified[Property::Fill], c.expectedFill);
+        } else {
+            EXPECT_FALSE(specified[Property::Fill].has_value()) << *specified[Property::Fill];
+        }
     }
 }
 
@@ -81,6 +86,58 @@ TEST(Cascade, CountsTheSelectorsItSkips) {
     sheet.append("g rect, .a, a:hover {fill:x} .ok, p..q {fill:y}");
     EXPECT_EQ(sheet.rules().size(), 1u);
     EXPECT_EQ(sheet.skippedSelectors(), 4u);
+}
+
+// Random sheets over a few names, and random elements: a prepared sheet gives
+// every property exactly what the rule-by-rule cascade gives.
+TEST(Cascade, PreparedSheetsAgreeWithTheRuleByRuleCascade) {
+    std::mt19937 random(20261218);
+    auto pick = [&](std::initializer_list<const char*> options) {
+        return *(options.begin() + std::uniform_int_distribution<std::size_t>(0, options.size() - 1)(random));
+    };
+    auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+    const LengthContext context{120, 16};
+    for (int round = 0; round < 300; ++round) {
+        std::string css;
+        const int rules = std::uniform_int_distribution<int>(0, 12)(random);
+        for (int r = 0; r < rules; ++r) {
+            for (int part = 0, parts = 1 + chance(30); part < parts; ++part) {
+                css += part ? ", " : "";
+                std::string selector = pick({"", "", "*", "rect", "circle", "path"});
+                for (int k = chance(40) + chance(20); k > 0; --k) selector += std::string("#") + pick({"r", "q"});
+                for (int k = chance(50) + chance(30) + chance(10); k > 0; --k)
+                    selector += std::string(".") + pick({"a", "b", "c"});
+                if (selector.empty()) selector = chance(50) ? "*" : "g rect";
+                css += selector;
+            }
+            css += " {";
+            for (int d = std::uniform_int_distribution<int>(1, 3)(random); d > 0; --d) {
+                css += pick({"fill", "stroke", "stroke-width", "display", "visibility", "FILL"});
+                css += ":";
+                css += pick({"red", "none", "blue", "3", "-1", "inherit", "hidden", "notavalue", "10%"});
+                css += chance(20) ? " !important;" : ";";
+            }
+            css += "}\n";
+        }
+        CssStyleSheet sheet;
+        sheet.append(css);
+        const PreparedSheet prepared(sheet, context);
+        for (int e = 0; e < 10; ++e) {
+            StyleSources sources;
+            std::string classes;
+            for (int k = std::uniform_int_distribution<int>(0, 4)(random); k > 0; --k)
+                classes += std::string(" ") + pick({"a", "b", "c", "d"});
+            sources.element = {pick({"rect", "circle", "path", "g"}), pick({"r", "q", "", "s"}), classes};
+            if (chance(30)) sources.attributes.emplace_back("fill", pick({"green", "nope"}));
+            if (chance(20)) sources.styleAttribute = pick({"stroke: teal", "fill: olive !important", "display:none"});
+            const SpecifiedStyle expected = cascade(sources, sheet, context), got = cascade(sources, prepared);
+            for (std::size_t i = 0; i < kPropertyCount; ++i)
+                EXPECT_EQ(got[static_cast<Property>(i)], expected[static_cast<Property>(i)])
+                    << "property " << i << " of <" << sources.element.localName << " id=" << sources.element.id
+                    << " class=" << classes << "> under\n"
+                    << css;
+        }
+    }
 }
 
 SpecifiedStyle specifiedBy(const char* style) {

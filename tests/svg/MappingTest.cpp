@@ -155,13 +155,14 @@ TEST(Mapping, EveryObjectHasAUniqueLocatorAndAnOrigin) {
         <g id="g"><path d="M0 0 L1 1 M2 2 L3 3"/><rect/></g><g><rect/></g></g><rect/>)svg");
     std::set<std::string> seen;
     for (const Art* art : doc.document->preorder()) {
-        EXPECT_TRUE(seen.insert(art->locator).second) << art->locator;
-        const ArtOrigin* origin = doc.originOf(*art);
-        ASSERT_NE(origin, nullptr) << art->locator;
+        const std::string locator = doc.document->locator(*art);
+        EXPECT_TRUE(seen.insert(locator).second) << locator;
+        const std::optional<ArtOrigin> origin = doc.originOf(*art);
+        ASSERT_TRUE(origin.has_value()) << locator;
         if (art->parent) {
             // The locator is the element's own followed by the part.
             const std::string own = doc.source->index->locator(origin->element);
-            EXPECT_EQ(art->locator, origin->part.empty() ? own : own + "#" + origin->part);
+            EXPECT_EQ(locator, origin->part.empty() ? own : own + "#" + origin->part);
         }
     }
     EXPECT_EQ(doc.originOf(artAt(doc, "u2#clone/g"))->element.attribute("id").value(), std::string("u2"));

@@ -4,6 +4,7 @@
 #include "NearestName.h"
 #include "ProgramArguments.h"
 #include "ToolErrors.h"
+#include "ValidateCommand.h"
 #include "VersionText.h"
 
 #include <CLI/CLI.hpp>
@@ -105,11 +106,11 @@ int runCommandLine(int argc, char** argv) {
         ->type_name("FILE");
     selectCmd->add_option("-o,--output", select.output,
                           "Write each drawing with the selected elements marked data-dedover-selected (a file, or a "
-                          "directory; a directory with several drawings)")
+                          "directory; a directory with several drawings; - for standard output)")
         ->check(kNotEmpty)
         ->type_name("FILE|DIR");
     selectCmd->add_option("-p,--preview", select.preview,
-                          "Render a PNG in which the selection stands out (a file, or a directory)")
+                          "Render a PNG in which the selection stands out (a file, a directory, or -)")
         ->check(kNotEmpty)
         ->type_name("FILE|DIR");
     addPreviewWidth(*selectCmd, select.previewWidth);
@@ -120,6 +121,12 @@ int runCommandLine(int argc, char** argv) {
                                  "Print the locators alone, also with several documents")
         ->excludes(withName);
     selectCmd->add_flag("--json", select.json, "Print one JSON object per drawing, one a line");
+    selectCmd->add_flag("-r,--recursive", select.recursive,
+                        "Read the drawings of directories in their directories too; the outputs mirror the tree");
+    selectCmd->add_option("-j,--jobs", select.jobs,
+                          "Run a batch in N worker processes at once (default: one per core); the output is the same")
+        ->check(CLI::Range(1, 1024))
+        ->type_name("N");
 
     AboutOptions about;
     CLI::App* aboutCmd = app.add_subcommand("about", "Show the plug-in's About box");
@@ -141,6 +148,9 @@ int runCommandLine(int argc, char** argv) {
         ->type_name("DIR");
     addPreviewWidth(*demoCmd, demo.previewWidth);
 
+    ValidateOptions validate;
+    CLI::App* validateCmd = addValidateCommand(app, validate);
+
     refuseUnknownCommand(app, argc, argv);
     try {
         app.parse(argc, argv);
@@ -161,6 +171,7 @@ int runCommandLine(int argc, char** argv) {
     if (*menuCmd) return runMenu(menu);
     if (*selectCmd) return runSelect(select);
     if (*aboutCmd) return runAbout(about);
+    if (*validateCmd) return runValidate(validate);
     return runDemo(demo);
 }
 

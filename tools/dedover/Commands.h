@@ -28,11 +28,13 @@ struct SelectOptions {
     CommonOptions common;
     std::string filter;
     std::vector<std::string> inputs;  // files and directories
-    std::string output;               // marked SVG: a file, or a directory
-    std::string preview;              // PNG: a file, or a directory
+    std::string output;               // marked SVG: a file, a directory, or "-"
+    std::string preview;              // PNG: a file, a directory, or "-"
     int previewWidth = 0;             // 0: the drawing's own size (at least 512 pixels on its longer side)
     std::optional<bool> withFileName;  // unset: file names with several documents or a directory
     bool json = false;
+    bool recursive = false;           // directories: their directories too
+    int jobs = 0;                     // worker processes for a batch; 0: one per core
 };
 
 struct AboutOptions {

@@ -1,5 +1,6 @@
 #include "Drawings.h"
 
+#include "BatchPlan.h"
 #include "StandardInput.h"
 #include "ToolErrors.h"
 
@@ -42,7 +43,8 @@ FilterResult runFilterOn(PluginRun& run, svg::SvgDocument& drawing, host::Filter
         throw;
     }
     drawing.document = run.session().closeDocument();
-    for (const host::Art* art : drawing.document->selection()) result.selected.push_back(art->locator);
+    for (const host::Art* art : drawing.document->selection())
+        result.selected.push_back(drawing.document->locator(*art));
     return result;
 }
 
@@ -52,17 +54,21 @@ std::string writeDrawingFiles(const svg::SvgDocument& drawing, const std::string
         std::string marked;
         svg::PreviewPicture picture;
         std::vector<svg::OutputBytes> files;
+        std::string_view toStandardOutput;
         if (!output.empty()) {
-            svg::refuseToOverwrite(drawing.inputPath, output);
+            if (output != kStandardOutput) svg::refuseToOverwrite(drawing.inputPath, output);
             marked = svg::markedText(drawing);
-            files.push_back({output, marked});
+            if (output == kStandardOutput) toStandardOutput = marked;
+            else files.push_back({output, marked});
         }
         if (!preview.empty()) {
-            svg::refuseToOverwrite(drawing.inputPath, preview);
+            if (preview != kStandardOutput) svg::refuseToOverwrite(drawing.inputPath, preview);
             picture = svg::renderPreviewPicture(drawing, previewOptions);
-            files.push_back({preview, picture.png});
+            if (preview == kStandardOutput) toStandardOutput = picture.png;
+            else files.push_back({preview, picture.png});
         }
         svg::writeFilesAtomically(files);
+        if (!toStandardOutput.empty()) svg::writeStandardOutput(toStandardOutput);
         return picture.result.note;
     });
 }

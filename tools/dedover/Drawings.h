@@ -26,7 +26,8 @@ struct FilterResult {
 FilterResult runFilterOn(PluginRun& run, host::svg::SvgDocument& drawing, host::FilterEntry& filter);
 
 // The drawing with every selected element marked (to output), and a PNG in
-// which the selection stands out (to preview); an empty path writes nothing.
+// which the selection stands out (to preview); an empty path writes nothing,
+// and kStandardOutput (BatchPlan.h) the standard output, after the other file.
 // Both are made before either is written, and either both take their places
 // or neither does. Returns what the preview says of the boxes it could not
 // draw (empty when it drew them all, or when there is no preview). Throws

@@ -1,7 +1,9 @@
 // dedover: the command-line tool. See README.md.
 #include "CommandLine.h"
+#include "ParallelBatch.h"
 #include "ProgramArguments.h"
 #include "ToolErrors.h"
+#include "WorkerProcess.h"
 
 #include <exception>
 #include <iostream>
@@ -10,6 +12,7 @@
 
 int main(int argc, char** argv) {
     using namespace dedover::cli;
+    if (argc == 2 && std::string(argv[1]) == kWorkerArgument) return runBatchWorker();
     try {
         std::vector<std::string> arguments = programArguments(argc, argv);
         std::vector<char*> pointers;
