@@ -1,10 +1,9 @@
 // File names are UTF-8 strings throughout the host and the tool. These are
-// the ways between them and the system: std::filesystem holds UTF-16 on
-// Windows and would read and write narrow names in the ANSI code page, and
-// the C library's fopen takes ANSI names there too.
+// the ways between them and std::filesystem, which holds UTF-16 on Windows
+// and would read and write narrow names in the ANSI code page. (The Windows
+// backends call the wide system functions through WideText_win32.h.)
 #pragma once
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -17,9 +16,9 @@ inline std::filesystem::path pathOf(const std::string& name) { return std::files
 inline std::string nameOf(const std::filesystem::path& path) { return path.u8string(); }
 
 // `name` in the folder `folder` as the user wrote it: joined with the
-// separator the folder is written with ("drawings\\a.svg" for "drawings" given
-// as "art\\drawings" on Windows), "/" otherwise. Nothing is joined to an
-// empty folder.
+// separator the folder is written with ("art\\drawings" and "a.svg" make
+// "art\\drawings\\a.svg" on Windows), "/" otherwise. Nothing is joined to
+// an empty folder.
 inline std::string joinName(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     const char last = folder.back();
@@ -40,8 +39,5 @@ inline std::string shownName(const std::filesystem::path& path, const std::strin
             if (c == '/') c = '\\';
     return shown;
 }
-
-// fopen with a UTF-8 name (_wfopen on Windows: FileNames_win32.cpp).
-std::FILE* openFile(const std::string& name, const char* mode);
 
 }  // namespace dedover::host
