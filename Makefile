@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # Debian's interpreter, which sees the packages install-deps installs (matplotlib).
 BENCH_PYTHON ?= /usr/bin/python3
 
-.PHONY: all deps deps-win32 deps-fuzz native win32 test test-sanitize fuzz demo validate screenshots bench clean
+.PHONY: all deps deps-win32 deps-fuzz native win32 test test-sanitize fuzz demo validate screenshots bench dist clean
 
 all: native
 
@@ -68,5 +68,9 @@ bench: native
 	scripts/install-deps --bench
 	$(BENCH_PYTHON) bench/run.py
 
+# The release packages: dist/Dedover-<version>-win32.zip and a Linux tarball.
+dist: native win32
+	scripts/make-dist
+
 clean:
-	rm -rf build out
+	rm -rf build out dist

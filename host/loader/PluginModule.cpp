@@ -1,5 +1,7 @@
 #include "host/loader/PluginModule.h"
 
+#include "host/core/FileNames.h"
+
 #include <filesystem>
 #include <stdexcept>
 
@@ -9,7 +11,7 @@ namespace {
 std::string absolutePath(const std::string& path) {
     // A bare file name would make the loader search the library path. The
     // separators are "/" on every platform, so paths read alike in messages.
-    return std::filesystem::absolute(path).lexically_normal().generic_string();
+    return std::filesystem::absolute(pathOf(path)).lexically_normal().generic_u8string();
 }
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "host/session/PluginLocation.h"
 
+#include "host/core/FileNames.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -11,7 +13,7 @@ std::string locatePluginModule(const std::string& builtPath) {
     const bool fromEnvironment = env && *env;
     std::string path = fromEnvironment ? env : builtPath;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    if (!std::filesystem::is_regular_file(pathOf(path), ec))
         throw std::runtime_error("plug-in module not found: " + path +
                                  (fromEnvironment ? " (from DEDOVER_PLUGIN)" : " (build the plug-in first)"));
     return path;

@@ -1,5 +1,6 @@
 #include "host/session/PluginLocation.h"
 
+#include "host/core/FileNames.h"
 #include "host/core/WideText_win32.h"
 
 #include <filesystem>
@@ -19,7 +20,7 @@ std::string besideExecutable(const std::string& name) {
         }
         self.resize(self.size() * 2);
     }
-    return (std::filesystem::path(narrow(self)).parent_path() / name).generic_string();
+    return (pathOf(narrow(self)).parent_path() / pathOf(name)).generic_u8string();
 }
 
 }  // namespace dedover::host

@@ -1,5 +1,6 @@
 #include "host/svg/OutputFile.h"
 
+#include "host/core/FileNames.h"
 #include "host/svg/OutputFilePlatform.h"
 #include "host/svg/SvgError.h"
 
@@ -15,17 +16,17 @@ std::optional<FileIdentity> fileIdentity(const std::string& path) { return platf
 
 std::string placeKey(const std::string& path) {
     std::error_code ec;
-    fs::path absolute = fs::absolute(path, ec);
-    if (ec) absolute = fs::path(path);
+    fs::path absolute = fs::absolute(pathOf(path), ec);
+    if (ec) absolute = pathOf(path);
     fs::path resolved = fs::weakly_canonical(absolute, ec);
     if (ec) resolved = absolute.lexically_normal();
-    return platform::comparableName(resolved.string());
+    return platform::comparableName(nameOf(resolved));
 }
 
 std::string nameKey(const std::string& path) {
     std::error_code ec;
-    const fs::path absolute = fs::absolute(path, ec);
-    return platform::comparableName((ec ? fs::path(path) : absolute).lexically_normal().string());
+    const fs::path absolute = fs::absolute(pathOf(path), ec);
+    return platform::comparableName(nameOf((ec ? pathOf(path) : absolute).lexically_normal()));
 }
 
 void refuseToOverwrite(const std::string& inputPath, const std::string& outPath) {
@@ -45,12 +46,12 @@ fs::path directoryOf(const fs::path& target) { return target.has_parent_path() ?
 }  // namespace
 
 std::string outputTarget(const std::string& path) {
-    fs::path at(path);
+    fs::path at = pathOf(path);
     int links = 0;  // followed so far
     for (;; ++links) {
-        if (const std::string place = platform::systemPlace(at.string()); !place.empty())
+        if (const std::string place = platform::systemPlace(nameOf(at)); !place.empty())
             throw SvgError(path, "not a place for an output file: " +
-                                     (links ? "it leads to " + at.string() + ", in " : std::string()) + place);
+                                     (links ? "it leads to " + nameOf(at) + ", in " : std::string()) + place);
         std::error_code ec;
         if (!fs::is_symlink(fs::symlink_status(at, ec)) || ec) break;
         if (links == kMaxLinks) throw SvgError(path, "cannot write the output file: too many levels of symbolic links");
@@ -62,12 +63,12 @@ std::string outputTarget(const std::string& path) {
     const fs::file_status status = fs::status(at, ec);
     // A new file at the end of a link could be made anywhere the link points: cp refuses that too.
     if (links > 0 && !fs::exists(status))
-        throw SvgError(path, "not writing through the dangling symbolic link to " + at.string());
+        throw SvgError(path, "not writing through the dangling symbolic link to " + nameOf(at));
     if (fs::exists(status) && !fs::is_regular_file(status))
         throw SvgError(path, fs::is_directory(status)
                                  ? "cannot write the output file: a directory of that name is there"
                                  : "cannot write the output file: it is not a regular file (a device or a pipe?)");
-    return at.string();
+    return nameOf(at);
 }
 
 namespace {
@@ -86,21 +87,21 @@ public:
 
     void stage(const OutputBytes& file) {
         using Status = platform::NewFileResult::Status;
-        const fs::path target(outputTarget(file.path));
+        const fs::path target = pathOf(outputTarget(file.path));
         const fs::path dir = directoryOf(target);
         for (int attempt = 0; attempt < 100; ++attempt) {
             char name[40];
             std::snprintf(name, sizeof name, ".dedover-%016llx.tmp", static_cast<unsigned long long>(random_()));
-            const std::string temp = (dir / name).string();
+            const std::string temp = nameOf(dir / name);
             const platform::NewFileResult written = platform::writeNewFile(temp, file.bytes);
             if (written.status == Status::NameTaken) continue;
             if (written.status == Status::CreateFailed) {
                 std::error_code ec;
                 if (!fs::is_directory(dir, ec))
-                    throw SvgError(file.path, "cannot create the output file: there is no directory " + dir.string());
+                    throw SvgError(file.path, "cannot create the output file: there is no directory " + nameOf(dir));
                 throw SvgError(file.path, "cannot create the output file: " + written.reason);
             }
-            staged_.push_back({temp, target.string(), file.path});
+            staged_.push_back({temp, nameOf(target), file.path});
             if (written.status == Status::WriteFailed)
                 throw SvgError(file.path, "cannot write the output file: " + written.reason);
             return;

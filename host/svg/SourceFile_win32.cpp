@@ -38,7 +38,9 @@ std::string readSourceFile(const std::string& path, std::uint64_t maxBytes) {
     const auto fail = [&](const std::string& message) { throw SvgError(path, message); };
     const auto systemFail = [&](int error) { fail(std::string("cannot read the file: ") + std::strerror(error)); };
     const Descriptor file(::_wopen(systemPath(path).c_str(), _O_RDONLY | _O_BINARY));
-    if (file.get() < 0) systemFail(errno);
+    // A name with a wildcard in it (a pattern that matched no file) names no
+    // file: the system would call it an invalid argument.
+    if (file.get() < 0) systemFail(path.find_first_of("*?") != std::string::npos ? ENOENT : errno);
     struct _stat64 st {};
     if (::_fstat64(file.get(), &st) != 0) systemFail(errno);
     if ((st.st_mode & _S_IFMT) != _S_IFREG)

@@ -10,8 +10,9 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -68,16 +69,15 @@ constexpr const char* kOutlineSheet =
 constexpr const char* kOutlineSheetEnd = " !important; }\n";
 
 // The edits that mark the selected elements for the outline sheet and give
-// the first `framed` of them an id the renderer can find them by; the ids go
-// to `ids`, in the order of the elements.
+// each of them an id the renderer can find it by; the ids go to `ids`, in the
+// order of the elements.
 std::vector<AttributeEdit> previewEdits(const SvgSource& source, const std::vector<SelectedElement>& selected,
-                                        std::size_t framed, std::vector<std::string>& ids) {
+                                        std::vector<std::string>& ids) {
     std::vector<AttributeEdit> edits;
     std::size_t counter = 0;
     for (std::size_t i = 0; i < selected.size(); ++i) {
         const pugi::xml_node element = selected[i].element;
         edits.push_back({element, kPreviewAttribute, std::string()});
-        if (i >= framed) continue;
         const pugi::xml_attribute id = element.attribute("id");
         if (id && *id.value() && source.index->byId(id.value()) == element) {
             ids.emplace_back(id.value());  // the renderer finds the first element of an id too
@@ -134,15 +134,78 @@ cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int 
     return CAIRO_STATUS_SUCCESS;
 }
 
+// Two numbers of an attribute such as position="40,840" or "40 840".
+bool readPair(const char* text, double& a, double& b) {
+    char* end = nullptr;
+    a = std::strtod(text, &end);
+    if (end == text) return false;
+    while (*end == ',' || *end == ' ') ++end;
+    const char* second = end;
+    b = std::strtod(second, &end);
+    return end != second && std::isfinite(a) && std::isfinite(b);
+}
+
+// A guide as the drawing program writes it: a point on the line and the
+// line's normal, in user units measured up from the bottom of the page.
+// Drawn as a line across the whole picture; false for a guide without a
+// usable position or orientation.
+bool drawGuide(cairo_t* cr, pugi::xml_node guide, double unit, int width, int height) {
+    double px = 0, py = 0, nx = 0, ny = 0;
+    if (!readPair(guide.attribute("position").value(), px, py)) return false;
+    if (!readPair(guide.attribute("orientation").value(), nx, ny) || (nx == 0 && ny == 0)) return false;
+    // In the picture, y grows downwards: the point flips, and so does the normal.
+    const double x = px * unit, y = height - py * unit;
+    const double dx = ny, dy = nx;  // along the line: square to the flipped normal (nx, -ny)
+    const double reach = 2.0 * (width + height) / std::hypot(dx, dy);
+    cairo_set_source_rgb(cr, 0.0, 0.47, 1.0);
+    cairo_set_line_width(cr, 1);
+    cairo_move_to(cr, x - reach * dx, y - reach * dy);
+    cairo_line_to(cr, x + reach * dx, y + reach * dy);
+    cairo_stroke(cr);
+    return true;
+}
+
+// The note along the top of the picture, on a white band so that it can be read.
+void drawNote(cairo_t* cr, const std::string& note, int width) {
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 12);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, 0, 0, width, 18);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.0, 0.47, 1.0);
+    cairo_move_to(cr, 4, 13);
+    cairo_show_text(cr, note.c_str());
+}
+
+// The picture's size for a document of w x h pixels (at 96 dpi).
+void pictureSize(const PreviewOptions& options, double w, double h, double& scale, PreviewResult& result) {
+    const double longer = std::max(w, h);
+    if (options.width > 0) scale = options.width / w;
+    else if (longer > options.maxDimension) scale = options.maxDimension / longer;
+    else if (longer < options.minDimension) scale = options.minDimension / longer;
+    else scale = 1;
+    result.width = std::max(1, static_cast<int>(std::ceil(w * scale - 1e-9)));
+    result.height = std::max(1, static_cast<int>(std::ceil(h * scale - 1e-9)));
+    if (options.width > 0) result.width = options.width;
+}
+
 }  // namespace
 
+bool previewsSupported() { return true; }
+
 PreviewPicture renderPreviewPicture(const SvgDocument& doc, const PreviewOptions& options) {
-    const std::vector<SelectedElement> all = selectedElements(doc);
+    const DrawingSize size = checkPreviewLimits(doc, options.limits);
     std::vector<SelectedElement> selected;
-    for (const SelectedElement& s : all)
-        if (doc.source->names->isSvg(s.element)) selected.push_back(s);  // guides are no SVG content
+    std::vector<pugi::xml_node> guides;
+    for (const SelectedElement& s : selectedElements(doc)) {
+        if (doc.source->names->isSvg(s.element)) selected.push_back(s);
+        else if (doc.source->names->is(s.element, Ns::Sodipodi, "guide")) guides.push_back(s.element);
+    }
+
+    // Every selected element gets an id the renderer can find it by; how
+    // many get a box is known once the picture's size is.
     std::vector<std::string> ids;
-    const std::vector<AttributeEdit> edits = previewEdits(*doc.source, selected, options.maxFramed, ids);
+    const std::vector<AttributeEdit> edits = previewEdits(*doc.source, selected, ids);
     const std::string text = applyAttributeEdits(*doc.source, edits);
 
     auto fail = [&](const std::string& what) { return SvgError(doc.fileName, "cannot render the preview: " + what); };
@@ -159,11 +222,17 @@ PreviewPicture renderPreviewPicture(const SvgDocument& doc, const PreviewOptions
         h = hasViewBox ? viewBox.height : 100;
     }
     if (!(w > 0) || !(h > 0)) w = h = 100;
-    const double scale = std::min(1.0, options.maxDimension / std::max(w, h));
+    double scale = 1;
     PreviewPicture picture;
     PreviewResult& result = picture.result;
-    result.width = std::max(1, static_cast<int>(std::ceil(w * scale - 1e-9)));
-    result.height = std::max(1, static_cast<int>(std::ceil(h * scale - 1e-9)));
+    pictureSize(options, w, h, scale, result);
+    if (std::max(result.width, result.height) > options.limits.maxSide)
+        throw SvgError(doc.fileName, "no preview: the picture would be " + std::to_string(result.width) + " x " +
+                                         std::to_string(result.height) + " pixels; at most " +
+                                         std::to_string(options.limits.maxSide) + " on a side");
+    const std::size_t area = static_cast<std::size_t>(result.width) * static_cast<std::size_t>(result.height);
+    std::size_t boxes = std::min(ids.size(), options.pixelsPerBox ? area / options.pixelsPerBox : ids.size());
+    boxes = std::min(boxes, options.limits.maxBoxElementPairs / std::max<std::size_t>(1, size.elements));
 
     std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, result.width, result.height));
@@ -188,8 +257,11 @@ PreviewPicture renderPreviewPicture(const SvgDocument& doc, const PreviewOptions
         if (!rsvg_handle_render_document(outlines.get(), cr.get(), &viewport, &error)) throw fail(takeMessage(error));
         result.outlined = selected.size();
     }
+    for (pugi::xml_node guide : guides)
+        if (drawGuide(cr.get(), guide, unit, result.width, result.height)) ++result.guides;
 
-    for (const std::string& id : ids) {
+    for (std::size_t i = 0; i < boxes; ++i) {
+        const std::string& id = ids[i];
         // The element's own ink, measured by drawing it alone: librsvg's
         // geometry queries stretch the box of a straight line (no height or
         // no width) to the origin.
@@ -207,6 +279,12 @@ PreviewPicture renderPreviewPicture(const SvgDocument& doc, const PreviewOptions
         if (ink.width <= 0 && ink.height <= 0) continue;
         frame(cr.get(), ink);
         ++result.framed;
+    }
+
+    if (boxes < selected.size()) {
+        result.note = "boxed " + std::to_string(result.framed) + " of " + std::to_string(selected.size()) +
+                      " selected elements; every one is outlined";
+        drawNote(cr.get(), result.note, result.width);
     }
 
     cairo_surface_flush(surface.get());

@@ -12,6 +12,8 @@ const char* const kNoPreviews = "previews are not supported by the Windows build
 
 }  // namespace
 
+bool previewsSupported() { return false; }
+
 PreviewPicture renderPreviewPicture(const SvgDocument& doc, const PreviewOptions&) {
     throw SvgError(doc.fileName, kNoPreviews);
 }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,7 +58,7 @@ protected:
     }
 
     std::string path(const std::string& name) const { return (fs::path(dir) / name).string(); }
-    ToolResult run(const Lines& args) const { return runTool(args, dir); }
+    ToolResult run(const Lines& args, const std::string& input = "") const { return runTool(args, dir, input); }
 
     std::string dir;
 };
@@ -244,8 +246,137 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"FailCallTooLarge", {"select", "-f", "Select Paths", "--fail", "GetLayerOfArt@2147483648=1", "poster.svg"},
                   2, "must be at most 2147483647"},
         ErrorCase{"FailHexWithSign", {"select", "-f", "Select Paths", "--fail", "GetLayerOfArt=0x+5", "poster.svg"}, 2,
-                  "\"0x+5\" is not a result code"}),
+                  "\"0x+5\" is not a result code"},
+        ErrorCase{"FailUnknownOperation", {"select", "-f", "Select Paths", "--fail", "GetLayrOfArt=SEGM", "poster.svg"}, 2,
+                  "--fail GetLayrOfArt=SEGM: the host has no operation \"GetLayrOfArt\" (did you mean \"GetLayerOfArt\"?); "
+                  "its operations are:\n  AcquireSuite ReleaseSuite"},
+        ErrorCase{"UnknownCommand", {"selct", "-f", "Select Paths", "poster.svg"}, 2,
+                  "unknown command \"selct\" (did you mean \"select\"?); the commands are: menu, select, about, demo"},
+        ErrorCase{"NoCommandNear", {"frobnicate"}, 2, "unknown command \"frobnicate\"; the commands are: "},
+        ErrorCase{"MisspeltOption", {"select", "--filtr", "Select Paths", "poster.svg"}, 2,
+                  "select has no option --filtr (did you mean --filter?)"},
+        ErrorCase{"MisspeltTitle", {"select", "-f", "Select Opne Paths", "poster.svg"}, 2,
+                  "no filter \"Select Opne Paths\" in the Filter menu (did you mean \"Select Open Paths\"?); the filters are:"},
+        ErrorCase{"EmptyFile", {"select", "-f", "Select Paths", ""}, 2, "files: an empty path names no file"},
+        ErrorCase{"EmptyFileAmongOthers", {"select", "-f", "Select Paths", "poster.svg", ""}, 2, "an empty path names no file"},
+        ErrorCase{"EmptyDemoFile", {"demo", ""}, 2, "an empty path names no file"},
+        ErrorCase{"WithAndWithoutFileNames", {"select", "-f", "Select Paths", "-H", "--no-filename", "poster.svg"}, 2,
+                  "excludes"},
+        ErrorCase{"NothingOnStandardInput", {"select", "-f", "Select Paths", "-"}, 1, "dedover: (standard input)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- titles, standard input, file names, JSON for every document
+
+// A title is found however it is typed; the plug-in is sent the menu's own.
+TEST_F(Cli, TitlesMatchIgnoringCaseSpacesAndPunctuation) {
+    const Lines openPaths{"trail", "bird-1", "bird-2", "ticket-cut-line"};
+    for (const char* typed : {"select open paths", "SELECT OPEN PATHS", "Select  Open Paths", "select-open-paths",
+                              "SelectOpenPaths", "open paths", "Open-Paths"}) {
+        const ToolResult r = run({"select", "--json", "-f", typed, "poster.svg"});
+        ASSERT_EQ(r.status, 0) << typed << ": " << r.err;
+        const auto doc = nlohmann::json::parse(r.out);
+        EXPECT_EQ(doc["filter"], "Select Open Paths") << typed;
+        EXPECT_EQ(doc["selected"], nlohmann::json(openPaths)) << typed;
+    }
+    const ToolResult text = run({"select", "-f", "Select Text Objects", "poster.svg"});
+    EXPECT_EQ(lines(text.out), (Lines{"title", "subtitle", "festival-dates"})) << text.err;
+    // "Paths" is the title "Select Paths" itself, not every title that ends in it.
+    const ToolResult paths = run({"select", "--json", "-f", "paths", "poster.svg"});
+    ASSERT_EQ(paths.status, 0) << paths.err;
+    EXPECT_EQ(nlohmann::json::parse(paths.out)["filter"], "Select Paths");
+}
+
+TEST_F(Cli, ReadsStandardInputForADash) {
+    const ToolResult r = run({"select", "-f", "Select Compound Paths", "-", "-o", "marked.svg"}, "poster.svg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(r.out), (Lines{"lake#subpath1", "lake#subpath2"}));
+    EXPECT_NE(readFile(path("marked.svg")).find(R"(data-dedover-selected="subpath1 subpath2")"), std::string::npos);
+
+    const ToolResult both = run({"select", "-f", "Select Compound Paths", "poster.svg", "-"}, "poster.svg");
+    ASSERT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(lines(both.out), (Lines{"poster.svg\tlake#subpath1", "poster.svg\tlake#subpath2", "-\tlake#subpath1",
+                                      "-\tlake#subpath2"}));
+
+    const ToolResult menu = run({"menu", "--document", "-"}, "poster.svg");
+    EXPECT_EQ(menu.status, 0) << menu.err;
+    EXPECT_NE(menu.out.find("enabled"), std::string::npos) << menu.out;
+}
+
+struct FileNameCase {
+    const char* name;
+    Lines args;
+    bool named;  // lines begin with the file name and a tab
+};
+
+void PrintTo(const FileNameCase& c, std::ostream* os) { *os << c.name; }
+
+class CliFileNames : public Cli, public ::testing::WithParamInterface<FileNameCase> {
+protected:
+    void SetUp() override {
+        Cli::SetUp();
+        fs::create_directories(path("in"));
+        writeFile(path("in/small.svg"), R"(<svg xmlns="http://www.w3.org/2000/svg"><path id="open" d="M0,0 L9,9"/></svg>)");
+        fs::copy_file(path("in/small.svg"), path("other.svg"));
+    }
+};
+
+// As grep shows them: with several files or a directory, unless asked otherwise.
+TEST_P(CliFileNames, PrefixLinesAsGrepDoes) {
+    Lines args{"select", "-f", "Select Open Paths"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    const ToolResult r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Lines shown = lines(r.out);
+    ASSERT_FALSE(shown.empty());
+    for (const std::string& line : shown) EXPECT_EQ(line.find('\t') != std::string::npos, GetParam().named) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliFileNames,
+    ::testing::Values(FileNameCase{"OneFile", {"other.svg"}, false},
+                      FileNameCase{"OneFileWithName", {"-H", "other.svg"}, true},
+                      FileNameCase{"OneFileWithNameLong", {"--with-filename", "other.svg"}, true},
+                      FileNameCase{"TwoFiles", {"other.svg", "poster.svg"}, true},
+                      FileNameCase{"TwoFilesWithout", {"--no-filename", "other.svg", "poster.svg"}, false},
+                      FileNameCase{"Directory", {"in"}, true},
+                      FileNameCase{"DirectoryWithout", {"in", "--no-filename"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Cli, JsonGivesALineForEveryDocumentFailuresIncluded) {
+    writeFile(path("broken.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\">\n  <g>\n</svg>\n");
+    const ToolResult r = run({"select", "-f", "compound paths", "--json", "broken.svg", "poster.svg", "nowhere.svg"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    const Lines objects = lines(r.out);
+    ASSERT_EQ(objects.size(), 3u) << r.out;
+    EXPECT_EQ(nlohmann::json::parse(objects[0]), nlohmann::json::parse(R"({"file": "broken.svg", "filter": "compound paths",
+        "error": {"file": "broken.svg", "line": 3, "column": 3, "message": "not well-formed XML: start-end tags mismatch"}})"));
+    EXPECT_EQ(nlohmann::json::parse(objects[1])["selected"], nlohmann::json({"lake#subpath1", "lake#subpath2"}));
+    const auto missing = nlohmann::json::parse(objects[2]);
+    EXPECT_EQ(missing["error"]["line"], 0);
+    EXPECT_EQ(missing["error"]["message"].get<std::string>().rfind("cannot read the file", 0), 0u) << objects[2];
+
+    // One document: the line, and the message on standard error.
+    const ToolResult one = run({"select", "-f", "Select Paths", "--json", "broken.svg"});
+    EXPECT_EQ(one.status, 1);
+    EXPECT_EQ(nlohmann::json::parse(one.out)["error"]["line"], 3) << one.out;
+    EXPECT_NE(one.err.find("broken.svg:3:3: not well-formed XML"), std::string::npos) << one.err;
+}
+
+// Every operation a suite of the host carries out can be made to fail.
+TEST_F(Cli, FailKnowsEveryOperationOfTheHost) {
+    std::set<std::string> operations;
+    const std::regex call(R"re((?:hostCall|answerQuery)\(\s*k\w+,\s*"(\w+)")re");
+    for (const auto& entry : fs::directory_iterator(fs::path(DEDOVER_SOURCE_DIR) / "host" / "suites")) {
+        const std::string text = readFile(entry.path().string());
+        for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) operations.insert((*it)[1]);
+    }
+    ASSERT_GT(operations.size(), 30u);
+    for (const std::string& operation : operations) {
+        const ToolResult r = run({"about", "--fail", operation + "=1"});
+        EXPECT_EQ(r.err.find("no operation"), std::string::npos) << operation << ": " << r.err;
+        EXPECT_NE(r.status, 2) << operation;
+    }
+}
 
 // --- a document whose files cannot all be made writes none of them
 
@@ -263,6 +394,8 @@ protected:
         Cli::SetUp();
         writeFile(path("out.svg"), "the user's own file");
         writeFile(path("deep.svg"), tooDeepToRender("<rect/>"));
+        writeFile(path("long-text.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"><text>" + std::string(60000, 'w') +
+                                             "</text><rect width=\"9\" height=\"9\"/></svg>");
     }
 };
 
@@ -274,7 +407,7 @@ TEST_P(CliNoPartialOutput, LeavesTheOtherOutputAsItWas) {
     EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(readFile(path("out.svg")), "the user's own file");
-    EXPECT_EQ(namesIn(dir), (Lines{"deep.svg", "out.svg", "poster.svg"}));  // no picture, no temporary file
+    EXPECT_EQ(namesIn(dir), (Lines{"deep.svg", "long-text.svg", "out.svg", "poster.svg"}));  // no picture, no temporary file
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -283,7 +416,9 @@ INSTANTIATE_TEST_SUITE_P(
         PartialCase{"PreviewIntoAMissingDirectory", {"poster.svg", "-o", "out.svg", "-p", "missing/out.png"},
                     "missing/out.png: cannot create the output file: there is no directory missing"},
         PartialCase{"PreviewTheRendererRefuses", {"deep.svg", "-o", "out.svg", "-p", "out.png"},
-                    "deep.svg: cannot render the preview"}),
+                    "deep.svg: cannot render the preview"},
+        PartialCase{"PreviewPastItsBounds", {"long-text.svg", "-o", "out.svg", "-p", "out.png"},
+                    "long-text.svg: no preview: a text element of 60000 characters; at most 10000 are drawn"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Cli, AnOutputEndingInASeparatorIsADirectory) {
@@ -292,6 +427,35 @@ TEST_F(Cli, AnOutputEndingInASeparatorIsADirectory) {
     EXPECT_EQ(lines(r.out), (Lines{"lake#subpath1", "lake#subpath2"}));
     EXPECT_TRUE(fs::is_regular_file(path("marked/poster.svg")));
     EXPECT_TRUE(fs::is_regular_file(path("previews/poster.png")));
+}
+
+// The width of a PNG file, from its header.
+unsigned pngWidth(const std::string& png) {
+    if (png.size() < 24) return 0;
+    unsigned w = 0;
+    for (int i = 16; i < 20; ++i) w = w << 8 | static_cast<unsigned char>(png[i]);
+    return w;
+}
+
+TEST_F(Cli, PreviewTakesAWidthAndSaysHowManyItBoxed) {
+    const ToolResult wide = run({"select", "-f", "Select Paths", "poster.svg", "-p", "wide.png", "--preview-width", "200"});
+    ASSERT_EQ(wide.status, 0) << wide.err;
+    EXPECT_EQ(pngWidth(readFile(path("wide.png"))), 200u);
+    EXPECT_EQ(wide.err, "");
+
+    std::string cells;
+    for (int i = 0; i < 400; ++i)
+        cells += "<rect x=\"" + std::to_string(i % 40 * 2) + "\" y=\"" + std::to_string(i / 40 * 2) + "\" width=\"1\" height=\"1\"/>";
+    writeFile(path("cells.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"50\">" + cells + "</svg>");
+    const ToolResult dense = run({"select", "-f", "Select Paths", "cells.svg", "-p", "cells.png"});
+    ASSERT_EQ(dense.status, 0) << dense.err;
+    EXPECT_EQ(lines(dense.out).size(), 400u);
+    EXPECT_EQ(pngWidth(readFile(path("cells.png"))), 512u);  // a small drawing is drawn larger
+    EXPECT_EQ(dense.err, "dedover: warning: cells.png: boxed 128 of 400 selected elements; every one is outlined\n");
+
+    const ToolResult zero = run({"select", "-f", "Select Paths", "poster.svg", "-p", "zero.png", "--preview-width", "0"});
+    EXPECT_EQ(zero.status, 2);
+    EXPECT_NE(zero.err.find("--preview-width"), std::string::npos) << zero.err;
 }
 
 // --- failed requests (3): the error dialog on stderr
@@ -413,6 +577,19 @@ TEST_F(Cli, BatchReportsEachDocumentThatFailsAndGoesOn) {
                                 "in/d-deep.svg: cannot render the preview", "5 documents, 4 objects selected, 3 failed\n"})
         EXPECT_NE(r.err.find(message), std::string::npos) << message << "\n" << r.err;
     EXPECT_EQ(namesIn(path("previews")), (Lines{"a-poster.png", "e-poster.png"}));
+}
+
+// --- version
+
+// The tool's version and the plug-in's (from its version block) are both the project's.
+TEST_F(Cli, VersionNamesTheToolAndThePlugin) {
+    const ToolResult r = run({"--version"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Lines shown = lines(r.out);
+    ASSERT_EQ(shown.size(), 2u) << r.out;
+    EXPECT_EQ(shown[0], std::string("dedover ") + DEDOVER_PROJECT_VERSION);
+    EXPECT_EQ(shown[1].rfind(std::string("plug-in ") + DEDOVER_PROJECT_VERSION + ".0 (", 0), 0u) << shown[1];
+    EXPECT_NE(shown[1].find("Dedover.so)"), std::string::npos) << shown[1];
 }
 
 // --- about

@@ -12,7 +12,7 @@ extern char** environ;
 
 namespace dedover::clitest {
 
-ToolResult runTool(const std::vector<std::string>& args, const std::string& workDir) {
+ToolResult runTool(const std::vector<std::string>& args, const std::string& workDir, const std::string& input) {
     const std::string outPath = workDir + "/.stdout", errPath = workDir + "/.stderr";
     std::vector<std::string> argv{DEDOVER_EXE};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -22,7 +22,8 @@ ToolResult runTool(const std::vector<std::string>& args, const std::string& work
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    const std::string inPath = input.empty() ? std::string("/dev/null") : workDir + "/" + input;
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     // The child starts in workDir, so that relative paths in args are taken from there.

@@ -15,8 +15,9 @@ struct ToolResult {
     std::string err;
 };
 
-// dedover with these arguments (no shell in between), in workDir.
-ToolResult runTool(const std::vector<std::string>& args, const std::string& workDir);
+// dedover with these arguments (no shell in between), in workDir; standard
+// input is the file `input` in workDir (empty: nothing).
+ToolResult runTool(const std::vector<std::string>& args, const std::string& workDir, const std::string& input = "");
 
 using dedover::test::readFile;
 using dedover::test::writeFile;

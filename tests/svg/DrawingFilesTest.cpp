@@ -16,7 +16,7 @@ namespace {
 
 struct DrawingFile {
     const char* file;
-    int width, height;  // of the preview
+    int width, height;  // of the preview (at least 512 on the longer side)
     const char* outline;
 };
 
@@ -31,12 +31,12 @@ const DrawingFile kFiles[] = {
      "  path3 plugin\n    path3#result group\n      path3#effect path\n  rect3 mesh\n  text1 text\n"
      "layer:Notes not-visible\n  path4 path\n"
      "layer:Guides\n  guide1 path guide\n  guide2 path guide locked\n"},
-    {"older-editor.svg", 400, 300,
+    {"older-editor.svg", 512, 384,
      "layer:Layer 1\n  path10 path closed\n  path12 path closed\n  path14 path\n  flowRoot1 text\n"
      "  image1 placed\n  use5 plugin\n    use5#result group\n      use5#clone/symbol1 group\n"
      "        use5#clone/rect10 path closed\n  a1 group\n    text2 text\n"
      "layer:Guides not-editable\n  guide3 path guide\n"},
-    {"layered-export.svg", 400, 300,
+    {"layered-export.svg", 512, 384,
      "layer:Background not-editable\n  /svg/g[1]/rect[1] path closed\n"
      "layer:Artwork\n  /svg/g[2]/rect[1] path closed\n  /svg/g[2]/polyline[1] path\n  /svg/g[2]/line[1] path\n"
      "  /svg/g[2]/path[1] compound\n    /svg/g[2]/path[1]#subpath1 path closed\n"

@@ -49,7 +49,9 @@ TEST(Preview, DrawsTheDocumentAtItsSizeWithTheSelectionFramed) {
     SvgDocument doc = loadBody(kBody, "width=\"120\" height=\"80\"");
     select(doc, {"picked", "/svg/g[1]/rect[2]", "hidden"});
     const std::string out = dir.file("preview.png");
-    const PreviewResult result = renderPreview(doc, out);
+    PreviewOptions atItsSize;
+    atItsSize.minDimension = 0;
+    const PreviewResult result = renderPreview(doc, out, atItsSize);
     EXPECT_EQ(result.width, 120);
     EXPECT_EQ(result.height, 80);
     EXPECT_EQ(result.framed, 2u);  // the hidden rectangle draws nothing
@@ -72,10 +74,12 @@ TEST(Preview, OutlinesEverySelectedElementAndBoxesOnlyAsManyAsAllowed) {
     SvgDocument doc = loadBody(kBody, "width=\"120\" height=\"80\"");
     select(doc, {"picked", "line"});
     PreviewOptions options;
-    options.maxFramed = 0;
+    options.minDimension = 0;
+    options.pixelsPerBox = 1000000;  // not one box in a picture of 9600 pixels
     const PreviewResult result = renderPreview(doc, dir.file("outlines.png"), options);
     EXPECT_EQ(result.outlined, 2u);
     EXPECT_EQ(result.framed, 0u);
+    EXPECT_EQ(result.note, "boxed 0 of 2 selected elements; every one is outlined");
     const Png png = readPng(dir.file("outlines.png"));
     EXPECT_TRUE(tinted(png.at(20, 35))) << std::hex << png.at(20, 35);  // the rectangle's outline
     EXPECT_TRUE(tinted(png.at(60, 70))) << std::hex << png.at(60, 70);  // the line drawn over in blue
@@ -86,15 +90,141 @@ TEST(Preview, OutlinesEverySelectedElementAndBoxesOnlyAsManyAsAllowed) {
 TEST(Preview, FitsLargeDocumentsAndUsesTheViewBoxWithoutASize) {
     ScratchDir dir;
     const SvgDocument big = loadBody(kBody, "width=\"12000\" height=\"8000\"");
-    const PreviewResult scaled = renderPreview(big, dir.file("big.png"), {600});
+    PreviewOptions fit;
+    fit.maxDimension = 600;
+    const PreviewResult scaled = renderPreview(big, dir.file("big.png"), fit);
     EXPECT_EQ(scaled.width, 600);
     EXPECT_EQ(scaled.height, 400);
     EXPECT_EQ(readPng(dir.file("big.png")).width(), 600);
 
     const SvgDocument boxed = loadBody(kBody, "viewBox=\"0 0 240 160\"");
-    const PreviewResult viewBox = renderPreview(boxed, dir.file("boxed.png"));
+    PreviewOptions atItsSize;
+    atItsSize.minDimension = 0;
+    const PreviewResult viewBox = renderPreview(boxed, dir.file("boxed.png"), atItsSize);
     EXPECT_EQ(viewBox.width, 240);
     EXPECT_EQ(viewBox.height, 160);
+}
+
+// A 16 x 16 icon is drawn large enough to be seen, or as wide as asked.
+TEST(Preview, ScalesSmallDrawingsUpAndTakesAWidth) {
+    ScratchDir dir;
+    SvgDocument icon = loadBody(R"(<rect id="half" width="8" height="16" fill="#ff0000"/>)", "width=\"16\" height=\"16\"");
+    select(icon, {"half"});
+    const PreviewResult large = renderPreview(icon, dir.file("large.png"));
+    EXPECT_EQ(large.width, 512);
+    EXPECT_EQ(large.height, 512);
+    const Png png = readPng(dir.file("large.png"));
+    EXPECT_EQ(png.at(128, 256), 0xFF0000u);  // the left half, drawn 32 times its size
+    EXPECT_EQ(png.at(384, 256), 0xFFFFFFu);
+    EXPECT_TRUE(isBlue(png.at(255, 300))) << std::hex << png.at(255, 300);  // the box's right edge
+
+    PreviewOptions wide;
+    wide.width = 100;
+    const SvgDocument page = loadBody(kBody, "width=\"120\" height=\"80\"");
+    const PreviewResult narrow = renderPreview(page, dir.file("narrow.png"), wide);
+    EXPECT_EQ(narrow.width, 100);
+    EXPECT_EQ(narrow.height, 67);
+    EXPECT_EQ(readPng(dir.file("narrow.png")).width(), 100);
+}
+
+// A selected guide is a line across the whole page: a vertical one at x = 40
+// and, measured up from the bottom of the page, a horizontal one at y = 20.
+TEST(Preview, DrawsSelectedGuidesAcrossThePage) {
+    ScratchDir dir;
+    SvgDocument doc = loadBody(R"(<sodipodi:namedview id="view">
+        <sodipodi:guide id="upright" position="40,80" orientation="1,0"/>
+        <sodipodi:guide id="level" position="0,20" orientation="0,1"/>
+        <sodipodi:guide id="unpicked" position="90,0" orientation="1,0"/>
+      </sodipodi:namedview>)" + std::string(kBody), "width=\"120\" height=\"80\"");
+    select(doc, {"upright", "level"});
+    PreviewOptions atItsSize;
+    atItsSize.minDimension = 0;
+    const PreviewResult result = renderPreview(doc, dir.file("guides.png"), atItsSize);
+    EXPECT_EQ(result.guides, 2u);
+    EXPECT_EQ(result.note, "");
+    const Png png = readPng(dir.file("guides.png"));
+    for (int y : {0, 10, 79}) EXPECT_TRUE(tinted(png.at(40, y))) << y << " " << std::hex << png.at(40, y);
+    for (int x : {0, 70, 119}) EXPECT_TRUE(tinted(png.at(x, 60))) << x << " " << std::hex << png.at(x, 60);
+    EXPECT_EQ(png.at(90, 5), 0xFFFFFFu);  // an unselected guide is not drawn
+    EXPECT_EQ(png.at(5, 20), 0xFFFFFFu);  // the page is not flipped
+}
+
+// Every selected element gets its box, as long as the boxes can be told
+// apart; past one box per 32 x 32 pixels the picture says how many it drew.
+TEST(Preview, BoxesEverySelectedElementOrSaysHowManyItBoxed) {
+    ScratchDir dir;
+    std::string cells;
+    for (int i = 0; i < 800; ++i)
+        cells += "<rect id=\"c" + std::to_string(i) + "\" x=\"" + std::to_string(i % 40 * 30 + 5) + "\" y=\"" +
+                 std::to_string(i / 40 * 30 + 5) + "\" width=\"20\" height=\"20\" fill=\"#ccc\"/>";
+    struct Case {
+        const char* size;
+        std::size_t framed;
+        const char* note;
+    };
+    for (const Case& c : {Case{"width=\"1600\" height=\"800\"", 800, ""},
+                          Case{"width=\"300\" height=\"150\" viewBox=\"0 0 1200 600\"", 128,
+                               "boxed 128 of 800 selected elements; every one is outlined"}}) {
+        SvgDocument doc = loadBody("<g id=\"L\">" + cells + "</g>", c.size);
+        for (int i = 0; i < 800; ++i) doc.document->find("c" + std::to_string(i))->userAttrs |= kArtSelected;
+        const PreviewResult result = renderPreview(doc, dir.file("cells.png"));
+        EXPECT_EQ(result.outlined, 800u) << c.size;
+        EXPECT_EQ(result.framed, c.framed) << c.size;
+        EXPECT_EQ(result.note, c.note) << c.size;
+        if (*c.note) {
+            const Png png = readPng(dir.file("cells.png"));
+            int blueInBand = 0;
+            for (int x = 0; x < png.width(); ++x)
+                for (int y = 0; y < 18; ++y) blueInBand += isBlue(png.at(x, y));
+            EXPECT_GT(blueInBand, 50) << "the note is written along the top";
+        }
+    }
+}
+
+// What would keep the renderer busy for minutes, or take gigabytes, is
+// refused before it starts: the drawing is named with the bound it passes.
+TEST(Preview, RefusesDrawingsPastItsBounds) {
+    ScratchDir dir;
+    const std::string words(50000, 'w');  // one text element: minutes and gigabytes for the renderer
+    struct Case {
+        const char* name;
+        std::string body;
+        PreviewLimits limits;
+        const char* message;
+    };
+    PreviewLimits fewRules;
+    fewRules.maxRuleElementPairs = 17;
+    PreviewLimits littleText;
+    littleText.maxTextLayout = 22;  // "hello" and "world": 5 * sqrt(5) each, 22.4
+    PreviewLimits narrow;
+    narrow.maxSide = 400;
+    const std::string sheet = "<style>.a{fill:red} .b, rect{fill:blue}</style>";  // three selectors
+    for (const Case& c : {Case{"LongText", "<text>" + words + "</text>", {},
+                               "a text element of 50000 characters; at most 10000 are drawn"},
+                          Case{"TextInAll", "<text>hello</text><text>wo<tspan>rld</tspan></text>", littleText,
+                               "too much text to lay out: 2 text elements of 10 characters in all (at most 22 "},
+                          Case{"RulesTimesElements", sheet + "<rect/><rect/><rect/><rect/>", fewRules,
+                               "3 style rules over 6 elements; at most 17 rule-element pairs are drawn"},
+                          Case{"Picture", "<rect width=\"9\" height=\"9\"/>", narrow,
+                               "the picture would be 512 x 512 pixels; at most 400 on a side"}}) {
+        const SvgDocument doc = loadBody(c.body);
+        PreviewOptions options;
+        options.limits = c.limits;
+        try {
+            renderPreview(doc, dir.file("refused.png"), options);
+            ADD_FAILURE() << c.name;
+        } catch (const SvgError& e) {
+            EXPECT_NE(e.message().find(std::string("no preview: ") + c.message), std::string::npos)
+                << c.name << ": " << e.what();
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.file("refused.png"))) << c.name;
+    }
+    // Just within the bounds: drawn.
+    PreviewLimits enough;
+    enough.maxTextLayout = 23;
+    PreviewOptions options;
+    options.limits = enough;
+    EXPECT_NO_THROW(renderPreview(loadBody("<text>hello</text><text>world</text>"), dir.file("drawn.png"), options));
 }
 
 TEST(Preview, RefusesToWriteOverTheInput) {

@@ -1,6 +1,7 @@
 #include "BatchPlan.h"
 
 #include "ToolErrors.h"
+#include "host/core/FileNames.h"
 #include "host/svg/SvgLoader.h"
 
 #include "host/svg/OutputFile.h"
@@ -21,13 +22,13 @@ namespace svg = host::svg;
 namespace {
 
 bool hasExtension(const fs::path& p, const std::string& extension) {
-    std::string ext = p.extension().string();
+    std::string ext = host::nameOf(p.extension());
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     return ext == extension;
 }
 
 // Whether a name in a folder is taken for a drawing.
-bool isDrawingName(const fs::path& p) { return host::svg::isSvgFileName(p.string()); }
+bool isDrawingName(const fs::path& p) { return host::svg::isSvgFileName(host::nameOf(p)); }
 
 // A document found, and where its files go under an output folder.
 struct Found {
@@ -52,7 +53,8 @@ public:
     std::vector<Found> walk(const std::string& dir) {
         std::vector<Found> found;
         std::string problem;
-        list(dir, svg::fileIdentity(dir), {}, found, problem);
+        writtenAs_ = dir;
+        list(host::pathOf(dir), svg::fileIdentity(dir), {}, found, problem);
         if (!problem.empty()) throw InputError(dir + ": cannot read the directory: " + problem);
         if (found.empty()) throw InputError(dir + ": the directory holds no .svg or .svgz file");
         return found;
@@ -81,36 +83,40 @@ private:
         std::vector<Entry> entries;
         std::error_code ec;
         for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-            entries.push_back({it->path().filename().string(), it->path()});
+            entries.push_back({host::nameOf(it->path().filename()), it->path()});
         if (ec) {
             problem = ec.message();
             return;
         }
         std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
-        if (id) path_.emplace_back(*id, dir.generic_string());
+        if (id) path_.emplace_back(*id, shown(dir));
         for (const Entry& e : entries) {
             std::error_code entryError;
             const fs::file_type type = fs::status(e.path, entryError).type();
             if (recursive_ && !entryError && type == fs::file_type::directory) {
-                const std::string shown = e.path.generic_string();
-                const auto folder = svg::fileIdentity(shown);
-                if (!enter(shown, folder)) continue;
+                const std::string name = shown(e.path);
+                const auto folder = svg::fileIdentity(name);
+                if (!enter(name, folder)) continue;
                 std::string below;
-                list(e.path, folder, relative / e.name, found, below);
+                list(e.path, folder, relative / host::pathOf(e.name), found, below);
                 if (!below.empty()) {
-                    plan_.notes.push_back(shown + ": cannot read the directory: " + below);
+                    plan_.notes.push_back(name + ": cannot read the directory: " + below);
                     plan_.incomplete = true;
                 }
                 continue;
             }
             if (!isDrawingName(e.path)) continue;
             if (entryError || type == fs::file_type::regular || type == fs::file_type::not_found)
-                found.push_back({e.path.generic_string(), relative / e.name});
+                found.push_back({shown(e.path), relative / host::pathOf(e.name)});
         }
         if (id) path_.pop_back();
     }
 
+    // A path of the walk as it is printed: as the folder was written.
+    std::string shown(const fs::path& path) const { return host::shownName(path, writtenAs_); }
+
     bool recursive_;
+    std::string writtenAs_;  // the folder named on the command line
     std::vector<svg::FileIdentity> outputFolders_;
     BatchPlan& plan_;
     std::vector<std::pair<svg::FileIdentity, std::string>> path_;  // the folders being read, outermost first
@@ -126,7 +132,7 @@ bool namesDirectory(const std::string& value) {
 bool takenAsDirectory(const std::string& value, bool batch) {
     if (value.empty() || value == kStandardOutput) return false;
     std::error_code ec;
-    return batch || namesDirectory(value) || fs::is_directory(value, ec);
+    return batch || namesDirectory(value) || fs::is_directory(host::pathOf(value), ec);
 }
 
 // Where one document's file goes for an option (--output DIR or FILE).
@@ -140,10 +146,11 @@ std::string destination(const std::string& option, const std::string& value, boo
     std::error_code ec;
     // A path that exists as a file, or that is named like one of the files it
     // would hold, is not taken for a directory to be made.
-    if (batch && !fs::is_directory(value, ec) && (fs::exists(value, ec) || hasExtension(value, extension)))
+    if (batch && !fs::is_directory(host::pathOf(value), ec) &&
+        (fs::exists(host::pathOf(value), ec) || hasExtension(host::pathOf(value), extension)))
         throw UsageError(option + " " + value + ": with several documents this must be a directory");
     if (takenAsDirectory(value, batch))
-        return (fs::path(value) / input.relative).replace_extension(extension).generic_string();
+        return host::shownName((host::pathOf(value) / input.relative).replace_extension(extension), value);
     return value;
 }
 
@@ -152,7 +159,7 @@ std::vector<svg::FileIdentity> outputFolders(const BatchRequest& request) {
     std::vector<svg::FileIdentity> ids;
     for (const std::string* dir : {&request.output, &request.preview}) {
         std::error_code ec;
-        if (dir->empty() || *dir == kStandardOutput || !fs::is_directory(*dir, ec)) continue;
+        if (dir->empty() || *dir == kStandardOutput || !fs::is_directory(host::pathOf(*dir), ec)) continue;
         if (const auto id = svg::fileIdentity(*dir)) ids.push_back(*id);
     }
     return ids;
@@ -238,11 +245,11 @@ BatchPlan planBatch(const BatchRequest& request) {
     std::vector<Found> files;
     for (const auto& in : request.inputs) {
         std::error_code ec;
-        if (fs::is_directory(in, ec)) {
+        if (fs::is_directory(host::pathOf(in), ec)) {
             plan.batch = true;
             for (auto& f : walk.walk(in)) files.push_back(std::move(f));
         } else {
-            files.push_back({in, fs::path(in).filename()});
+            files.push_back({in, in == "-" ? fs::path("standard-input") : host::pathOf(in).filename()});
         }
     }
     plan.batch = plan.batch || files.size() > 1;
@@ -259,7 +266,7 @@ BatchPlan planBatch(const BatchRequest& request) {
     for (const std::string* dir : {&request.output, &request.preview}) {
         if (!takenAsDirectory(*dir, plan.batch)) continue;
         std::error_code ec;
-        fs::create_directories(*dir, ec);
+        fs::create_directories(host::pathOf(*dir), ec);
         if (ec) throw InputError(*dir + ": cannot create the directory: " + ec.message());
     }
     return plan;

@@ -1,10 +1,16 @@
 #include "CommandLine.h"
 
 #include "Commands.h"
+#include "NearestName.h"
+#include "ProgramArguments.h"
 #include "ToolErrors.h"
 #include "ValidateCommand.h"
+#include "VersionText.h"
 
 #include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <iostream>
 
 namespace dedover::cli {
 
@@ -22,7 +28,7 @@ const CLI::Validator kNotEmpty(
     [](std::string& value) { return value.empty() ? std::string("an empty path names no file") : std::string(); }, "");
 
 void addCommon(CLI::App& app, CommonOptions& common) {
-    app.add_option("--plugin", common.plugin, "The plug-in module to load (default: Dedover.so beside dedover)")
+    app.add_option("--plugin", common.plugin, "The plug-in module to load (default: the one beside dedover, or in ../lib/dedover when installed)")
         ->check(kNotEmpty)
         ->type_name("PATH");
     repeatable(app, "--fail", common.fail,
@@ -34,11 +40,49 @@ void addCommon(CLI::App& app, CommonOptions& common) {
         ->type_name("NAME[@N][=CODE]");
 }
 
+void addPreviewWidth(CLI::App& app, int& width) {
+    app.add_option("--preview-width", width, "Make previews this many pixels wide (default: the drawing's own size, "
+                                             "at least 512 pixels on its longer side, at most 4096)")
+        ->check(CLI::Range(16, 8192))
+        ->type_name("N");
+}
+
+// A first argument that is no command and no option: the nearest command.
+void refuseUnknownCommand(const CLI::App& app, int argc, char** argv) {
+    if (argc < 2 || argv[1][0] == '-') return;
+    std::vector<std::string> names;
+    for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
+    for (const std::string& name : names)
+        if (name == argv[1]) return;
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+    throw UsageError(std::string("unknown command \"") + argv[1] + "\"" + didYouMean(argv[1], names) +
+                     "; the commands are: " + list + " (dedover --help)");
+}
+
+// "select has no option --filtr (did you mean --filter?)" for an argument
+// that looks like an option the command does not have; "" for any other.
+std::string optionHint(const CLI::App& command, const std::string& typed) {
+    if (typed.rfind("--", 0) != 0 || typed.size() == 2) return {};
+    const std::string name = typed.substr(0, typed.find('='));
+    std::vector<std::string> names;
+    for (const CLI::Option* option : command.get_options())
+        for (const std::string& longName : option->get_lnames()) names.push_back("--" + longName);
+    for (const std::string& known : names)
+        if (known == name) return {};
+    const auto near = nearestName(name, names);
+    return command.get_name() + " has no option " + name + (near ? " (did you mean " + *near + "?)" : std::string());
+}
+
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
     CLI::App app{"Runs the Dedover \"Select\" filters on SVG drawings, through the emulated host.", "dedover"};
     app.require_subcommand(1);
+    // "/drawings/a.svg" is a path on Windows too, never an option; set
+    // before the commands are added, which take it over.
+    app.allow_windows_style_options(false);
+    app.set_version_flag("--version", [] { return versionText(); }, "Print the tool's version and the plug-in's");
 
     MenuOptions menu;
     CLI::App* menuCmd = app.add_subcommand("menu", "Show the Filter menu the plug-in builds at start-up");
@@ -52,10 +96,14 @@ int runCommandLine(int argc, char** argv) {
     CLI::App* selectCmd =
         app.add_subcommand("select", "Run one filter on SVG drawings and print the locators of what it selected");
     addCommon(*selectCmd, select.common);
-    selectCmd->add_option("-f,--filter", select.filter, "The filter's menu title, e.g. \"Select Open Paths\"")
+    selectCmd->add_option("-f,--filter", select.filter, "The filter's menu title, e.g. \"Select Open Paths\" (any case and spacing, its slug "
+                                    "select-open-paths, or without \"Select\")")
         ->required()
         ->type_name("TITLE");
-    selectCmd->add_option("files", select.inputs, "SVG files, or directories of them")->required()->type_name("FILE");
+    selectCmd->add_option("files", select.inputs, "SVG files, or directories of them; - reads standard input")
+        ->required()
+        ->check(kNotEmpty)
+        ->type_name("FILE");
     selectCmd->add_option("-o,--output", select.output,
                           "Write each drawing with the selected elements marked data-dedover-selected (a file, or a "
                           "directory; a directory with several drawings; - for standard output)")
@@ -65,6 +113,13 @@ int runCommandLine(int argc, char** argv) {
                           "Render a PNG in which the selection stands out (a file, a directory, or -)")
         ->check(kNotEmpty)
         ->type_name("FILE|DIR");
+    addPreviewWidth(*selectCmd, select.previewWidth);
+    CLI::Option* withName = selectCmd->add_flag_function(
+        "-H,--with-filename", [&](std::int64_t) { select.withFileName = true; },
+        "Begin each line with the document's file name (the default with several documents or a directory)");
+    selectCmd->add_flag_function("--no-filename", [&](std::int64_t) { select.withFileName = false; },
+                                 "Print the locators alone, also with several documents")
+        ->excludes(withName);
     selectCmd->add_flag("--json", select.json, "Print one JSON object per drawing, one a line");
     selectCmd->add_flag("-r,--recursive", select.recursive,
                         "Read the drawings of directories in their directories too; the outputs mirror the tree");
@@ -83,22 +138,36 @@ int runCommandLine(int argc, char** argv) {
     CLI::App* demoCmd = app.add_subcommand(
         "demo", "Run every filter on a drawing; print a table and write a marked SVG and a preview per filter");
     addCommon(*demoCmd, demo.common);
-    demoCmd->add_option("file", demo.input, "The drawing")->required()->type_name("FILE");
+    demoCmd->add_option("file", demo.input, "The drawing; - reads standard input")
+        ->required()
+        ->check(kNotEmpty)
+        ->type_name("FILE");
     demoCmd->add_option("--out", demo.outDir, "Where the files go")
         ->capture_default_str()
         ->check(kNotEmpty)
         ->type_name("DIR");
+    addPreviewWidth(*demoCmd, demo.previewWidth);
 
     ValidateOptions validate;
     CLI::App* validateCmd = addValidateCommand(app, validate);
 
+    refuseUnknownCommand(app, argc, argv);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int status = app.exit(e);
+        // An option misspelt often shows first as another error ("--filter
+        // is required"): name it, with the nearest the command has.
+        for (const CLI::App* command : app.get_subcommands())
+            for (int i = 2; i < argc && std::string(argv[i]) != "--"; ++i)
+                if (const std::string hint = optionHint(*command, argv[i]); !hint.empty()) {
+                    std::cerr << "dedover: " << hint << "\n";
+                    i = argc;
+                }
         return status == 0 ? kExitOk : kExitUsage;
     }
 
+    select.inputs = expandFileArguments(select.inputs);
     if (*menuCmd) return runMenu(menu);
     if (*selectCmd) return runSelect(select);
     if (*aboutCmd) return runAbout(about);

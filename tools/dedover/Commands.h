@@ -5,6 +5,7 @@
 
 #include "FaultArguments.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct SelectOptions {
     std::vector<std::string> inputs;  // files and directories
     std::string output;               // marked SVG: a file, a directory, or "-"
     std::string preview;              // PNG: a file, a directory, or "-"
+    int previewWidth = 0;             // 0: the drawing's own size (at least 512 pixels on its longer side)
+    std::optional<bool> withFileName;  // unset: file names with several documents or a directory
     bool json = false;
     bool recursive = false;           // directories: their directories too
     int jobs = 0;                     // worker processes for a batch; 0: one per core
@@ -43,6 +46,7 @@ struct DemoOptions {
     CommonOptions common;
     std::string input;
     std::string outDir;
+    int previewWidth = 0;
 };
 
 int runMenu(const MenuOptions& options);

@@ -7,6 +7,7 @@
 #include "Reports.h"
 #include "ToolErrors.h"
 
+#include "host/core/FileNames.h"
 #include "host/svg/OutputFile.h"
 
 #include <algorithm>
@@ -60,7 +61,7 @@ void printTable(std::ostream& out, const std::vector<DemoRow>& rows) {
 std::vector<std::string> demoFiles(const std::string& outDir, host::FilterMenu& menu) {
     std::vector<std::string> files;
     for (host::FilterEntry* filter : menu.filters()) {
-        const std::string base = (fs::path(outDir) / titleSlug(filter->title)).generic_string();
+        const std::string base = host::joinName(outDir, titleSlug(filter->title));
         files.push_back(base + ".svg");
         files.push_back(base + ".png");
     }
@@ -81,10 +82,10 @@ void refuseToTouchInput(const std::vector<std::string>& files, const std::string
 // file only (a link, and what it leads to, stay) and never the input.
 void removeStaleFile(const std::string& file, const std::string& input) {
     std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(file, ec))) return;
+    if (!fs::is_regular_file(fs::symlink_status(host::pathOf(file), ec))) return;
     const auto id = host::svg::fileIdentity(file), inputId = host::svg::fileIdentity(input);
     if (id && inputId && *id == *inputId) return;
-    fs::remove(file, ec);
+    fs::remove(host::pathOf(file), ec);
 }
 
 }  // namespace
@@ -93,7 +94,7 @@ int runDemo(const DemoOptions& options) {
     const FaultSettings faults = parseFaults(options.common.fail, options.common.refuseSuite);
     host::svg::SvgDocument drawing = loadDrawing(options.input);
     std::error_code ec;
-    fs::create_directories(options.outDir, ec);
+    fs::create_directories(host::pathOf(options.outDir), ec);
     if (ec) throw InputError(options.outDir + ": cannot create the directory: " + ec.message());
 
     PluginRun run(pluginModulePath(options.common.plugin), faults);
@@ -109,7 +110,7 @@ int runDemo(const DemoOptions& options) {
     bool failed = false;
     for (host::FilterEntry* filter : run.menu().filters()) {
         DemoRow row{filter->title, runFilterOn(run, drawing, *filter)};
-        const std::string base = (fs::path(options.outDir) / titleSlug(filter->title)).generic_string();
+        const std::string base = host::joinName(options.outDir, titleSlug(filter->title));
         if (row.result.outcome.failed()) {
             printFailure(std::cerr, options.input + " (" + filter->title + ")", row.result.outcome);
             failed = true;
@@ -117,15 +118,23 @@ int runDemo(const DemoOptions& options) {
             removeStaleFile(base + ".svg", options.input);
             removeStaleFile(base + ".png", options.input);
         } else {
-            writeDrawingFiles(drawing, base + ".svg", base + ".png");
+            host::svg::PreviewOptions preview;
+            preview.width = options.previewWidth;
+            const std::string picture = host::svg::previewsSupported() ? base + ".png" : std::string();
+            const std::string note = writeDrawingFiles(drawing, base + ".svg", picture, preview);
+            if (!note.empty()) printWarnings(std::cerr, {base + ".png: " + note});
         }
         rows.push_back(std::move(row));
     }
     const RequestOutcome shutdown = run.shutdown();
 
     printTable(std::cout, rows);
-    std::cout << "\nA marked SVG and a preview PNG per filter are in " << options.outDir << "/ ("
-              << titleSlug(kExampleTitle) << ".svg, " << titleSlug(kExampleTitle) << ".png, ...)\n";
+    if (host::svg::previewsSupported())
+        std::cout << "\nA marked SVG and a preview PNG per filter are in " << options.outDir << "/ ("
+                  << titleSlug(kExampleTitle) << ".svg, " << titleSlug(kExampleTitle) << ".png, ...)\n";
+    else
+        std::cout << "\nA marked SVG per filter is in " << options.outDir << "/ (" << titleSlug(kExampleTitle)
+                  << ".svg, ...); previews need the Linux build\n";
     std::cout.flush();
     if (printFailures(std::cerr, options.input, {shutdown})) failed = true;
     printWarnings(std::cerr, run.warnings());

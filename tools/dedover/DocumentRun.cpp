@@ -5,6 +5,8 @@
 #include "Reports.h"
 #include "ToolErrors.h"
 
+#include "host/core/FileNames.h"
+
 #include <filesystem>
 #include <sstream>
 
@@ -16,10 +18,10 @@ namespace {
 void makeFolders(const BatchItem& item) {
     for (const std::string* file : {&item.output, &item.preview}) {
         if (file->empty() || *file == kStandardOutput) continue;
-        const std::filesystem::path folder = std::filesystem::path(*file).parent_path();
+        const std::filesystem::path folder = host::pathOf(*file).parent_path();
         std::error_code ec;
         if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-        if (ec) throw DocumentError(folder.generic_string() + ": cannot create the directory: " + ec.message());
+        if (ec) throw DocumentError(folder.generic_u8string() + ": cannot create the directory: " + ec.message());
     }
 }
 
@@ -45,7 +47,10 @@ DocumentReport selectIn(const SelectJob& job, const BatchItem& item, host::svg::
 
     if (!report.failed()) {
         if (item.makeFolders) makeFolders(item);
-        writeDrawingFiles(drawing, item.output, item.preview);
+        host::svg::PreviewOptions preview;
+        preview.width = job.previewWidth;
+        const std::string note = writeDrawingFiles(drawing, item.output, item.preview, preview);
+        if (!note.empty()) warnings.push_back(item.preview + ": " + note);
     }
     return report;
 }
@@ -61,16 +66,18 @@ DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item) {
         host::svg::SvgDocument drawing = loadDrawing(item.input);
         report = selectIn(job, item, drawing, warnings);
     } catch (const DocumentError& e) {
-        if (!job.batch) throw;
+        if (!job.batch && !job.json) throw;
+        if (job.json) (job.selectionToStderr ? err : out) << jsonLine(documentErrorJson(item.input, job.title, e.place())) << "\n";
         err << "dedover: " << e.what() << "\n";
         printWarnings(err, warnings);
+        outcome.out = out.str();
         outcome.err = err.str();
         outcome.badInput = true;
         return outcome;
     }
     std::ostream& selection = job.selectionToStderr ? err : out;
     if (job.json) selection << jsonLine(reportJson(report)) << "\n";
-    else printSelection(selection, report, job.batch ? item.input + "\t" : "");
+    else printSelection(selection, report, job.withFileName ? item.input + "\t" : "");
     outcome.requestFailed = printFailures(err, item.input, report.failures);
     printWarnings(err, warnings);
     outcome.selected = report.selected.size();

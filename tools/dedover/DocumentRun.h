@@ -20,6 +20,8 @@ struct SelectJob {
     bool json = false;
     bool batch = false;              // lines begin with the file name; an unreadable document does not end the command
     bool selectionToStderr = false;  // the standard output takes the marked drawing (--output -)
+    bool withFileName = false;       // lines begin with the file name and a tab (-H; the default in a batch)
+    int previewWidth = 0;            // --preview-width; 0: the drawing's own size
 };
 
 struct DocumentOutcome {
@@ -37,8 +39,9 @@ struct DocumentOutcome {
     bool failed() const { return badInput || requestFailed; }
 };
 
-// Runs the filter on one document. In a batch, a document that cannot be read
-// or written is reported in the outcome; otherwise DocumentError is thrown.
+// Runs the filter on one document. In a batch, or with --json (whose line for
+// it says why), a document that cannot be read or written is reported in the
+// outcome; otherwise DocumentError is thrown.
 // UsageError and InputError end the command.
 DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item);
 

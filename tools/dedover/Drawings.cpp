@@ -1,6 +1,7 @@
 #include "Drawings.h"
 
 #include "BatchPlan.h"
+#include "StandardInput.h"
 #include "ToolErrors.h"
 
 #include "host/svg/OutputFile.h"
@@ -21,13 +22,14 @@ auto asDocumentError(Step step) -> decltype(step()) {
     try {
         return step();
     } catch (const svg::SvgError& e) {
-        throw DocumentError(e.what());
+        throw DocumentError(e.what(), {e.file(), e.line(), e.column(), e.message()});
     }
 }
 
 }  // namespace
 
 svg::SvgDocument loadDrawing(const std::string& path) {
+    if (path == "-") return asDocumentError([&] { return svg::loadSvgString(readStandardInput(), kStandardInputName); });
     return asDocumentError([&] { return svg::loadSvg(path); });
 }
 
@@ -46,9 +48,11 @@ FilterResult runFilterOn(PluginRun& run, svg::SvgDocument& drawing, host::Filter
     return result;
 }
 
-void writeDrawingFiles(const svg::SvgDocument& drawing, const std::string& output, const std::string& preview) {
-    asDocumentError([&] {
-        std::string marked, png;
+std::string writeDrawingFiles(const svg::SvgDocument& drawing, const std::string& output, const std::string& preview,
+                              const svg::PreviewOptions& previewOptions) {
+    return asDocumentError([&] {
+        std::string marked;
+        svg::PreviewPicture picture;
         std::vector<svg::OutputBytes> files;
         std::string_view toStandardOutput;
         if (!output.empty()) {
@@ -59,12 +63,13 @@ void writeDrawingFiles(const svg::SvgDocument& drawing, const std::string& outpu
         }
         if (!preview.empty()) {
             if (preview != kStandardOutput) svg::refuseToOverwrite(drawing.inputPath, preview);
-            png = svg::renderPreviewPicture(drawing).png;
-            if (preview == kStandardOutput) toStandardOutput = png;
-            else files.push_back({preview, png});
+            picture = svg::renderPreviewPicture(drawing, previewOptions);
+            if (preview == kStandardOutput) toStandardOutput = picture.png;
+            else files.push_back({preview, picture.png});
         }
         svg::writeFilesAtomically(files);
         if (!toStandardOutput.empty()) svg::writeStandardOutput(toStandardOutput);
+        return picture.result.note;
     });
 }
 

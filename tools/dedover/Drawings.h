@@ -5,13 +5,14 @@
 #include "PluginRun.h"
 
 #include "host/svg/SvgDocument.h"
+#include "host/svg/SvgPreview.h"
 
 #include <string>
 #include <vector>
 
 namespace dedover::cli {
 
-// Reads an SVG file. Throws DocumentError naming the file (and the line and
+// Reads an SVG file; "-" reads standard input. Throws DocumentError naming the file (and the line and
 // column of the fault, where it has one).
 host::svg::SvgDocument loadDrawing(const std::string& path);
 
@@ -28,8 +29,10 @@ FilterResult runFilterOn(PluginRun& run, host::svg::SvgDocument& drawing, host::
 // which the selection stands out (to preview); an empty path writes nothing,
 // and kStandardOutput (BatchPlan.h) the standard output, after the other file.
 // Both are made before either is written, and either both take their places
-// or neither does. Throws DocumentError naming the file that could not be
-// made or written.
-void writeDrawingFiles(const host::svg::SvgDocument& drawing, const std::string& output, const std::string& preview);
+// or neither does. Returns what the preview says of the boxes it could not
+// draw (empty when it drew them all, or when there is no preview). Throws
+// DocumentError naming the file that could not be made or written.
+std::string writeDrawingFiles(const host::svg::SvgDocument& drawing, const std::string& output,
+                              const std::string& preview, const host::svg::PreviewOptions& previewOptions = {});
 
 }  // namespace dedover::cli

@@ -1,12 +1,15 @@
 #include "FaultArguments.h"
 
+#include "NearestName.h"
 #include "ResultCodes.h"
 #include "ToolErrors.h"
 
 #include "host/core/FaultPlan.h"
 #include "host/core/HostErrors.h"
+#include "host/suites/OperationNames.h"
 #include "host/suites/SuiteRegistry.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -55,6 +58,19 @@ std::string knownSuites() {
     return names;
 }
 
+// The operations, several a line.
+std::string knownOperations() {
+    std::string out, line;
+    for (const std::string& name : host::suites::operationNames()) {
+        if (!line.empty() && line.size() + 1 + name.size() > 76) {
+            out += "\n  " + line;
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + name;
+    }
+    return out + "\n  " + line;
+}
+
 }  // namespace
 
 Fault parseOperationFault(const std::string& text) {
@@ -63,6 +79,10 @@ Fault parseOperationFault(const std::string& text) {
     if (eq == std::string::npos) throw UsageError(option + " " + text + ": expected OPERATION[@N]=CODE");
     Fault fault;
     readTarget(text.substr(0, eq), option, text, fault);
+    const auto& names = host::suites::operationNames();
+    if (std::find(names.begin(), names.end(), fault.name) == names.end())
+        throw UsageError(option + " " + text + ": the host has no operation \"" + fault.name + "\"" +
+                         didYouMean(fault.name, names) + "; its operations are:" + knownOperations());
     fault.code = readCode(text.substr(eq + 1), option, text);
     return fault;
 }

@@ -1,5 +1,6 @@
 #include "FilterTitles.h"
 
+#include "NearestName.h"
 #include "ToolErrors.h"
 
 #include <cctype>
@@ -9,12 +10,14 @@ namespace dedover::cli {
 
 namespace {
 
-bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+// What a title is matched by: its letters and digits, in lower case
+// ("Select Open Paths", "select open paths", "select-open-paths" and
+// "SelectOpenPaths" are all "selectopenpaths").
+std::string titleKey(const std::string& title) {
+    std::string key;
+    for (unsigned char c : title)
+        if (std::isalnum(c)) key += static_cast<char>(std::tolower(c));
+    return key;
 }
 
 std::string titleList(const host::FilterMenu& menu) {
@@ -28,11 +31,23 @@ std::string titleList(const host::FilterMenu& menu) {
 
 host::FilterEntry& findFilter(const host::FilterMenu& menu, const std::string& title) {
     if (host::FilterEntry* exact = menu.findByTitle(title)) return *exact;
-    std::vector<host::FilterEntry*> near;
-    for (host::FilterEntry* f : menu.filters())
-        if (equalsIgnoringCase(f->title, title)) near.push_back(f);
-    if (near.size() == 1) return *near.front();
-    throw UsageError("no filter \"" + title + "\" in the Filter menu; the filters are:" + titleList(menu));
+    const std::string key = titleKey(title);
+    std::vector<host::FilterEntry*> matches;
+    std::vector<std::string> titles;
+    for (host::FilterEntry* f : menu.filters()) {
+        titles.push_back(f->title);
+        const std::string own = titleKey(f->title);
+        // The title as typed, or without its category ("open paths" in "Select").
+        if (!key.empty() && (own == key || own == titleKey(f->category) + key)) matches.push_back(f);
+    }
+    if (matches.size() == 1) return *matches.front();
+    if (matches.size() > 1) {
+        std::string which;
+        for (const host::FilterEntry* f : matches) which += "\n  " + f->title;
+        throw UsageError("\"" + title + "\" matches several filters of the Filter menu:" + which);
+    }
+    throw UsageError("no filter \"" + title + "\" in the Filter menu" + didYouMean(title, titles) +
+                     "; the filters are:" + titleList(menu));
 }
 
 std::string titleSlug(const std::string& title) {

@@ -8,8 +8,12 @@
 namespace dedover::cli {
 
 // The filter with exactly that title, else the only one whose title matches
-// it ignoring ASCII case. Throws UsageError listing the menu's titles when
-// there is none (or the case-insensitive match is not unique).
+// it in letters and digits, ignoring ASCII case, spaces and punctuation
+// ("select open paths", its slug "select-open-paths"), with or without the
+// category in front ("Open Paths"). The entry keeps the menu's own title,
+// which is what the plug-in is sent. Throws UsageError when no title
+// matches (with the nearest, when one is near, and the menu's titles) or
+// when several do.
 host::FilterEntry& findFilter(const host::FilterMenu& menu, const std::string& title);
 
 // "select-open-paths" for "Select Open Paths": for file names.

@@ -2,6 +2,7 @@
 
 #include "ToolErrors.h"
 
+#include "host/core/FileNames.h"
 #include "host/session/PluginLocation.h"
 
 #include <filesystem>
@@ -11,14 +12,31 @@ namespace dedover::cli {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The module beside the executable (the build's layout, and a copy of both
+// files in one folder), else where `cmake --install` puts it relative to the
+// executable (bin/dedover, lib/dedover/Dedover.so).
+std::string defaultModulePath() {
+    const std::string beside = host::besideExecutable(host::kPluginModuleFileName);
+    std::error_code ec;
+    if (fs::is_regular_file(host::pathOf(beside), ec)) return beside;
+    const std::string installed =
+        host::besideExecutable(std::string(DEDOVER_INSTALLED_PLUGIN_DIR) + "/" + host::kPluginModuleFileName);
+    if (fs::is_regular_file(host::pathOf(installed), ec)) return host::nameOf(host::pathOf(installed).lexically_normal());
+    return beside;
+}
+
+}  // namespace
+
 std::string pluginModulePath(const std::string& explicitPath) {
     if (!explicitPath.empty()) {
         std::error_code ec;
-        if (!fs::is_regular_file(explicitPath, ec)) throw InputError("plug-in module not found: " + explicitPath);
+        if (!fs::is_regular_file(host::pathOf(explicitPath), ec)) throw InputError("plug-in module not found: " + explicitPath);
         return explicitPath;
     }
     try {
-        return host::locatePluginModule(host::besideExecutable(host::kPluginModuleFileName));
+        return host::locatePluginModule(defaultModulePath());
     } catch (const std::exception& e) {
         throw InputError(e.what());
     }

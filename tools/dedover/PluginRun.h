@@ -22,8 +22,9 @@ struct RequestOutcome {
 };
 
 // The plug-in module next to this executable (Dedover.so; Dedover.aip on
-// Windows), unless DEDOVER_PLUGIN names another; `explicitPath` (from
-// --plugin) wins over both.
+// Windows), or where an installation puts it (../lib/dedover from the
+// executable), unless DEDOVER_PLUGIN names another; `explicitPath` (from
+// --plugin) wins over all.
 // Throws InputError when the file is not there.
 std::string pluginModulePath(const std::string& explicitPath);
 

@@ -24,6 +24,16 @@ nlohmann::ordered_json reportJson(const DocumentReport& report) {
     return out;
 }
 
+nlohmann::ordered_json documentErrorJson(const std::string& file, const std::string& filter, const FaultPlace& fault) {
+    return {{"file", file},
+            {"filter", filter},
+            {"error",
+             {{"file", fault.file.empty() ? file : fault.file},
+              {"line", fault.line},
+              {"column", fault.column},
+              {"message", fault.message}}}};
+}
+
 std::string jsonLine(const nlohmann::ordered_json& value) {
     return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PluginRun.h"
+#include "ToolErrors.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,6 +41,11 @@ void printSelection(std::ostream& out, const DocumentReport& report, const std::
 // {"file", "filter", "code", "selected", "dialogs"[, "request"]}: code and
 // request are those of the first request that failed; code is 0 when none did.
 nlohmann::ordered_json reportJson(const DocumentReport& report);
+
+// {"file", "filter", "error": {"file", "line", "column", "message"}} for a
+// document that could not be read or whose files could not be written; line
+// and column are 0 where the fault has no place in the text.
+nlohmann::ordered_json documentErrorJson(const std::string& file, const std::string& filter, const FaultPlace& fault);
 
 // One line of JSON; text the plug-in gave that is not UTF-8 is replaced.
 std::string jsonLine(const nlohmann::ordered_json& value);

@@ -38,11 +38,17 @@ int runSelect(const SelectOptions& options) {
     const BatchPlan plan = planBatch({options.inputs, options.output, options.preview, options.recursive});
     job.modulePath = pluginModulePath(options.common.plugin);
     job.batch = plan.batch;
+    job.withFileName = options.withFileName.value_or(plan.batch);
+    job.previewWidth = options.previewWidth;
     job.selectionToStderr = options.output == kStandardOutput || options.preview == kStandardOutput;
     for (const std::string& note : plan.notes) std::cerr << "dedover: " << note << "\n";
 
     // One document runs here; a batch in worker processes, unless -j 1.
-    const std::size_t workers = plan.batch ? std::min(workerCount(options.jobs), plan.items.size()) : 1;
+    // Standard input is this process's own: a batch that reads it (-) runs here.
+    const bool readsStandardInput =
+        std::any_of(plan.items.begin(), plan.items.end(), [](const BatchItem& item) { return item.input == "-"; });
+    const std::size_t workers =
+        plan.batch && !readsStandardInput ? std::min(workerCount(options.jobs), plan.items.size()) : 1;
     std::optional<ParallelBatch> parallel;
     if (workers > 1) parallel.emplace(job, plan.items, workers);
 

@@ -1,6 +1,7 @@
 // The tool's exit statuses and the exceptions that end a command with one.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -19,11 +20,25 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Where a document's fault is: the file, its line and column (0 when it has
+// no place in the text) and what is wrong, without the file and place.
+struct FaultPlace {
+    std::string file;
+    std::size_t line = 0;
+    std::size_t column = 0;
+    std::string message;
+};
+
 // One document cannot be read, or its files cannot be made or written. A
 // batch reports it and goes on with the next document.
 class DocumentError : public InputError {
 public:
-    using InputError::InputError;
+    explicit DocumentError(const std::string& what) : InputError(what), place_{{}, 0, 0, what} {}
+    DocumentError(const std::string& what, FaultPlace place) : InputError(what), place_(std::move(place)) {}
+    const FaultPlace& place() const { return place_; }
+
+private:
+    FaultPlace place_;
 };
 
 // The command line asks for something the tool cannot do.

@@ -79,6 +79,7 @@ std::string framed(const std::string& message) {
 std::string encodeJob(const SelectJob& job) {
     Writer w;
     w.text(job.modulePath).text(job.title).flag(job.json).flag(job.batch).flag(job.selectionToStderr);
+    w.flag(job.withFileName).number(job.previewWidth);
     writeFaults(w, job.faults.operations);
     writeFaults(w, job.faults.refusedSuites);
     return w.done();
@@ -92,6 +93,8 @@ SelectJob decodeJob(const std::string& message) {
     job.json = r.flag();
     job.batch = r.flag();
     job.selectionToStderr = r.flag();
+    job.withFileName = r.flag();
+    job.previewWidth = static_cast<int>(r.number());
     job.faults.operations = readFaults(r);
     job.faults.refusedSuites = readFaults(r);
     return job;

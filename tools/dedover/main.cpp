@@ -1,18 +1,24 @@
 // dedover: the command-line tool. See README.md.
 #include "CommandLine.h"
 #include "ParallelBatch.h"
+#include "ProgramArguments.h"
 #include "ToolErrors.h"
 #include "WorkerProcess.h"
 
 #include <exception>
 #include <iostream>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     using namespace dedover::cli;
     if (argc == 2 && std::string(argv[1]) == kWorkerArgument) return runBatchWorker();
     try {
-        return runCommandLine(argc, argv);
+        std::vector<std::string> arguments = programArguments(argc, argv);
+        std::vector<char*> pointers;
+        for (std::string& argument : arguments) pointers.push_back(argument.data());
+        pointers.push_back(nullptr);
+        return runCommandLine(static_cast<int>(arguments.size()), pointers.data());
     } catch (const UsageError& e) {
         std::cerr << "dedover: " << e.what() << "\n";
         return kExitUsage;
