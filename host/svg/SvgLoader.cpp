@@ -58,6 +58,7 @@ public:
           origins_(*doc.origins),
           cloneBudget_(std::max(limits.minCloneBudget, limits.cloneFactor * index_.size())),
           cloneFactor_(limits.cloneFactor),
+          maxCloneNesting_(limits.maxCloneNesting),
           qLabel_(names_.qname(Ns::Inkscape, "label")),
           qGroupMode_(names_.qname(Ns::Inkscape, "groupmode")),
           qPathEffect_(names_.qname(Ns::Inkscape, "path-effect")),
@@ -138,6 +139,7 @@ private:
     ArtOrigins& origins_;
     const std::size_t cloneBudget_;  // copies the clones may make
     const std::size_t cloneFactor_;
+    const std::size_t maxCloneNesting_;
     const QName qLabel_, qGroupMode_, qPathEffect_, qLockGuides_, qLocked_, qInsensitive_, qAiLayer_, qAiEditable_,
         qAiVisible_, qXlinkHref_;
     CssStyleSheet sheet_;
@@ -445,6 +447,10 @@ void ArtBuilder::visit(const Work& work) {
             const uint32_t target = cloneTarget(element);
             const Kind targetKind = target == ElementIndex::kNone ? Kind::None : kindOf(index_.element(target), true);
             if (targetKind == Kind::None || origins_.inChain(scope, self)) break;
+            if (origins_.nesting(scope) >= maxCloneNesting_)
+                fail(index_.element(origins_.outermostUse(scope)),
+                     "clones are nested more than " + std::to_string(maxCloneNesting_) +
+                         " deep (a clone of a clone of ...); the file is refused");
             stack_.push_back({target, targetKind, &group, style, origins_.addScope(self, scope)});
             break;
         }
