@@ -410,7 +410,11 @@ void ArtBuilder::visit(const Work& work) {
         inPlace = factsOf(element, kind);
     }
     const SpecifiedStyle& specified = facts->specified;
-    const std::shared_ptr<const ComputedStyle> style = computed(specified, work.parentStyle.get());
+    // An element that specifies nothing computes its parent's style (display
+    // aside, which is not inherited): it shares it where that one is shown.
+    const std::shared_ptr<const ComputedStyle> style = specified.empty() && !work.parentStyle->displayNone
+                                                           ? work.parentStyle
+                                                           : computed(specified, work.parentStyle.get());
     int32_t flags = 0;
     if (XmlNames::find(element, qInsensitive_)) flags |= kArtLocked;
     if (hidesItself(specified, *style)) flags |= kArtHidden;
