@@ -12,16 +12,19 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def timed(cmd):
-    """Seconds and peak KiB of one run of cmd (through /usr/bin/time)."""
-    r = subprocess.run(["/usr/bin/time", "-f", "%e %M"] + cmd, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.PIPE, text=True)
-    seconds, kib = r.stderr.strip().splitlines()[-1].split()
-    return float(seconds), int(kib), r.returncode
+    """Seconds, peak KiB and exit status of one run of cmd. The peak comes
+    from /usr/bin/time (a small parent, so that its own size does not count)."""
+    start = time.perf_counter()
+    r = subprocess.run(["/usr/bin/time", "-f", "%M"] + cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                       text=True)
+    seconds = time.perf_counter() - start
+    return seconds, int(r.stderr.strip().splitlines()[-1]), r.returncode
 
 
 def median_of(cmd, runs):
@@ -54,7 +57,7 @@ def main():
         p_s, p_k, _ = median_of([pugi, svg, os.path.join(work, f"d{n}.pugi.svg")], runs)
         per_object[n] = d_s / n * 1e6
         print(f"{n:>9} {os.path.getsize(svg) / 1e6:>6.1f} | {d_s:>9.3f} {d_k / 1024:>6.0f} | {p_s:>9.3f} "
-              f"{p_k / 1024:>6.0f} | {d_s / max(p_s, 0.005):>6.1f} {d_k / p_k:>6.2f} | {per_object[n]:>9.3f}"
+              f"{p_k / 1024:>6.0f} | {d_s / p_s:>6.1f} {d_k / p_k:>6.2f} | {per_object[n]:>9.3f}"
               + ("" if rc == 0 else f"  (exit {rc})"))
     print(f"time per object at 10^6 / at 10^4: {per_object[10**6] / per_object[10**4]:.2f}")
 
