@@ -2,8 +2,10 @@
 # `make test` builds everything and runs every test. Both install what is missing.
 
 JOBS ?= $(shell nproc)
+# Debian's interpreter, which sees the packages install-deps installs (matplotlib).
+BENCH_PYTHON ?= /usr/bin/python3
 
-.PHONY: all deps deps-win32 native win32 test demo screenshots clean
+.PHONY: all deps deps-win32 deps-fuzz native win32 test test-sanitize fuzz demo screenshots bench clean
 
 all: native
 
@@ -12,6 +14,9 @@ deps:
 
 deps-win32:
 	scripts/install-deps --windows
+
+deps-fuzz:
+	scripts/install-deps --fuzz
 
 native: deps
 	cmake --preset native
@@ -31,12 +36,33 @@ test: native win32
 	ctest --preset native -j $(JOBS)
 	$(XVFB_RUN) ctest --preset win32 -j $(JOBS)
 
+# The native tests once more, everything (the plug-in module and the tool
+# too) built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps
+	cmake --preset native-sanitize
+	cmake --build --preset native-sanitize -j $(JOBS)
+	ctest --preset native-sanitize -j $(JOBS)
+
+# The libFuzzer targets (clang), each run FUZZ_SECONDS from its seed corpus,
+# all at once: tests/fuzz/README.md.
+FUZZ_SECONDS ?= 30
+fuzz: deps-fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	tests/fuzz/run-fuzzers build/fuzz $(FUZZ_SECONDS)
+
 # PNGs of the About box and the error dialog, shown for real: build/screenshots/.
 screenshots: deps-win32
 	scripts/screenshots
 
 demo: native
 	build/native/dedover demo examples/poster.svg --out out
+
+# Benchmarks, not tests (a few minutes): prints the table and writes it with
+# a plot into docs/performance.md and docs/performance.png (bench/README.md).
+bench: native
+	scripts/install-deps --bench
+	$(BENCH_PYTHON) bench/run.py
 
 clean:
 	rm -rf build out

@@ -1,7 +1,7 @@
 # Packages of the host modules.
 #
-# host/svg reads SVG files with pugixml and renders previews with librsvg
-# (over cairo). Natively both are required (scripts/install-deps installs
+# host/svg reads SVG files with pugixml, .svgz through zlib, and renders
+# previews with librsvg (over cairo). Natively both are required (scripts/install-deps installs
 # them). The 32-bit Windows cross build has no librsvg: see the WIN32 block.
 if(WIN32)
   # --- WIN32: pugixml from Debian's source package, no previews ------------
@@ -36,4 +36,15 @@ else()
   pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0 cairo)
   target_link_libraries(dedover_host PUBLIC pugixml::pugixml PRIVATE PkgConfig::RSVG)
   set_property(GLOBAL PROPERTY DEDOVER_HAVE_SVG TRUE)
+endif()
+
+# zlib for .svgz, on both platforms (the Windows build links mingw-w64's
+# static library, so that no zlib DLL has to travel with the programs).
+get_property(_have_svg GLOBAL PROPERTY DEDOVER_HAVE_SVG)
+if(_have_svg)
+  if(WIN32)
+    set(ZLIB_USE_STATIC_LIBS ON)
+  endif()
+  find_package(ZLIB REQUIRED)
+  target_link_libraries(dedover_host PRIVATE ZLIB::ZLIB)
 endif()

@@ -10,12 +10,22 @@ void FaultPlan::refuseSuite(const std::string& name, int32_t code, int nth) {
     refusedSuites_[name] = Fault{code, nth, 0};
 }
 
+void FaultPlan::failCall(uint64_t nth, int32_t code, bool persistent) {
+    failCallFrom_ = nth ? callsSeen_ + nth : 0;
+    failCallCode_ = code;
+    failCallPersistent_ = persistent;
+    callsFailed_ = 0;
+}
+
 void FaultPlan::clear() {
     operations_.clear();
     refusedSuites_.clear();
+    callsSeen_ = 0;
+    failCallFrom_ = 0;
+    callsFailed_ = 0;
 }
 
-std::optional<int32_t> FaultPlan::count(std::map<std::string, Fault>& faults, const std::string& name) {
+std::optional<int32_t> FaultPlan::count(Faults& faults, std::string_view name) {
     auto it = faults.find(name);
     if (it == faults.end()) return std::nullopt;
     Fault& f = it->second;
@@ -23,10 +33,6 @@ std::optional<int32_t> FaultPlan::count(std::map<std::string, Fault>& faults, co
     if (f.nth == 0 || f.calls == f.nth) return f.code;
     return std::nullopt;
 }
-
-std::optional<int32_t> FaultPlan::onCall(const std::string& operation) { return count(operations_, operation); }
-
-std::optional<int32_t> FaultPlan::onAcquire(const std::string& suiteName) { return count(refusedSuites_, suiteName); }
 
 int FaultPlan::callCount(const std::string& operation) const {
     auto it = operations_.find(operation);

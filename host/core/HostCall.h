@@ -2,10 +2,14 @@
 // run the body, record the call in the trace.
 //
 //   AIErr HOSTAPI getArtType(AIArtHandle art, int16_t* type) {
-//       return hostCall("AI Art Suite", "GetArtType", {arg(art)}, [&] {
+//       return hostCall("AI Art Suite", "GetArtType", {art}, [&] {
 //           ...; return kNoErr;
 //       });
 //   }
+//
+// The arguments (TraceArg.h) are made into text only while the trace keeps
+// calls, and the fault plan is asked only while it holds a fault: with the
+// trace off and no fault planned a call costs its body and a count.
 //
 // An operation that must still write its out-arguments when the fault plan
 // makes it fail (AllocateBlock writes null, ...) passes an onFault action,
@@ -21,9 +25,9 @@
 
 #include "host/core/HostErrors.h"
 #include "host/core/HostState.h"
+#include "host/core/TraceArg.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <new>
 #include <string>
@@ -32,18 +36,6 @@
 #include <vector>
 
 namespace dedover::host {
-
-inline std::string arg(const void* handle) {
-    if (!handle) return "null";
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%p", handle);
-    return buf;
-}
-inline std::string arg(const char* text) { return text ? std::string("\"") + text + "\"" : "null"; }
-inline std::string arg(int32_t value) { return std::to_string(value); }
-inline std::string arg(int16_t value) { return std::to_string(value); }
-inline std::string arg(uint32_t value) { return std::to_string(value); }
-inline std::string arg(double value) { return std::to_string(value); }
 
 namespace detail {
 // An exception from inside the host, recorded as a violation of `operation`.
@@ -61,19 +53,25 @@ inline void runBeforeCall(HostState& host, const char* operation) {
         host.reportViolation(std::string(operation) + ": the beforeCall hook threw");
     }
 }
+
+// The arguments' text when the trace keeps calls, taken before the body runs
+// (a body may write to what an argument points to).
+inline std::vector<std::string> traceText(const HostState& host, TraceArgs args) {
+    return host.trace.recording() ? textOf(args) : std::vector<std::string>{};
+}
 }  // namespace detail
 
 template <class Body, class OnFault>
-AIErr hostCall(const char* suite, const char* operation, std::vector<std::string> args, Body&& body,
-               OnFault&& onFault) {
+AIErr hostCall(const char* suite, const char* operation, TraceArgs args, Body&& body, OnFault&& onFault) {
     HostState& host = HostState::current();
+    std::vector<std::string> text = detail::traceText(host, args);
     if (auto code = host.faults.onCall(operation)) {
         try {
             onFault(*code);
         } catch (const std::exception& e) {
             detail::reportHostFailure(host, operation, e);
         }
-        host.trace.record({suite, operation, std::move(args), *code});
+        host.trace.record(suite, operation, std::move(text), *code);
         return *code;
     }
     detail::runBeforeCall(host, operation);
@@ -86,20 +84,21 @@ AIErr hostCall(const char* suite, const char* operation, std::vector<std::string
         detail::reportHostFailure(host, operation, e);
         result = kHostFaultErr;
     }
-    host.trace.record({suite, operation, std::move(args), result});
+    host.trace.record(suite, operation, std::move(text), result);
     return result;
 }
 
 template <class Body>
-AIErr hostCall(const char* suite, const char* operation, std::vector<std::string> args, Body&& body) {
-    return hostCall(suite, operation, std::move(args), std::forward<Body>(body), [](AIErr) {});
+AIErr hostCall(const char* suite, const char* operation, TraceArgs args, Body&& body) {
+    return hostCall(suite, operation, args, std::forward<Body>(body), [](AIErr) {});
 }
 
 // The trace records an integral result (IsEqual's boolean, Modal's item id)
 // as it is, anything else as 0.
 template <class Body>
-auto tracedCall(const char* suite, const char* operation, std::vector<std::string> args, Body&& body) {
+auto tracedCall(const char* suite, const char* operation, TraceArgs args, Body&& body) {
     HostState& host = HostState::current();
+    std::vector<std::string> text = detail::traceText(host, args);
     detail::runBeforeCall(host, operation);
     using Result = decltype(body());
     if constexpr (std::is_void_v<Result>) {
@@ -108,7 +107,7 @@ auto tracedCall(const char* suite, const char* operation, std::vector<std::strin
         } catch (const std::exception& e) {
             detail::reportHostFailure(host, operation, e);
         }
-        host.trace.record({suite, operation, std::move(args), 0});
+        host.trace.record(suite, operation, std::move(text), 0);
     } else {
         Result result{};
         try {
@@ -118,7 +117,7 @@ auto tracedCall(const char* suite, const char* operation, std::vector<std::strin
         }
         int32_t traced = 0;
         if constexpr (std::is_integral_v<Result>) traced = static_cast<int32_t>(result);
-        host.trace.record({suite, operation, std::move(args), traced});
+        host.trace.record(suite, operation, std::move(text), traced);
         return result;
     }
 }

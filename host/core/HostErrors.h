@@ -12,6 +12,8 @@ namespace dedover::host {
 constexpr AIErr kSuiteNotFoundErr = AI_FOURCC('S', '!', 'N', 'D');
 // ReleaseSuite: nothing is held under that name and version.
 constexpr AIErr kSuiteNotHeldErr = AI_FOURCC('S', '!', 'H', 'D');
+// A call through a suite table the plug-in had already released.
+constexpr AIErr kSuiteReleasedErr = AI_FOURCC('S', '!', 'R', 'L');
 // A handle argument is null or not one the host handed out.
 constexpr AIErr kBadHandleErr = AI_FOURCC('H', '!', 'B', 'D');
 // An out-pointer or another argument is null or out of range.

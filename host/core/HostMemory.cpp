@@ -1,5 +1,7 @@
 #include "host/core/HostMemory.h"
 
+#include "host/core/GuardPages.h"
+
 #include <cstring>
 
 namespace dedover::host {
@@ -13,14 +15,43 @@ std::unique_ptr<unsigned char[]> freshBytes(std::size_t size) {
 }
 }  // namespace
 
-void* HostMemory::allocateBlock(uint32_t size, std::string name) {
+HostMemory::~HostMemory() {
+    for (auto& [address, block] : blocks_)
+        if (block.guardedBytes) {
+            pages::forget(address);
+            pages::unmap(const_cast<void*>(address), block.guardedBytes);
+        }
+    for (const FreedPages& freed : freedPages_) {
+        pages::forget(freed.address);
+        pages::unmap(freed.address, freed.bytes);
+    }
+}
+
+void* HostMemory::allocateBlock(uint32_t size, std::string name, bool guarded) {
+    if (guarded) {
+        const std::size_t bytes = pages::roundUp(size);
+        void* address = pages::map(bytes);
+        std::memset(address, kFreshByte, bytes);
+        blocks_.emplace(address, Block{nullptr, std::move(name), bytes});
+        return address;
+    }
     Block block{freshBytes(size), std::move(name)};
     void* address = block.data.get();
     blocks_.emplace(address, std::move(block));
     return address;
 }
 
-bool HostMemory::freeBlock(void* block) { return blocks_.erase(block) != 0; }
+bool HostMemory::freeBlock(void* block) {
+    auto it = blocks_.find(block);
+    if (it == blocks_.end()) return false;
+    if (it->second.guardedBytes) {
+        pages::protect(block, it->second.guardedBytes, pages::Access::None);
+        pages::name(block, it->second.guardedBytes, "the freed SP block \"" + it->second.name + "\"");
+        freedPages_.push_back({block, it->second.guardedBytes});
+    }
+    blocks_.erase(it);
+    return true;
+}
 
 std::string HostMemory::blockName(const void* block) const {
     auto it = blocks_.find(block);
@@ -37,10 +68,16 @@ AIMdMemoryHandle HostMemory::newHandle(std::size_t size) {
     return handle;
 }
 
-AIMdMemoryHandle HostMemory::newHandle(const void* data, std::size_t size) {
+AIMdMemoryHandle HostMemory::newHandle(const void* data, std::size_t size, bool matchList) {
     AIMdMemoryHandle handle = newHandle(size);
     if (size) std::memcpy(*handle, data, size);
+    handles_.find(handle)->second->matchList = matchList;
     return handle;
+}
+
+bool HostMemory::isMatchList(AIMdMemoryHandle handle) const {
+    auto it = handles_.find(handle);
+    return it != handles_.end() && it->second->matchList;
 }
 
 bool HostMemory::disposeHandle(AIMdMemoryHandle handle) { return handles_.erase(handle) != 0; }

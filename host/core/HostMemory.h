@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace dedover::host {
 
@@ -25,8 +26,13 @@ public:
     HostMemory(const HostMemory&) = delete;
     HostMemory& operator=(const HostMemory&) = delete;
 
+    ~HostMemory();
+
     // --- SP blocks
-    void* allocateBlock(uint32_t size, std::string name);
+    // A guarded block has pages of its own; once freed, they stay mapped
+    // with no access until the HostMemory goes away, so that a touch of the
+    // freed block faults.
+    void* allocateBlock(uint32_t size, std::string name, bool guarded = false);
     // False when `block` is not a live block (nothing is freed then).
     bool freeBlock(void* block);
     bool isBlock(const void* block) const { return blocks_.count(block) != 0; }
@@ -35,8 +41,10 @@ public:
 
     // --- MdMemory handles
     AIMdMemoryHandle newHandle(std::size_t size);
-    // A handle whose block is a copy of `size` bytes at `data`.
-    AIMdMemoryHandle newHandle(const void* data, std::size_t size);
+    // A handle whose block is a copy of `size` bytes at `data`; a match list
+    // when `matchList` says so (counted apart in the host's ledger).
+    AIMdMemoryHandle newHandle(const void* data, std::size_t size, bool matchList = false);
+    bool isMatchList(AIMdMemoryHandle handle) const;
     // False when `handle` is not a live handle (nothing is freed then).
     bool disposeHandle(AIMdMemoryHandle handle);
     bool isHandle(AIMdMemoryHandle handle) const { return handles_.count(handle) != 0; }
@@ -50,17 +58,24 @@ public:
 
 private:
     struct Block {
-        std::unique_ptr<unsigned char[]> data;
+        std::unique_ptr<unsigned char[]> data;  // null for a guarded block
         std::string name;
+        std::size_t guardedBytes = 0;           // the pages of a guarded block
+    };
+    struct FreedPages {
+        void* address;
+        std::size_t bytes;
     };
     struct HandleRecord {
         void* master = nullptr;  // what the handle points to
         std::unique_ptr<unsigned char[]> data;
         std::size_t size = 0;
         bool adopted = false;
+        bool matchList = false;
     };
 
     std::map<const void*, Block> blocks_;
+    std::vector<FreedPages> freedPages_;
     std::map<AIMdMemoryHandle, std::unique_ptr<HandleRecord>> handles_;
 };
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,26 @@ class FilterMenu;
 class ResourceSource;
 class DialogBackend;
 
-// What the plug-in holds of the host right now.
+class IconStore;
+class ModalDialog;
+namespace suites {
+class SuiteLoans;
+}
+
+// The ledger of everything the host lends the plug-in, one count per kind:
+// what the plug-in holds right now.
 struct Holdings {
     std::map<std::string, int> suites;  // suite name -> holds not yet released
     int blocks = 0;                     // SP Blocks allocated, not freed
-    int memoryHandles = 0;              // MdMemory handles (match lists included) not disposed,
+    int memoryHandles = 0;              // MdMemory handles not disposed (match lists not included),
                                         // less those the host keeps (a filter's parameter block)
+    int matchLists = 0;                 // match lists handed out, not disposed
+    int icons = 0;                      // ADM icons made, not destroyed
+    int dialogs = 0;                    // modal dialogs open (only while Modal runs)
 
     int suitesHeld() const;
+    // Nothing at all is held.
+    bool empty() const;
 };
 
 struct HostState {
@@ -37,9 +50,28 @@ struct HostState {
     HostMemory memory;
 
     // Things the plug-in did that break the host's rules (disposing a handle
-    // twice, releasing a suite it does not hold, passing an unknown handle).
-    // The host answers such a call with an error code and goes on.
+    // twice, releasing a suite it does not hold, passing an unknown handle,
+    // calling through a released suite table). Each entry names the call:
+    // "Operation: why". The host answers such a call with one of its own
+    // codes (HostErrors.h) and goes on.
     std::vector<std::string> violations;
+
+    // The suite tables lent to the plug-in, one per acquisition (see SuiteLoans.h).
+    std::shared_ptr<suites::SuiteLoans> loans;
+    // Icons made with ADM Icon, until destroyed.
+    std::shared_ptr<IconStore> icons;
+    // Dialogs open now, innermost last (a notify procedure may run another Modal).
+    std::vector<ModalDialog*> openDialogs;
+
+    // Guard pages: suite tables live on read-only pages and a freed SP block
+    // stays mapped with no access, so that a write into a table or a touch of
+    // freed memory faults at once. Off by default (each table and block then
+    // takes pages of its own); the validator turns it on.
+    bool guardPages = false;
+
+    // Suites offered at another version than the one the interface names:
+    // suite name -> the only version the host has of it.
+    std::map<std::string, int32_t> offeredVersions;
 
     SPPluginRef plugin = nullptr;          // the reference the host gave the plug-in
     std::string modulePath;                // the plug-in module's file
@@ -65,6 +97,10 @@ struct HostState {
     // a test can re-enter the plug-in from here to make nested requests.
     std::function<void(const std::string& operation)> beforeCall;
 
+    // The one way a misuse is recorded: `operation` is the call, `why` what was wrong.
+    void violation(const std::string& operation, const std::string& why) {
+        violations.push_back(operation + ": " + why);
+    }
     void reportViolation(std::string what) { violations.push_back(std::move(what)); }
 
     static HostState& current();

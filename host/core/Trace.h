@@ -17,9 +17,10 @@ struct TraceEntry {
 
 class Trace {
 public:
-    void record(TraceEntry entry) {
+    // Counts a call, and keeps it while recording.
+    void record(const char* suite, const char* operation, std::vector<std::string> args, int32_t result) {
         ++calls_;
-        if (recording_) entries_.push_back(std::move(entry));
+        if (recording_) entries_.push_back({suite, operation, std::move(args), result});
     }
     const std::vector<TraceEntry>& entries() const { return entries_; }
     void clear() { entries_.clear(); }

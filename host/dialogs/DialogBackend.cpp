@@ -7,8 +7,8 @@ namespace dedover::host {
 
 void DialogBackend::reportViolation(const ModalDialog& dialog, const std::string& violation) {
     if (HostState* host = HostState::currentOrNull())
-        host->reportViolation("dialog \"" + dialog.name() + "\" (template " + std::to_string(dialog.templateId()) +
-                              "): " + violation);
+        host->violation("Modal",
+                        "\"" + dialog.name() + "\" (template " + std::to_string(dialog.templateId()) + "): " + violation);
 }
 
 }  // namespace dedover::host

@@ -17,8 +17,9 @@ class DialogBackend {
 public:
     virtual ~DialogBackend() = default;
 
-    // The id Modal returns for a dialog the host had to close.
-    static constexpr int32_t kClosedByHost = -1;
+    // The id Modal returns for a dialog the host had to close; apart from
+    // kModalFailed (-1, no dialog could be shown), so that the two can be told apart.
+    static constexpr int32_t kClosedByHost = -2;
 
     // Shows the dialog and runs it until it is closed (ModalDialog::isClosed);
     // returns the id of the item that closed it, which Modal returns.

@@ -25,7 +25,7 @@ int32_t runModalDialog(HostState& host, SPPluginRef plugin, const char* name, in
     // Records why no dialog was shown, in the transcript and as a violation.
     auto fail = [&](const std::string& why) {
         backend.failed(templateId, dialogName, why);
-        host.reportViolation("Modal \"" + dialogName + "\" (template " + std::to_string(templateId) + "): " + why);
+        host.violation("Modal", "\"" + dialogName + "\" (template " + std::to_string(templateId) + "): " + why);
         return kModalFailed;
     };
     try {
@@ -34,7 +34,7 @@ int32_t runModalDialog(HostState& host, SPPluginRef plugin, const char* name, in
         if (host.resources && templateId >= 0 && templateId <= 0xFFFF)
             layout = host.resources->dialog(static_cast<uint32_t>(templateId));
         if (!layout) return fail("no dialog template " + std::to_string(templateId) + " in the plug-in's resources");
-        ModalDialog dialog(plugin, dialogName, templateId, std::move(*layout), userData);
+        ModalDialog dialog(host, plugin, dialogName, templateId, std::move(*layout), userData);
         dialog.setBackend(&backend);
         if (initProc) {
             const AIErr err = initProc(dialog.ref());

@@ -1,31 +1,26 @@
 #include "host/dialogs/Icons.h"
 
-#include <map>
-#include <memory>
+#include "host/core/HostState.h"
 
-namespace dedover::host::icons {
+namespace dedover::host {
 
-namespace {
-std::map<ADMIconRef, std::unique_ptr<Icon>>& live() {
-    static std::map<ADMIconRef, std::unique_ptr<Icon>> icons;
-    return icons;
-}
-}  // namespace
-
-ADMIconRef add(Bitmap bitmap) {
+ADMIconRef IconStore::add(Bitmap bitmap) {
     auto icon = std::make_unique<Icon>(std::move(bitmap));
     ADMIconRef ref = icon->ref();
-    live()[ref] = std::move(icon);
+    live_[ref] = std::move(icon);
     return ref;
 }
 
-Icon* find(ADMIconRef ref) {
-    auto it = live().find(ref);
-    return it == live().end() ? nullptr : it->second.get();
+Icon* IconStore::find(ADMIconRef ref) {
+    auto it = live_.find(ref);
+    return it == live_.end() ? nullptr : it->second.get();
 }
 
-bool destroy(ADMIconRef ref) { return live().erase(ref) > 0; }
+bool IconStore::destroy(ADMIconRef ref) { return live_.erase(ref) > 0; }
 
-std::size_t liveCount() { return live().size(); }
+IconStore& IconStore::of(HostState& host) {
+    if (!host.icons) host.icons = std::make_shared<IconStore>();
+    return *host.icons;
+}
 
-}  // namespace dedover::host::icons
+}  // namespace dedover::host

@@ -1,18 +1,11 @@
 #include "host/dialogs/ModalDialog.h"
 
+#include "host/core/HostState.h"
 #include "host/dialogs/DialogBackend.h"
 
 #include <algorithm>
 
 namespace dedover::host {
-
-namespace {
-// Dialogs open right now, innermost last (a notify procedure may run another Modal).
-std::vector<ModalDialog*>& openDialogs() {
-    static std::vector<ModalDialog*> open;
-    return open;
-}
-}  // namespace
 
 // --- DialogItem --------------------------------------------------------------
 
@@ -21,9 +14,9 @@ DialogItem::DialogItem(ModalDialog& owner, const DialogItemTemplate& layout) : o
     else text_ = layout_.text.text;
 }
 
-DialogItem* DialogItem::fromRef(ADMItemRef ref) {
+DialogItem* DialogItem::fromRef(const HostState& host, ADMItemRef ref) {
     if (!ref) return nullptr;
-    for (ModalDialog* d : openDialogs())
+    for (ModalDialog* d : host.openDialogs)
         for (const auto& item : d->items())
             if (item->ref() == ref) return item.get();
     return nullptr;
@@ -59,21 +52,24 @@ void DialogItem::defaultNotify() {
 
 // --- ModalDialog -------------------------------------------------------------
 
-ModalDialog::ModalDialog(SPPluginRef plugin, std::string name, int32_t templateId, DialogTemplate layout,
-                         ADMUserData userData)
-    : plugin_(plugin), name_(std::move(name)), templateId_(templateId), layout_(std::move(layout)), userData_(userData) {
+ModalDialog::ModalDialog(HostState& host, SPPluginRef plugin, std::string name, int32_t templateId,
+                         DialogTemplate layout, ADMUserData userData)
+    : host_(host),
+      plugin_(plugin), name_(std::move(name)), templateId_(templateId), layout_(std::move(layout)), userData_(userData) {
     for (const auto& item : layout_.items) items_.push_back(std::make_unique<DialogItem>(*this, item));
-    openDialogs().push_back(this);
+    host_.openDialogs.push_back(this);
+    ++host_.holdings.dialogs;
 }
 
 ModalDialog::~ModalDialog() {
-    auto& open = openDialogs();
+    auto& open = host_.openDialogs;
     open.erase(std::remove(open.begin(), open.end(), this), open.end());
+    --host_.holdings.dialogs;
 }
 
-ModalDialog* ModalDialog::fromRef(ADMDialogRef ref) {
+ModalDialog* ModalDialog::fromRef(const HostState& host, ADMDialogRef ref) {
     if (!ref) return nullptr;
-    for (ModalDialog* d : openDialogs())
+    for (ModalDialog* d : host.openDialogs)
         if (d->ref() == ref) return d;
     return nullptr;
 }

@@ -17,14 +17,15 @@ namespace dedover::host {
 
 class DialogBackend;
 class ModalDialog;
+struct HostState;
 
 class DialogItem {
 public:
     DialogItem(ModalDialog& owner, const DialogItemTemplate& layout);
 
     ADMItemRef ref() { return reinterpret_cast<ADMItemRef>(this); }
-    // The open dialog's item behind `ref`, or null.
-    static DialogItem* fromRef(ADMItemRef ref);
+    // The item behind `ref` of a dialog open in `host`, or null.
+    static DialogItem* fromRef(const HostState& host, ADMItemRef ref);
 
     ModalDialog& dialog() const { return owner_; }
     const DialogItemTemplate& layout() const { return layout_; }
@@ -59,14 +60,17 @@ private:
 
 class ModalDialog {
 public:
-    ModalDialog(SPPluginRef plugin, std::string name, int32_t templateId, DialogTemplate layout, ADMUserData userData);
+    // Open from construction to destruction: listed in host.openDialogs and
+    // counted in the host's ledger meanwhile.
+    ModalDialog(HostState& host, SPPluginRef plugin, std::string name, int32_t templateId, DialogTemplate layout,
+                ADMUserData userData);
     ~ModalDialog();
     ModalDialog(const ModalDialog&) = delete;
     ModalDialog& operator=(const ModalDialog&) = delete;
 
     ADMDialogRef ref() { return reinterpret_cast<ADMDialogRef>(this); }
-    // The open dialog behind `ref`, or null.
-    static ModalDialog* fromRef(ADMDialogRef ref);
+    // The dialog behind `ref` open in `host`, or null.
+    static ModalDialog* fromRef(const HostState& host, ADMDialogRef ref);
 
     SPPluginRef plugin() const { return plugin_; }
     const std::string& name() const { return name_; }
@@ -88,6 +92,7 @@ public:
     std::optional<int32_t> closedBy() const { return closedBy_; }
 
 private:
+    HostState& host_;
     SPPluginRef plugin_;
     std::string name_;
     int32_t templateId_;

@@ -1,6 +1,44 @@
 #include "host/document/Document.h"
 
+#include <atomic>
+#include <stdexcept>
+
 namespace dedover::host {
+
+namespace {
+
+// A handle's bits, from the lowest: the slot number plus one, a bit set for
+// layers, and the document's generation in what is left (31 bits, 7 where
+// handles are 32 bits wide: a handle of a document closed that many
+// documents ago could be taken for one of the current document's).
+constexpr int kSlotBits = sizeof(uintptr_t) >= 8 ? 32 : 24;
+constexpr uintptr_t kSlotMask = (uintptr_t{1} << kSlotBits) - 1;
+constexpr uintptr_t kLayerBit = uintptr_t{1} << kSlotBits;
+constexpr int kGenerationShift = kSlotBits + 1;
+constexpr uintptr_t kGenerationMask = (uintptr_t{1} << (sizeof(uintptr_t) * 8 - kGenerationShift)) - 1;
+
+uintptr_t nextGeneration() {
+    static std::atomic<uintptr_t> counter{0};
+    uintptr_t generation = 0;
+    while (generation == 0) generation = ++counter & kGenerationMask;
+    return generation;
+}
+
+uintptr_t encode(uintptr_t generation, bool layer, std::size_t slot) {
+    if (slot >= kSlotMask) throw std::length_error("the document holds more objects than handles can name");
+    return (generation << kGenerationShift) | (layer ? kLayerBit : 0) | (slot + 1);
+}
+
+// The slot a handle of this generation names (plus one), or 0.
+uintptr_t slotOf(const void* handle, uintptr_t generation, bool layer) {
+    const auto bits = reinterpret_cast<uintptr_t>(handle);
+    if ((bits >> kGenerationShift) != generation || ((bits & kLayerBit) != 0) != layer) return 0;
+    return bits & kSlotMask;
+}
+
+}  // namespace
+
+Document::Document() : generation_(nextGeneration()) {}
 
 const char* artTypeName(ArtType type) {
     switch (type) {
@@ -16,6 +54,8 @@ const char* artTypeName(ArtType type) {
 }
 
 Layer& Document::addLayer(std::string name, bool editable, bool visible) {
+    const auto layerHandle = reinterpret_cast<AILayerHandle>(encode(generation_, true, layers_.size()));
+    const auto rootHandle = reinterpret_cast<AIArtHandle>(encode(generation_, false, artTable_.size()));
     Layer& layer = layerStore_.emplace_back();
     layer.name = std::move(name);
     layer.editable = editable;
@@ -26,22 +66,25 @@ Layer& Document::addLayer(std::string name, bool editable, bool visible) {
     root.locator = "layer:" + layer.name;
     root.layer = &layer;
     layer.root = &root;
+    layer.handle = layerHandle;
+    root.handle = rootHandle;
     layers_.push_back(&layer);
-    layerSet_.insert(&layer);
-    artSet_.insert(&root);
+    artTable_.push_back(&root);
     return layer;
 }
 
 Art& Document::addArt(Art& parent, ArtType type, std::string locator) {
+    const auto handle = reinterpret_cast<AIArtHandle>(encode(generation_, false, artTable_.size()));
     Art& art = artStore_.emplace_back(&arena_);
     art.serial = static_cast<uint32_t>(artStore_.size() - 1);
+    art.handle = handle;
     art.type = type;
     art.locator = std::move(locator);
     art.layer = parent.layer;
     art.parent = &parent;
     if (!parent.children.empty()) parent.children.back()->nextSibling = &art;
     parent.children.push_back(&art);
-    artSet_.insert(&art);
+    artTable_.push_back(&art);
     return art;
 }
 
@@ -96,13 +139,13 @@ Art* Document::find(const std::string& locator) const {
 }
 
 Art* Document::art(AIArtHandle handle) const {
-    auto* art = reinterpret_cast<const Art*>(handle);
-    return artSet_.count(art) ? const_cast<Art*>(art) : nullptr;
+    const uintptr_t slot = slotOf(handle, generation_, false);
+    return slot != 0 && slot <= artTable_.size() ? artTable_[slot - 1] : nullptr;
 }
 
 Layer* Document::layer(AILayerHandle handle) const {
-    auto* layer = reinterpret_cast<const Layer*>(handle);
-    return layerSet_.count(layer) ? const_cast<Layer*>(layer) : nullptr;
+    const uintptr_t slot = slotOf(handle, generation_, true);
+    return slot != 0 && slot <= layers_.size() ? layers_[slot - 1] : nullptr;
 }
 
 void Document::setRepeatEntries(ArtType type, int times) { repeats_[type] = times < 0 ? 0 : times; }

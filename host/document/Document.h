@@ -1,6 +1,9 @@
 // The host's in-memory document: layers, each with a root group, holding a
-// tree of art objects. Art handles and layer handles given to the plug-in are
-// the addresses of these records.
+// tree of art objects. The art and layer handles given to the plug-in name a
+// slot of the document's handle table and the document's generation (a
+// number no other live document has), so that looking one up costs an index
+// and a comparison, and a handle of another document, of one closed since,
+// or of a layer where an object is wanted, is refused.
 #pragma once
 
 #include "HostInterface.h"
@@ -11,7 +14,6 @@
 #include <memory>
 #include <memory_resource>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace dedover::host {
@@ -63,6 +65,7 @@ struct Art {
     Art* parent = nullptr;    // null for a layer's root group
     std::pmr::vector<Art*> children;  // in paint order; owned by the Document
     Art* nextSibling = nullptr;  // the next child of the same parent; null for the last one
+    AIArtHandle handle = nullptr;  // what the plug-in is given for it
 
     bool selected() const { return (userAttrs & kArtSelected) != 0; }
     bool locked() const { return (userAttrs & kArtLocked) != 0; }
@@ -74,13 +77,14 @@ struct Layer {
     bool editable = true;
     bool visible = true;
     Art* root = nullptr;  // a group whose parent is none
+    AILayerHandle handle = nullptr;  // what the plug-in is given for it
 };
 
 // Owns every layer and art object. Objects live in stable storage (no
 // recursion on destruction), so documents nested any depth are safe.
 class Document {
 public:
-    Document() = default;
+    Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
@@ -88,6 +92,8 @@ public:
     Layer& addLayer(std::string name, bool editable = true, bool visible = true);
 
     // Adds a new object as the last child of parent, on parent's layer.
+    // Throws std::length_error past the handle table's room (4,294,967,294
+    // objects, 16,777,214 where handles are 32 bits wide).
     Art& addArt(Art& parent, ArtType type, std::string locator = {});
 
     const std::vector<Layer*>& layers() const { return layers_; }
@@ -116,10 +122,8 @@ public:
 
     // Handles as the plug-in sees them, and back. The reverse lookups give
     // null for a handle that is not an object (or layer) of this document.
-    static AIArtHandle handle(const Art* art) { return reinterpret_cast<AIArtHandle>(const_cast<Art*>(art)); }
-    static AILayerHandle handle(const Layer* layer) {
-        return reinterpret_cast<AILayerHandle>(const_cast<Layer*>(layer));
-    }
+    static AIArtHandle handle(const Art* art) { return art->handle; }
+    static AILayerHandle handle(const Layer* layer) { return layer->handle; }
     Art* art(AIArtHandle handle) const;
     Layer* layer(AILayerHandle handle) const;
 
@@ -136,9 +140,9 @@ private:
     std::pmr::monotonic_buffer_resource arena_;
     StableStore<Layer> layerStore_;
     StableStore<Art> artStore_;
-    std::vector<Layer*> layers_;
-    std::unordered_set<const Art*> artSet_;
-    std::unordered_set<const Layer*> layerSet_;
+    std::vector<Layer*> layers_;  // also the layers' handle table
+    std::vector<Art*> artTable_;  // the objects' handle table
+    uintptr_t generation_;
     std::map<ArtType, int> repeats_;
     std::shared_ptr<const ArtNamer> namer_;
 };

@@ -17,6 +17,9 @@ std::string Leftovers::describe() const {
     for (const auto& [name, holds] : suites) out << "suite \"" << name << "\" held " << holds << " time(s)\n";
     if (blocks) out << blocks << " SP block(s) not freed\n";
     if (memoryHandles) out << memoryHandles << " memory handle(s) not disposed\n";
+    if (matchLists) out << matchLists << " match list(s) not disposed\n";
+    if (icons) out << icons << " icon(s) not destroyed\n";
+    if (dialogs) out << dialogs << " dialog(s) still open\n";
     for (const auto& v : violations) out << "violation: " << v << "\n";
     return out.str();
 }
@@ -105,9 +108,25 @@ AIErr PluginSession::send(const char* caller, const char* selector, void* messag
     return result;
 }
 
+namespace {
+// The fields of the message head the plug-in may read but not write (it
+// writes only `globals`); a write is recorded as a violation of PluginMain.
+void checkHead(HostState& host, const char* selector, const SPMessageData& sent, const SPMessageData& now) {
+    auto wrote = [&](const char* field) {
+        host.violation("PluginMain", std::string("\"") + (selector ? selector : "") + "\" wrote the message's " + field +
+                                         " field");
+    };
+    if (now.SPCheck != sent.SPCheck) wrote("SPCheck");
+    if (now.self != sent.self) wrote("self");
+    if (now.basic != sent.basic) wrote("basic");
+}
+}  // namespace
+
 template <class Message>
 AIErr PluginSession::request(const char* caller, const char* selector, Message& message) {
+    const SPMessageData sent = message.d;
     const AIErr result = send(caller, selector, &message);
+    checkHead(host_, selector, sent, message.d);
     globals_ = message.d.globals;
     return result;
 }
@@ -130,6 +149,8 @@ AIErr PluginSession::shutdown() {
 AIErr PluginSession::getParameters(AIFilterHandle filter, AIFilterParameters& params) {
     AIFilterMessage m{messageHead(), filter, params};
     const AIErr result = request(kCallerAIFilter, kSelectorAIGetFilterParameters, m);
+    if (m.filter != filter)
+        host_.violation("PluginMain", "\"AI Get Parameters\" wrote the message's filter field");
     params = m.parameters;
     if (params && host_.memory.isHandle(params) && !host_.memory.isAdopted(params)) {
         host_.memory.adopt(params);
@@ -140,7 +161,10 @@ AIErr PluginSession::getParameters(AIFilterHandle filter, AIFilterParameters& pa
 
 AIErr PluginSession::go(AIFilterHandle filter, AIFilterParameters params) {
     AIFilterMessage m{messageHead(), filter, params};
-    return request(kCallerAIFilter, kSelectorAIGoFilter, m);
+    const AIErr result = request(kCallerAIFilter, kSelectorAIGoFilter, m);
+    if (m.filter != filter) host_.violation("PluginMain", "\"AI Go\" wrote the message's filter field");
+    if (m.parameters != params) host_.violation("PluginMain", "\"AI Go\" wrote the message's parameters field");
+    return result;
 }
 
 AIErr PluginSession::runFilter(FilterEntry& filter) {
@@ -182,6 +206,9 @@ Leftovers PluginSession::leftovers() const {
         if (holds) out.suites[name] = holds;
     out.blocks = host_.holdings.blocks;
     out.memoryHandles = host_.holdings.memoryHandles;
+    out.matchLists = host_.holdings.matchLists;
+    out.icons = host_.holdings.icons;
+    out.dialogs = host_.holdings.dialogs;
     out.violations = host_.violations;
     return out;
 }

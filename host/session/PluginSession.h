@@ -42,14 +42,21 @@ struct RequestRecord {
     int depth = 0;               // 0: sent by the host itself; 1 and more: sent while another request was out
 };
 
-// What the plug-in still holds of the host, and what it did wrong.
+// What the plug-in still holds of the host (the host's ledger, Holdings),
+// and what it did wrong.
 struct Leftovers {
     std::map<std::string, int> suites;  // suite -> holds not released
     int blocks = 0;
-    int memoryHandles = 0;
+    int memoryHandles = 0;  // match lists not included
+    int matchLists = 0;
+    int icons = 0;
+    int dialogs = 0;
     std::vector<std::string> violations;
 
-    bool empty() const { return suites.empty() && blocks == 0 && memoryHandles == 0 && violations.empty(); }
+    bool empty() const {
+        return suites.empty() && blocks == 0 && memoryHandles == 0 && matchLists == 0 && icons == 0 && dialogs == 0 &&
+               violations.empty();
+    }
     // One line per item; "" when empty.
     std::string describe() const;
 };
@@ -67,6 +74,7 @@ public:
 
     // --- The host's parts
     HostState& host() { return host_; }
+    const HostState& host() const { return host_; }
     Trace& trace() { return host_.trace; }
     FaultPlan& faults() { return host_.faults; }
     FilterMenu& menu() { return menu_; }

@@ -24,7 +24,7 @@ void copyTerminated(const std::string& text, char* buffer, int32_t size) {
 
 AIErr HOSTAPI getIndexString(SPPluginRef plugin, int32_t listID, int32_t index, char* buffer, int32_t bufferSize) {
     return hostCall(kADMBasicSuite, "GetIndexString",
-                    {arg(plugin), arg(listID), arg(index), arg(static_cast<const void*>(buffer)), arg(bufferSize)},
+                    {plugin, listID, index, static_cast<const void*>(buffer), bufferSize},
                     [&]() -> AIErr {
                         HostState& host = HostState::current();
                         if (!buffer || bufferSize <= 0)
@@ -32,8 +32,8 @@ AIErr HOSTAPI getIndexString(SPPluginRef plugin, int32_t listID, int32_t index, 
                                           "no room for the text (buffer " + arg(static_cast<const void*>(buffer)) +
                                               ", size " + std::to_string(bufferSize) + ")");
                         if (host.plugin && plugin != host.plugin)
-                            return refuse("GetIndexString", kBadParameterErr,
-                                          arg(plugin) + " is not the plug-in's reference");
+                            return refuse("GetIndexString", kBadHandleErr,
+                                          "unknown plug-in reference " + arg(plugin));
                         std::optional<std::string> text;
                         const int64_t id = int64_t{listID} + index;
                         if (host.resources && id >= 0 && id <= 0xFFFF) {

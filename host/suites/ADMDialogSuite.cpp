@@ -7,13 +7,11 @@
 namespace dedover::host::suites {
 namespace {
 
-std::string argProc(ADMDialogInitProc proc) { return arg(reinterpret_cast<const void*>(proc)); }
-
 int32_t HOSTAPI modal(SPPluginRef plugin, const char* name, int32_t dialogID, int32_t style,
                       ADMDialogInitProc initProc, ADMUserData data) {
     // Through hostCall so that a fault plan can stand in for the dialog's answer.
     return hostCall(kADMDialogSuite, "Modal",
-                    {arg(plugin), arg(name), arg(dialogID), arg(style), argProc(initProc), arg(data)},
+                    {plugin, name, dialogID, style, reinterpret_cast<const void*>(initProc), data},
                     [&]() -> int32_t {
                         return runModalDialog(HostState::current(), plugin, name, dialogID, initProc, data);
                     });
@@ -21,14 +19,14 @@ int32_t HOSTAPI modal(SPPluginRef plugin, const char* name, int32_t dialogID, in
 
 // The open dialog behind `dialog`; a non-null reference that is no such dialog is a violation.
 ModalDialog* dialogOf(const char* operation, ADMDialogRef dialog) {
-    ModalDialog* found = ModalDialog::fromRef(dialog);
+    ModalDialog* found = ModalDialog::fromRef(HostState::current(), dialog);
     if (!found && dialog)
         violation(operation, arg(dialog) + " is no open dialog");
     return found;
 }
 
 ADMItemRef HOSTAPI getItem(ADMDialogRef dialog, int32_t itemID) {
-    return tracedCall(kADMDialogSuite, "GetItem", {arg(dialog), arg(itemID)}, [&]() -> ADMItemRef {
+    return tracedCall(kADMDialogSuite, "GetItem", {dialog, itemID}, [&]() -> ADMItemRef {
         ModalDialog* d = dialogOf("GetItem", dialog);
         if (!d) return nullptr;
         DialogItem* item = d->item(itemID);
@@ -37,7 +35,7 @@ ADMItemRef HOSTAPI getItem(ADMDialogRef dialog, int32_t itemID) {
 }
 
 ADMUserData HOSTAPI getUserData(ADMDialogRef dialog) {
-    return tracedCall(kADMDialogSuite, "GetUserData", {arg(dialog)}, [&]() -> ADMUserData {
+    return tracedCall(kADMDialogSuite, "GetUserData", {dialog}, [&]() -> ADMUserData {
         ModalDialog* d = dialogOf("GetUserData", dialog);
         return d ? d->userData() : nullptr;
     });

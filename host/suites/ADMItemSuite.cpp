@@ -10,26 +10,26 @@ namespace {
 
 // The open dialog's item behind `item`; a non-null reference that is no such item is a violation.
 DialogItem* itemOf(const char* operation, ADMItemRef item) {
-    DialogItem* found = DialogItem::fromRef(item);
+    DialogItem* found = DialogItem::fromRef(HostState::current(), item);
     if (!found && item)
         violation(operation, arg(item) + " is no item of an open dialog");
     return found;
 }
 
 void HOSTAPI setNotifyProc(ADMItemRef item, ADMItemNotifyProc notifyProc) {
-    tracedCall(kADMItemSuite, "SetNotifyProc", {arg(item), arg(reinterpret_cast<const void*>(notifyProc))}, [&] {
+    tracedCall(kADMItemSuite, "SetNotifyProc", {item, reinterpret_cast<const void*>(notifyProc)}, [&] {
         if (DialogItem* i = itemOf("SetNotifyProc", item)) i->setNotifyProc(notifyProc);
     });
 }
 
 void HOSTAPI defaultNotify(ADMItemRef item, ADMNotifierRef notifier) {
-    tracedCall(kADMItemSuite, "DefaultNotify", {arg(item), arg(notifier)}, [&] {
+    tracedCall(kADMItemSuite, "DefaultNotify", {item, notifier}, [&] {
         if (DialogItem* i = itemOf("DefaultNotify", item)) i->defaultNotify();
     });
 }
 
 void HOSTAPI setText(ADMItemRef item, const char* text) {
-    tracedCall(kADMItemSuite, "SetText", {arg(item), arg(text)}, [&] {
+    tracedCall(kADMItemSuite, "SetText", {item, text}, [&] {
         if (DialogItem* i = itemOf("SetText", item)) i->setText(text ? text : "");
     });
 }

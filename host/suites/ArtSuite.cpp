@@ -13,13 +13,14 @@ AIErr HOSTAPI getArtType(AIArtHandle art, int16_t* type) {
 }
 
 AIErr HOSTAPI getArtUserAttr(AIArtHandle art, int32_t whichAttr, int32_t* attr) {
+    const TraceArg mask = whichAttr;
     return answerQuery(
         kSuite, "GetArtUserAttr", findArt, art, attr, "attr", [&](const Art& a) { return a.userAttrs & whichAttr; },
-        {arg(whichAttr)});
+        &mask);
 }
 
 AIErr HOSTAPI setArtUserAttr(AIArtHandle art, int32_t whichAttr, int32_t attr) {
-    return hostCall(kSuite, "SetArtUserAttr", {arg(art), arg(whichAttr), arg(attr)}, [&]() -> AIErr {
+    return hostCall(kSuite, "SetArtUserAttr", {art, whichAttr, attr}, [&]() -> AIErr {
         Art* a = nullptr;
         if (AIErr e = findArt("SetArtUserAttr", art, a)) return e;
         a->userAttrs = (a->userAttrs & ~whichAttr) | (attr & whichAttr);

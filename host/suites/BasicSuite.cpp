@@ -1,4 +1,5 @@
 // The basic suite and the registry behind AcquireSuite/ReleaseSuite.
+#include "host/suites/SuiteLoans.h"
 #include "host/suites/SuiteRegistry.h"
 #include "host/suites/SuiteSupport.h"
 #include "host/suites/SuiteTables.h"
@@ -9,23 +10,23 @@ namespace dedover::host::suites {
 
 const std::vector<SuiteEntry>& suiteRegistry() {
     static const std::vector<SuiteEntry> registry = {
-        {kSPBlocksSuite, kSPBlocksSuiteVersion, blocksSuite()},
-        {kSPAccessSuite, kSPAccessSuiteVersion, accessSuite()},
-        {kAIMdMemorySuite, kAIMdMemorySuiteVersion, mdMemorySuite()},
-        {kAIRealMathSuite, kAIRealMathSuiteVersion, realMathSuite()},
-        {kAIArtSuite, kAIArtSuiteVersion, artSuite()},
-        {kAIUserSuite, kAIUserSuiteVersion, userSuite()},
-        {kAIMatchingArtSuite, kAIMatchingArtSuiteVersion, matchingArtSuite()},
-        {kAIPathSuite, kAIPathSuiteVersion, pathSuite()},
-        {kAIPathStyleSuite, kAIPathStyleSuiteVersion, pathStyleSuite()},
-        {kAILayerSuite, kAILayerSuiteVersion, layerSuite()},
-        {kAIRandomSuite, kAIRandomSuiteVersion, randomSuite()},
-        {kAIMenuSuite, kAIMenuSuiteVersion, menuSuite()},
-        {kAIFilterSuite, kAIFilterSuiteVersion, filterSuite()},
-        {kADMBasicSuite, kADMBasicSuiteVersion2, admBasicSuite()},
-        {kADMDialogSuite, kADMDialogSuiteVersion3, admDialogSuite()},
-        {kADMItemSuite, kADMItemSuiteVersion4, admItemSuite()},
-        {kADMIconSuite, kADMIconSuiteVersion1, admIconSuite()},
+        {kSPBlocksSuite, kSPBlocksSuiteVersion, blocksSuite(), sizeof(SPBlocksSuite), poisonedTable<SPBlocksSuite>()},
+        {kSPAccessSuite, kSPAccessSuiteVersion, accessSuite(), sizeof(SPAccessSuite), poisonedTable<SPAccessSuite>()},
+        {kAIMdMemorySuite, kAIMdMemorySuiteVersion, mdMemorySuite(), sizeof(AIMdMemorySuite), poisonedTable<AIMdMemorySuite>()},
+        {kAIRealMathSuite, kAIRealMathSuiteVersion, realMathSuite(), sizeof(AIRealMathSuite), poisonedTable<AIRealMathSuite>()},
+        {kAIArtSuite, kAIArtSuiteVersion, artSuite(), sizeof(AIArtSuite), poisonedTable<AIArtSuite>()},
+        {kAIUserSuite, kAIUserSuiteVersion, userSuite(), sizeof(AIUserSuite), poisonedTable<AIUserSuite>()},
+        {kAIMatchingArtSuite, kAIMatchingArtSuiteVersion, matchingArtSuite(), sizeof(AIMatchingArtSuite), poisonedTable<AIMatchingArtSuite>()},
+        {kAIPathSuite, kAIPathSuiteVersion, pathSuite(), sizeof(AIPathSuite), poisonedTable<AIPathSuite>()},
+        {kAIPathStyleSuite, kAIPathStyleSuiteVersion, pathStyleSuite(), sizeof(AIPathStyleSuite), poisonedTable<AIPathStyleSuite>()},
+        {kAILayerSuite, kAILayerSuiteVersion, layerSuite(), sizeof(AILayerSuite), poisonedTable<AILayerSuite>()},
+        {kAIRandomSuite, kAIRandomSuiteVersion, randomSuite(), sizeof(AIRandomSuite), poisonedTable<AIRandomSuite>()},
+        {kAIMenuSuite, kAIMenuSuiteVersion, menuSuite(), sizeof(AIMenuSuite), poisonedTable<AIMenuSuite>()},
+        {kAIFilterSuite, kAIFilterSuiteVersion, filterSuite(), sizeof(AIFilterSuite), poisonedTable<AIFilterSuite>()},
+        {kADMBasicSuite, kADMBasicSuiteVersion2, admBasicSuite(), sizeof(ADMBasicSuite2), poisonedTable<ADMBasicSuite2>()},
+        {kADMDialogSuite, kADMDialogSuiteVersion3, admDialogSuite(), sizeof(ADMDialogSuite3), poisonedTable<ADMDialogSuite3>()},
+        {kADMItemSuite, kADMItemSuiteVersion4, admItemSuite(), sizeof(ADMItemSuite4), poisonedTable<ADMItemSuite4>()},
+        {kADMIconSuite, kADMIconSuiteVersion1, admIconSuite(), sizeof(ADMIconSuite1), poisonedTable<ADMIconSuite1>()},
     };
     return registry;
 }
@@ -37,9 +38,30 @@ const SuiteEntry* findSuite(const char* name, int32_t version) {
     return nullptr;
 }
 
+const SuiteEntry* findSuiteNamed(const char* name) {
+    if (!name) return nullptr;
+    for (const SuiteEntry& e : suiteRegistry())
+        if (std::strcmp(e.name, name) == 0) return &e;
+    return nullptr;
+}
+
 namespace {
 
 constexpr const char* kSuite = kSPBasicSuite;
+
+SuiteLoans& loansOf(HostState& host) {
+    if (!host.loans) host.loans = std::make_shared<SuiteLoans>(host.guardPages);
+    return *host.loans;
+}
+
+// The suite the host hands out under that name and version: none when the
+// host is set to offer the suite only at another version.
+const SuiteEntry* offered(const HostState& host, const char* name, int32_t version) {
+    const SuiteEntry* entry = findSuite(name, version);
+    if (!entry || host.offeredVersions.empty()) return entry;
+    auto it = host.offeredVersions.find(entry->name);
+    return it == host.offeredVersions.end() || it->second == version ? entry : nullptr;
+}
 
 AIErr HOSTAPI acquireSuite(const char* name, int32_t version, const void** suite) {
     // A refusal (by the fault plan or for want of the suite) clears the
@@ -48,37 +70,40 @@ AIErr HOSTAPI acquireSuite(const char* name, int32_t version, const void** suite
         if (suite && HostState::current().clearSuiteOnRefusal) *suite = nullptr;
         return code;
     };
-    return hostCall(kSuite, "AcquireSuite", {arg(name), arg(version)}, [&]() -> AIErr {
+    return hostCall(kSuite, "AcquireSuite", {name, version}, [&]() -> AIErr {
         if (!name) return nullArgument("AcquireSuite", "name");
         if (!suite) return nullArgument("AcquireSuite", "suite");
         HostState& host = HostState::current();
         if (auto code = host.faults.onAcquire(name)) return refused(*code);
-        const SuiteEntry* entry = findSuite(name, version);
+        const SuiteEntry* entry = offered(host, name, version);
         if (!entry) return refused(kSuiteNotFoundErr);
-        *suite = entry->table;
+        *suite = loansOf(host).lend(*entry);
         ++host.holdings.suites[entry->name];
         return kNoErr;
     }, refused);
 }
 
 AIErr HOSTAPI releaseSuite(const char* name, int32_t version) {
-    return hostCall(kSuite, "ReleaseSuite", {arg(name), arg(version)}, [&]() -> AIErr {
+    return hostCall(kSuite, "ReleaseSuite", {name, version}, [&]() -> AIErr {
         if (!name) return nullArgument("ReleaseSuite", "name");
-        const SuiteEntry* entry = findSuite(name, version);
+        HostState& host = HostState::current();
+        const SuiteEntry* entry = offered(host, name, version);
         if (!entry)
             return refuse("ReleaseSuite", kSuiteNotFoundErr,
                           "no suite \"" + std::string(name) + "\" version " + std::to_string(version));
-        auto& holds = HostState::current().holdings.suites;
+        auto& holds = host.holdings.suites;
         auto it = holds.find(entry->name);
         if (it == holds.end() || it->second <= 0)
             return refuse("ReleaseSuite", kSuiteNotHeldErr, "\"" + std::string(name) + "\" is not held");
         if (--it->second == 0) holds.erase(it);
+        const std::string written = loansOf(host).takeBack(*entry);
+        if (!written.empty()) violation("ReleaseSuite", written);
         return kNoErr;
     });
 }
 
 AIBoolean HOSTAPI isEqual(const char* a, const char* b) {
-    return tracedCall(kSuite, "IsEqual", {arg(a), arg(b)}, [&]() -> AIBoolean {
+    return tracedCall(kSuite, "IsEqual", {a, b}, [&]() -> AIBoolean {
         if (!a || !b) return kAIFalse;
         return std::strcmp(a, b) == 0 ? kAITrue : kAIFalse;
     });

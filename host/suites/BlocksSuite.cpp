@@ -8,10 +8,10 @@ namespace {
 constexpr const char* kSuite = kSPBlocksSuite;
 
 AIErr HOSTAPI allocateBlock(uint32_t size, const char* debugName, void** block) {
-    return hostCall(kSuite, "AllocateBlock", {arg(size), arg(debugName)}, [&]() -> AIErr {
+    return hostCall(kSuite, "AllocateBlock", {size, debugName}, [&]() -> AIErr {
         if (!block) return nullArgument("AllocateBlock", "block");
         HostState& host = HostState::current();
-        *block = host.memory.allocateBlock(size, debugName ? debugName : "");
+        *block = host.memory.allocateBlock(size, debugName ? debugName : "", host.guardPages);
         ++host.holdings.blocks;
         return kNoErr;
     }, [&](AIErr) {
@@ -20,7 +20,7 @@ AIErr HOSTAPI allocateBlock(uint32_t size, const char* debugName, void** block) 
 }
 
 AIErr HOSTAPI freeBlock(void* block) {
-    return hostCall(kSuite, "FreeBlock", {arg(block)}, [&]() -> AIErr {
+    return hostCall(kSuite, "FreeBlock", {block}, [&]() -> AIErr {
         if (!block) return kNoErr;
         HostState& host = HostState::current();
         if (!host.memory.freeBlock(block))

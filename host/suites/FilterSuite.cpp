@@ -12,8 +12,8 @@ AIErr HOSTAPI addFilter(SPPluginRef self, const char* name, PlatformAddFilterDat
                         AIFilterHandle* filter) {
     const bool hasData = data != nullptr;
     return hostCall(kSuite, "AddFilter",
-                    {arg(self), arg(name), hasData ? pascalArg(data->category) : "null",
-                     hasData ? pascalArg(data->title) : "null", arg(options)},
+                    {self, name, hasData ? TraceArg::pascal(data->category) : TraceArg(),
+                     hasData ? TraceArg::pascal(data->title) : TraceArg(), options},
                     [&]() -> AIErr {
                         HostState& host = HostState::current();
                         if (self != host.plugin)

@@ -1,8 +1,7 @@
 // AI Matching Art: match lists of the open document's objects. A list is an
 // MdMemory handle whose block is the array of art handles; the receiver
 // disposes of it with MdMemoryDisposeHandle. Without an open document both
-// answer kNoDocumentErr: the host sent a request it should not have, which
-// is no fault of the plug-in's.
+// answer kNoDocumentErr (see SuiteSupport.h: no fault of the plug-in's).
 #include "host/suites/SuiteSupport.h"
 #include "host/suites/SuiteTables.h"
 
@@ -19,8 +18,8 @@ void handOut(const std::vector<Art*>& objects, AIArtHandle*** matches, int32_t* 
     std::vector<AIArtHandle> handles;
     handles.reserve(objects.size());
     for (Art* a : objects) handles.push_back(Document::handle(a));
-    AIMdMemoryHandle list = host.memory.newHandle(handles.data(), handles.size() * sizeof(AIArtHandle));
-    ++host.holdings.memoryHandles;
+    AIMdMemoryHandle list = host.memory.newHandle(handles.data(), handles.size() * sizeof(AIArtHandle), true);
+    ++host.holdings.matchLists;
     *matches = reinterpret_cast<AIArtHandle**>(list);
     *numMatches = static_cast<int32_t>(handles.size());
 }
@@ -47,11 +46,7 @@ AIErr HOSTAPI getMatchingArt(AIMatchingArtSpec* criteria, int16_t numCriteria, A
         HostState& host = HostState::current();
         return host.document && criteria ? host.document->matching(criteria, numCriteria) : std::vector<Art*>{};
     };
-    std::vector<std::string> args{arg(numCriteria)};
-    for (int i = 0; criteria && i < numCriteria; ++i)
-        args.push_back("{" + std::to_string(criteria[i].type) + "," + std::to_string(criteria[i].whichAttr) + "," +
-                       std::to_string(criteria[i].attr) + "}");
-    return hostCall(kSuite, "GetMatchingArt", std::move(args), [&]() -> AIErr {
+    return hostCall(kSuite, "GetMatchingArt", {numCriteria, TraceArg::criteria(criteria, numCriteria)}, [&]() -> AIErr {
         if (!criteria) return nullArgument("GetMatchingArt", "criteria");
         if (numCriteria < 1) return refuse("GetMatchingArt", kBadParameterErr, "criterion count " + std::to_string(numCriteria));
         if (!matches) return nullArgument("GetMatchingArt", "matches");

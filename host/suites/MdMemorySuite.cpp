@@ -8,7 +8,7 @@ namespace {
 constexpr const char* kSuite = kAIMdMemorySuite;
 
 AIErr HOSTAPI newHandle(uint32_t size, AIMdMemoryHandle* handle) {
-    return hostCall(kSuite, "MdMemoryNewHandle", {arg(size)}, [&]() -> AIErr {
+    return hostCall(kSuite, "MdMemoryNewHandle", {size}, [&]() -> AIErr {
         if (!handle) return nullArgument("MdMemoryNewHandle", "handle");
         HostState& host = HostState::current();
         *handle = host.memory.newHandle(size);
@@ -20,15 +20,16 @@ AIErr HOSTAPI newHandle(uint32_t size, AIMdMemoryHandle* handle) {
 }
 
 AIErr HOSTAPI disposeHandle(AIMdMemoryHandle handle) {
-    return hostCall(kSuite, "MdMemoryDisposeHandle", {arg(handle)}, [&]() -> AIErr {
+    return hostCall(kSuite, "MdMemoryDisposeHandle", {handle}, [&]() -> AIErr {
         HostState& host = HostState::current();
         if (!handle) return refuse("MdMemoryDisposeHandle", kBadHandleErr, "null handle");
         if (!host.memory.isHandle(handle))
             return refuse("MdMemoryDisposeHandle", kBadHandleErr, "not a live handle: " + arg(handle));
         if (host.memory.isAdopted(handle))
             return refuse("MdMemoryDisposeHandle", kBadHandleErr, "the host keeps this handle: " + arg(handle));
+        if (host.memory.isMatchList(handle)) --host.holdings.matchLists;
+        else --host.holdings.memoryHandles;
         host.memory.disposeHandle(handle);
-        --host.holdings.memoryHandles;
         return kNoErr;
     });
 }

@@ -19,8 +19,8 @@ AIErr HOSTAPI updateMenuItemAutomatically(AIMenuItemHandle item, int16_t action,
                                           int32_t ifObjectIsNotInArtwork, int32_t ifObjectIsSelected,
                                           int32_t ifObjectIsNotSelected, int32_t ifIsTrue, int32_t ifIsNotTrue) {
     return hostCall(kSuite, "UpdateMenuItemAutomatically",
-                    {arg(item), arg(action), arg(ifObjectIsInArtwork), arg(ifObjectIsNotInArtwork),
-                     arg(ifObjectIsSelected), arg(ifObjectIsNotSelected), arg(ifIsTrue), arg(ifIsNotTrue)},
+                    {item, action, ifObjectIsInArtwork, ifObjectIsNotInArtwork, ifObjectIsSelected,
+                     ifObjectIsNotSelected, ifIsTrue, ifIsNotTrue},
                     [&]() -> AIErr {
                         MenuItem* i = nullptr;
                         if (AIErr e = findItem("UpdateMenuItemAutomatically", item, i)) return e;
@@ -41,7 +41,7 @@ AIErr HOSTAPI getItemMenuGroup(AIMenuItemHandle item, AIMenuGroup* group) {
 }
 
 AIErr HOSTAPI setMenuGroupOptions(AIMenuGroup group, int32_t options) {
-    return hostCall(kSuite, "SetMenuGroupOptions", {arg(group), arg(options)}, [&]() -> AIErr {
+    return hostCall(kSuite, "SetMenuGroupOptions", {group, options}, [&]() -> AIErr {
         FilterMenu* menu = HostState::current().menu;
         MenuGroup* g = menu ? menu->group(group) : nullptr;
         if (!g) return refuse("SetMenuGroupOptions", kBadHandleErr, "unknown menu group " + arg(group));

@@ -20,7 +20,7 @@ AIErr HOSTAPI floatRnd(AIReal* value) {
 }
 
 AIErr HOSTAPI setRndSeed(int32_t seed) {
-    return hostCall(kSuite, "SetRndSeed", {arg(seed)}, [&]() -> AIErr {
+    return hostCall(kSuite, "SetRndSeed", {seed}, [&]() -> AIErr {
         HostState::current().randomSeed = static_cast<uint32_t>(seed);
         return kNoErr;
     });

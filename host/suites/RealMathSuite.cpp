@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kSuite = kAIRealMathSuite;
 
 AIErr HOSTAPI realAdd(AIReal a, AIReal b, AIReal* result) {
-    return hostCall(kSuite, "AIRealAdd", {arg(double(a)), arg(double(b))}, [&]() -> AIErr {
+    return hostCall(kSuite, "AIRealAdd", {double(a), double(b)}, [&]() -> AIErr {
         if (!result) return nullArgument("AIRealAdd", "result");
         *result = a + b;
         return kNoErr;
@@ -18,7 +18,7 @@ AIErr HOSTAPI realAdd(AIReal a, AIReal b, AIReal* result) {
 }
 
 AIErr HOSTAPI realMul(AIReal a, AIReal b, AIReal* result) {
-    return hostCall(kSuite, "AIRealMul", {arg(double(a)), arg(double(b))}, [&]() -> AIErr {
+    return hostCall(kSuite, "AIRealMul", {double(a), double(b)}, [&]() -> AIErr {
         if (!result) return nullArgument("AIRealMul", "result");
         *result = a * b;
         return kNoErr;
@@ -26,7 +26,7 @@ AIErr HOSTAPI realMul(AIReal a, AIReal b, AIReal* result) {
 }
 
 AIErr HOSTAPI realFloor(AIReal a, AIReal* result) {
-    return hostCall(kSuite, "AIRealFloor", {arg(double(a))}, [&]() -> AIErr {
+    return hostCall(kSuite, "AIRealFloor", {double(a)}, [&]() -> AIErr {
         if (!result) return nullArgument("AIRealFloor", "result");
         *result = std::floor(a);
         return kNoErr;

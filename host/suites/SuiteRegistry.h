@@ -4,6 +4,7 @@
 
 #include "HostTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct SuiteEntry {
     const char* name;
     int32_t version;
     const void* table;
+    std::size_t size;      // bytes of the table
+    const void* poisoned;  // what a released copy of the table is overwritten with
 };
 
 // Every suite of the host interface except the basic suite itself (which
@@ -21,5 +24,7 @@ const std::vector<SuiteEntry>& suiteRegistry();
 
 // The suite with exactly that name and version, or null.
 const SuiteEntry* findSuite(const char* name, int32_t version);
+// The suite with that name, whatever its version, or null.
+const SuiteEntry* findSuiteNamed(const char* name);
 
 }  // namespace dedover::host::suites

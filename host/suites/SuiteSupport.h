@@ -9,14 +9,20 @@
 #include "host/document/Document.h"
 
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace dedover::host::suites {
 
 // Records that the plug-in broke the host's rules in a call of `operation`.
+// The one rule: every misuse the host detects is recorded here, as a
+// violation naming the call, and answered with one of the host's own codes
+// (HostErrors.h) where the operation returns one: kBadHandleErr for a
+// reference the host never issued or already took back, kBadParameterErr
+// for any other bad argument. A null reference given to an operation that
+// only lets go of something (FreeBlock, ADM Icon's Destroy) is no misuse.
+// "No document open" is the host's state, not the plug-in's doing: it is
+// answered with kNoDocumentErr and is never a violation.
 inline void violation(const char* operation, const std::string& why) {
-    HostState::current().reportViolation(std::string(operation) + ": " + why);
+    HostState::current().violation(operation, why);
 }
 
 // Records the violation and answers `code`.
@@ -33,13 +39,10 @@ inline AIErr nullArgument(const char* operation, const char* name) {
 // The text of a Pascal string (a length byte, then that many bytes).
 inline std::string pascalText(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
-// A Pascal string as a traced argument.
-inline std::string pascalArg(const unsigned char* p) { return p ? arg(pascalText(p).c_str()) : "null"; }
-
 // The art object `handle` names in the open document.
 inline AIErr findArt(const char* operation, AIArtHandle handle, Art*& out) {
     HostState& host = HostState::current();
-    if (!host.document) return refuse(operation, kNoDocumentErr, "no document is open");
+    if (!host.document) return kNoDocumentErr;
     out = host.document->art(handle);
     if (!out) return refuse(operation, kBadHandleErr, "unknown art handle " + arg(handle));
     return kNoErr;
@@ -55,7 +58,7 @@ inline AIErr findPath(const char* operation, AIArtHandle handle, Art*& out) {
 
 inline AIErr findLayer(const char* operation, AILayerHandle handle, Layer*& out) {
     HostState& host = HostState::current();
-    if (!host.document) return refuse(operation, kNoDocumentErr, "no document is open");
+    if (!host.document) return kNoDocumentErr;
     out = host.document->layer(handle);
     if (!out) return refuse(operation, kBadHandleErr, "unknown layer handle " + arg(handle));
     return kNoErr;
@@ -64,19 +67,19 @@ inline AIErr findLayer(const char* operation, AILayerHandle handle, Layer*& out)
 // The shape most queries share: find the object `handle` names (`find`
 // refuses a bad handle), refuse a null out-argument (`outName` in the
 // violation), and write what `read` makes of the object. Traced with the
-// handle and `moreArgs`; the fault plan may stand in for it (hostCall).
+// handle and `moreArg`, if any; the fault plan may stand in for it (hostCall).
 template <class Object, class Handle, class Out, class Read>
 AIErr answerQuery(const char* suite, const char* operation, AIErr (*find)(const char*, Handle, Object*&),
-                  Handle handle, Out* out, const char* outName, Read read, std::vector<std::string> moreArgs = {}) {
-    std::vector<std::string> args{arg(handle)};
-    for (std::string& a : moreArgs) args.push_back(std::move(a));
-    return hostCall(suite, operation, std::move(args), [&]() -> AIErr {
+                  Handle handle, Out* out, const char* outName, Read read, const TraceArg* moreArg = nullptr) {
+    auto answer = [&]() -> AIErr {
         Object* object = nullptr;
         if (AIErr e = find(operation, handle, object)) return e;
         if (!out) return nullArgument(operation, outName);
         *out = read(*object);
         return kNoErr;
-    });
+    };
+    if (moreArg) return hostCall(suite, operation, {handle, *moreArg}, answer);
+    return hostCall(suite, operation, {handle}, answer);
 }
 
 }  // namespace dedover::host::suites

@@ -24,4 +24,9 @@ const ADMDialogSuite3* admDialogSuite();
 const ADMItemSuite4* admItemSuite();
 const ADMIconSuite1* admIconSuite();
 
+// The table a released table of that suite is overwritten with: every member
+// records a violation naming itself (PoisonedTables.cpp).
+template <class Table>
+const Table* poisonedTable();
+
 }  // namespace dedover::host::suites

@@ -30,11 +30,18 @@ std::optional<std::string> formatFixed(double value, int precision) {
 }
 
 AIErr HOSTAPI realToString(AIReal value, int16_t precision, unsigned char* str) {
-    return hostCall(kAIUserSuite, "AIRealToString", {arg(double{value}), arg(precision), arg(static_cast<const void*>(str))},
+    return hostCall(kAIUserSuite, "AIRealToString", {double{value}, precision, static_cast<const void*>(str)},
                     [&]() -> AIErr {
-                        if (!str || precision < 0 || !std::isfinite(value)) return kBadParameterErr;
+                        if (!str) return nullArgument("AIRealToString", "str");
+                        if (precision < 0)
+                            return refuse("AIRealToString", kBadParameterErr,
+                                          "negative precision " + std::to_string(precision));
+                        if (!std::isfinite(value))
+                            return refuse("AIRealToString", kBadParameterErr, "the value is not a finite number");
                         auto text = formatFixed(value, precision);
-                        if (!text) return kBadParameterErr;
+                        if (!text)
+                            return refuse("AIRealToString", kBadParameterErr,
+                                          "the text would not fit a Pascal string");
                         str[0] = static_cast<unsigned char>(text->size());
                         std::memcpy(str + 1, text->data(), text->size());
                         return kNoErr;
@@ -56,9 +63,10 @@ bool isPlainDecimal(const std::string& text) {
 
 AIErr HOSTAPI stringToReal(const unsigned char* str, AIReal* value) {
     const std::string text = str ? pascalText(str) : std::string();
-    return hostCall(kAIUserSuite, "StringToAIReal", {pascalArg(str), arg(static_cast<const void*>(value))},
+    return hostCall(kAIUserSuite, "StringToAIReal", {TraceArg::pascal(str), static_cast<const void*>(value)},
                     [&]() -> AIErr {
-                        if (!str || !value) return kBadParameterErr;
+                        if (!str) return nullArgument("StringToAIReal", "str");
+                        if (!value) return nullArgument("StringToAIReal", "value");
                         if (!isPlainDecimal(text)) return kBadNumberErr;
                         const bool negative = text[0] == '-';
                         const std::size_t start = (text[0] == '-' || text[0] == '+') ? 1 : 0;

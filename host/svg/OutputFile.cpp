@@ -11,35 +11,70 @@ namespace dedover::host::svg {
 
 namespace fs = std::filesystem;
 
+std::optional<FileIdentity> fileIdentity(const std::string& path) { return platform::fileId(path); }
+
+std::string placeKey(const std::string& path) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    if (ec) absolute = fs::path(path);
+    fs::path resolved = fs::weakly_canonical(absolute, ec);
+    if (ec) resolved = absolute.lexically_normal();
+    return platform::comparableName(resolved.string());
+}
+
+std::string nameKey(const std::string& path) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    return platform::comparableName((ec ? fs::path(path) : absolute).lexically_normal().string());
+}
+
 void refuseToOverwrite(const std::string& inputPath, const std::string& outPath) {
     if (inputPath.empty()) return;
-    std::error_code ec;
-    const bool same = fs::equivalent(inputPath, outPath, ec);
-    if ((!ec && same) || inputPath == outPath)
+    const auto input = fileIdentity(inputPath), output = fileIdentity(outPath);
+    if ((input && output && *input == *output) || placeKey(inputPath) == placeKey(outPath))
         throw SvgError(outPath, "refusing to write over the input file " + inputPath);
 }
 
 namespace {
 
-fs::path directoryOf(const std::string& path) {
-    const fs::path target(path);
-    return target.has_parent_path() ? target.parent_path() : fs::path(".");
-}
+// As many links as the system itself follows before it gives up.
+constexpr int kMaxLinks = 40;
 
-// Only a regular file (or a link to one) is replaced: the rename would swap
-// a device, a pipe or a link to one (/dev/stdout) for a plain file, and a
-// directory cannot be replaced at all.
-void refuseToReplaceSpecialFile(const std::string& path) {
+fs::path directoryOf(const fs::path& target) { return target.has_parent_path() ? target.parent_path() : fs::path("."); }
+
+}  // namespace
+
+std::string outputTarget(const std::string& path) {
+    fs::path at(path);
+    int links = 0;  // followed so far
+    for (;; ++links) {
+        if (const std::string place = platform::systemPlace(at.string()); !place.empty())
+            throw SvgError(path, "not a place for an output file: " +
+                                     (links ? "it leads to " + at.string() + ", in " : std::string()) + place);
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(at, ec)) || ec) break;
+        if (links == kMaxLinks) throw SvgError(path, "cannot write the output file: too many levels of symbolic links");
+        const fs::path to = fs::read_symlink(at, ec);
+        if (ec) throw SvgError(path, "cannot read the symbolic link: " + ec.message());
+        at = to.is_absolute() || !at.has_parent_path() ? to : at.parent_path() / to;
+    }
     std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (ec || !fs::exists(status) || fs::is_regular_file(status)) return;
-    throw SvgError(path, fs::is_directory(status)
-                             ? "cannot write the output file: a directory of that name is there"
-                             : "cannot write the output file: it is not a regular file (a device or a pipe?)");
+    const fs::file_status status = fs::status(at, ec);
+    // A new file at the end of a link could be made anywhere the link points: cp refuses that too.
+    if (links > 0 && !fs::exists(status))
+        throw SvgError(path, "not writing through the dangling symbolic link to " + at.string());
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        throw SvgError(path, fs::is_directory(status)
+                                 ? "cannot write the output file: a directory of that name is there"
+                                 : "cannot write the output file: it is not a regular file (a device or a pipe?)");
+    return at.string();
 }
 
-// Temporary files written beside their outputs; those not yet moved into
-// place are removed when it goes.
+namespace {
+
+// Temporary files written beside their targets; those not yet moved into
+// place are removed when it goes. Their names have a fixed length, so that
+// any name the target may have leaves room for them.
 class StagedFiles {
 public:
     StagedFiles() : random_(std::random_device{}()) {}
@@ -51,13 +86,12 @@ public:
 
     void stage(const OutputBytes& file) {
         using Status = platform::NewFileResult::Status;
-        refuseToReplaceSpecialFile(file.path);
-        const fs::path dir = directoryOf(file.path);
-        const std::string name = fs::path(file.path).filename().string();
+        const fs::path target(outputTarget(file.path));
+        const fs::path dir = directoryOf(target);
         for (int attempt = 0; attempt < 100; ++attempt) {
-            char suffix[32];
-            std::snprintf(suffix, sizeof suffix, ".tmp%016llx", static_cast<unsigned long long>(random_()));
-            const std::string temp = (dir / ("." + name + suffix)).string();
+            char name[40];
+            std::snprintf(name, sizeof name, ".dedover-%016llx.tmp", static_cast<unsigned long long>(random_()));
+            const std::string temp = (dir / name).string();
             const platform::NewFileResult written = platform::writeNewFile(temp, file.bytes);
             if (written.status == Status::NameTaken) continue;
             if (written.status == Status::CreateFailed) {
@@ -66,7 +100,7 @@ public:
                     throw SvgError(file.path, "cannot create the output file: there is no directory " + dir.string());
                 throw SvgError(file.path, "cannot create the output file: " + written.reason);
             }
-            staged_.push_back({temp, file.path});
+            staged_.push_back({temp, target.string(), file.path});
             if (written.status == Status::WriteFailed)
                 throw SvgError(file.path, "cannot write the output file: " + written.reason);
             return;
@@ -77,15 +111,17 @@ public:
     // Puts every staged file in its place, in the order staged.
     void moveIntoPlace() {
         for (; moved_ < staged_.size(); ++moved_) {
-            const std::string reason = platform::moveOver(staged_[moved_].temp, staged_[moved_].path);
-            if (!reason.empty()) throw SvgError(staged_[moved_].path, "cannot write the output file: " + reason);
+            const Staged& s = staged_[moved_];
+            const std::string reason = platform::moveOver(s.temp, s.target);
+            if (!reason.empty()) throw SvgError(s.path, "cannot write the output file: " + reason);
         }
     }
 
 private:
     struct Staged {
         std::string temp;
-        std::string path;
+        std::string target;  // where the path's links lead
+        std::string path;    // as given, for messages
     };
     std::mt19937_64 random_;
     std::vector<Staged> staged_;
@@ -101,5 +137,10 @@ void writeFilesAtomically(const std::vector<OutputBytes>& files) {
 }
 
 void writeFileAtomically(const std::string& path, std::string_view bytes) { writeFilesAtomically({{path, bytes}}); }
+
+void writeStandardOutput(std::string_view bytes) {
+    const std::string reason = platform::writeStandardOutput(bytes);
+    if (!reason.empty()) throw SvgError("standard output", "cannot write: " + reason);
+}
 
 }  // namespace dedover::host::svg

@@ -1,22 +1,61 @@
 // Writing the module's output files: never over the file that was read, and
 // atomically, so that a reader sees the old file or the whole new one and a
-// failed write leaves no partial file behind.
+// failed write leaves no partial file behind. An output that is a symbolic
+// link is written through, to the file it leads to, as cp does; the link
+// stays as it was.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace dedover::host::svg {
+
+// What the system knows a file by, whatever name leads to it (device and
+// inode; volume and file index on Windows).
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+
+    friend bool operator==(const FileIdentity& a, const FileIdentity& b) {
+        return a.volume == b.volume && a.file == b.file;
+    }
+    friend bool operator<(const FileIdentity& a, const FileIdentity& b) {
+        return std::tie(a.volume, a.file) < std::tie(b.volume, b.file);
+    }
+};
+
+// The identity of the file `path` leads to (links followed); nothing when no
+// file is there or it cannot be looked at.
+std::optional<FileIdentity> fileIdentity(const std::string& path);
+
+// A key that two paths share exactly when they name the same place as the
+// file system compares names (case-insensitively on Windows): absolute,
+// "." and ".." and the links of the part that exists resolved. For outputs
+// that do not exist yet, which have no identity.
+std::string placeKey(const std::string& path);
+
+// A key that two paths share when they are the same name as the file system
+// compares names: absolute, "." and ".." taken out, links left as they are.
+std::string nameKey(const std::string& path);
 
 // Throws SvgError naming outPath when outPath is, or leads to, the same file
 // as inputPath (an empty inputPath is no file).
 void refuseToOverwrite(const std::string& inputPath, const std::string& outPath);
 
-// Writes bytes to a new temporary file beside path, flushes it to disk and
-// renames it to path. Throws SvgError naming path on failure, after removing
-// the temporary file, and when what is at path is no regular file (a
-// directory, a device, a pipe): that is never replaced.
+// The file that writing `path` replaces or makes: `path`, or the file its
+// chain of symbolic links ends at. Throws SvgError naming `path` when that is
+// no place for an output: a link that leads nowhere (dangling), a directory,
+// a device, a pipe or a socket, anything in /proc and the like (or a device
+// name such as NUL on Windows).
+std::string outputTarget(const std::string& path);
+
+// Writes bytes to a new temporary file in the target's folder (see
+// outputTarget), flushes it to disk and renames it to the target. Throws
+// SvgError naming path on failure, after removing the temporary file.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
 
 struct OutputBytes {
@@ -24,10 +63,14 @@ struct OutputBytes {
     std::string_view bytes;
 };
 
-// Writes several files as one: each goes to a temporary file beside its path
-// first, and only once all of them are complete do they take their places.
-// When one cannot be created or written, every temporary file is removed and
-// no path is touched. Throws SvgError naming the path that failed.
+// Writes several files as one: each goes to a temporary file beside its
+// target first, and only once all of them are complete do they take their
+// places. When one cannot be created or written, every temporary file is
+// removed and no path is touched. Throws SvgError naming the path that failed.
 void writeFilesAtomically(const std::vector<OutputBytes>& files);
+
+// Writes bytes to the standard output unchanged (no line-end translation on
+// Windows). Throws SvgError naming "standard output" when that fails.
+void writeStandardOutput(std::string_view bytes);
 
 }  // namespace dedover::host::svg

@@ -34,6 +34,9 @@ std::string escapeAttribute(const std::string& value) {
 
 std::size_t offsetIn(const SvgSource& source, const char* p) {
     const std::size_t at = source.offsetOf(p);
+    if (at == std::string::npos && source.buffer.data() <= p && p < source.buffer.data() + source.buffer.size())
+        throw SvgError(source.fileName, "an element written by an entity's text cannot be marked in the file",
+                       source.positionOfOffset(static_cast<std::size_t>(p - source.buffer.data())));
     if (at == std::string::npos) throw std::logic_error("an element's text lies outside the parsed file");
     return at;
 }

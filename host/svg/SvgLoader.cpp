@@ -3,6 +3,8 @@
 #include "host/svg/ArtOrigins.h"
 #include "host/svg/PathData.h"
 #include "host/svg/PathStyleBuilder.h"
+#include "host/svg/SourceFile.h"
+#include "host/svg/SourceText.h"
 #include "host/svg/StyleCascade.h"
 #include "host/svg/SvgMarking.h"
 #include "host/svg/SvgSource.h"
@@ -10,9 +12,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
+#include <new>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -30,11 +31,6 @@ std::optional<ArtOrigin> SvgDocument::originOf(const Art& art) const {
     return origins ? origins->originOf(art) : std::nullopt;
 }
 
-std::size_t SvgSource::offsetOf(const char* p) const {
-    if (buffer.empty() || p < buffer.data() || p >= buffer.data() + buffer.size()) return std::string::npos;
-    return static_cast<std::size_t>(p - buffer.data());
-}
-
 namespace {
 
 enum class Kind { None, Group, Shape, Text, Image, Use };
@@ -43,7 +39,7 @@ enum class Kind { None, Group, Shape, Text, Image, Use };
 TextPosition positionOf(const SvgSource& source, pugi::xml_node element) {
     const std::ptrdiff_t offset = element.offset_debug();
     if (offset <= 0) return {};
-    return positionAt(source.text, static_cast<std::size_t>(offset - 1));
+    return source.positionOfOffset(static_cast<std::size_t>(offset - 1));
 }
 
 // Fills a document from the element tree: layers first, then the art, in
@@ -461,54 +457,31 @@ void ArtBuilder::visit(const Work& work) {
     }
 }
 
-void checkEncoding(const std::string& text, const std::string& name) {
-    const auto b = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0x100; };
-    const bool utf16or32 = (b(0) == 0xFE && b(1) == 0xFF) || (b(0) == 0xFF && b(1) == 0xFE) ||
-                           (b(0) == 0 && b(1) == 0 && b(2) == 0xFE && b(3) == 0xFF) || (b(0) == 0 && b(1) == '<') ||
-                           (b(0) == '<' && b(1) == 0) || (b(0) == 0 && b(1) == 0 && b(2) == 0 && b(3) == '<');
-    if (utf16or32)
-        throw SvgError(name, "the file is in UTF-16 or UTF-32; only UTF-8 (or another ASCII-based encoding) is read",
-                       {1, 1});
-}
-
-SvgDocument parseSvg(std::string text, const std::string& name, const std::string& inputPath,
+SvgDocument parseSvg(std::string bytes, const std::string& name, const std::string& inputPath,
                      const LoadLimits& limits) {
-    checkEncoding(text, name);
-    if (trim(text).empty()) throw SvgError(name, "the file is empty");
-    // The parser takes a zero byte for the end of the text and then reports
-    // whatever that cut leaves unclosed; no XML text holds one.
-    if (const std::size_t zero = text.find('\0'); zero != std::string::npos)
-        throw SvgError(name, "not well-formed XML: a zero byte (a binary file?)", positionAt(text, zero));
-
     SvgDocument doc;
     doc.fileName = name;
     doc.inputPath = inputPath;
     doc.source = std::make_shared<SvgSource>();
     SvgSource& src = *doc.source;
-    src.text = std::move(text);
-    src.buffer.assign(src.text.begin(), src.text.end());
+    prepareSource(src, std::move(bytes), name, limits.maxInputBytes);
 
     const pugi::xml_parse_result parsed = src.xml.load_buffer_inplace(
         src.buffer.data(), src.buffer.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
     if (!parsed) {
         std::string what = parsed.description();
         if (!what.empty()) what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
-        throw SvgError(name, "not well-formed XML: " + what, positionAt(src.text, static_cast<std::size_t>(parsed.offset)));
+        throw SvgError(name, "not well-formed XML: " + what, src.positionOfOffset(static_cast<std::size_t>(parsed.offset)));
     }
 
     const pugi::xml_node root = src.xml.document_element();
     for (pugi::xml_node n = src.xml.first_child(); n; n = n.next_sibling()) {
-        if (n.type() == pugi::node_doctype && std::strstr(n.value(), "<!ENTITY")) {
-            const std::ptrdiff_t doctype = n.offset_debug();
-            const std::size_t at = src.text.find("<!ENTITY", doctype > 0 ? static_cast<std::size_t>(doctype) : 0);
-            throw SvgError(name, "the DOCTYPE declares entities; documents with entity declarations are refused",
-                           positionAt(src.text, at));
-        }
         if (n.type() == pugi::node_element && n != root)
             throw SvgError(name, "not well-formed XML: a second root element <" + std::string(n.name()) + ">",
                            positionOf(src, n));
     }
 
+    checkParsedSource(src, name);
     src.names = std::make_unique<XmlNames>(root);
     if (XmlNames::localName(root) != "svg" || !src.names->isSvg(root))
         throw SvgError(name, "not an SVG document: the root element is <" + std::string(root.name()) + ">",
@@ -526,28 +499,22 @@ SvgDocument parseSvg(std::string text, const std::string& name, const std::strin
     return doc;
 }
 
-std::string readFile(const std::string& path) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) throw SvgError(path, std::string("cannot read the file: ") + std::strerror(errno));
-    std::string text;
-    char chunk[65536];
-    while (true) {
-        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
-        text.append(chunk, n);
-        if (n < sizeof chunk) break;
-    }
-    if (std::ferror(file.get())) throw SvgError(path, std::string("cannot read the file: ") + std::strerror(errno));
-    return text;
-}
-
 }  // namespace
 
 SvgDocument loadSvg(const std::string& path, const LoadLimits& limits) {
-    return parseSvg(readFile(path), path, path, limits);
+    try {
+        return parseSvg(readSourceFile(path, limits.maxInputBytes), path, path, limits);
+    } catch (const std::bad_alloc&) {
+        throw SvgError(path, "not enough memory to read the drawing");
+    }
 }
 
 SvgDocument loadSvgString(std::string text, const std::string& name, const LoadLimits& limits) {
-    return parseSvg(std::move(text), name, {}, limits);
+    try {
+        return parseSvg(std::move(text), name, {}, limits);
+    } catch (const std::bad_alloc&) {
+        throw SvgError(name, "not enough memory to read the drawing");
+    }
 }
 
 }  // namespace dedover::host::svg

@@ -14,6 +14,12 @@ namespace dedover::host::svg {
 // or expands to more art than they allow.
 SvgDocument loadSvg(const std::string& path, const LoadLimits& limits = {});
 
+// Whether a file name is a drawing's: *.svg or *.svgz, in any case.
+bool isSvgFileName(const std::string& path);
+// The extension a marked copy of the drawing at path takes: ".svgz" for a
+// .svgz (it is written compressed again), else ".svg".
+const char* markedFileExtension(const std::string& path);
+
 // The same for a document held in memory; name stands for the file in messages.
 SvgDocument loadSvgString(std::string text, const std::string& name = "<string>", const LoadLimits& limits = {});
 

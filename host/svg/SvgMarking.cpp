@@ -50,7 +50,7 @@ std::string markedText(const SvgDocument& doc) {
         }
         if (c < carrying.size() && carrying[c] == next) ++c;
     }
-    return out.finish();
+    return encodeSource(doc.source->form, out.finish(), doc.fileName);
 }
 
 void writeMarked(const SvgDocument& doc, const std::string& outPath) {

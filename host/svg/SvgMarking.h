@@ -14,6 +14,8 @@ constexpr const char* kSelectedAttribute = "data-dedover-selected";
 // selected, and otherwise the parts of it that are (see ArtOrigin), separated
 // by spaces in document order: "subpath1 subpath3". Marks that the input
 // carried from an earlier run are removed from elements not selected now.
+// The bytes are in the file's own form: gzip for a .svgz, the file's
+// encoding (SourceDecoding.h).
 std::string markedText(const SvgDocument& doc);
 
 // Writes markedText(doc) to outPath, atomically. Throws SvgError when outPath

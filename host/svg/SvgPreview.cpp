@@ -147,7 +147,7 @@ PreviewPicture renderPreviewPicture(const SvgDocument& doc, const PreviewOptions
 
     auto fail = [&](const std::string& what) { return SvgError(doc.fileName, "cannot render the preview: " + what); };
     GError* error = nullptr;
-    const std::unique_ptr<RsvgHandle, GObjectDeleter> handle = newHandle(text, &error);
+    const std::unique_ptr<RsvgHandle, GObjectDeleter> handle = newHandle(encodeSource(doc.source->form, text, doc.fileName, false), &error);
     if (!handle) throw fail(takeMessage(error));
 
     double w = 0, h = 0;
@@ -183,7 +183,7 @@ PreviewPicture renderPreviewPicture(const SvgDocument& doc, const PreviewOptions
     const std::string overlay =
         selected.empty() || sheet.empty() ? std::string() : applyAttributeEdits(*doc.source, edits, sheet);
     if (!overlay.empty()) {
-        const std::unique_ptr<RsvgHandle, GObjectDeleter> outlines = newHandle(overlay, &error);
+        const std::unique_ptr<RsvgHandle, GObjectDeleter> outlines = newHandle(encodeSource(doc.source->form, overlay, doc.fileName, false), &error);
         if (!outlines) throw fail(takeMessage(error));
         if (!rsvg_handle_render_document(outlines.get(), cr.get(), &viewport, &error)) throw fail(takeMessage(error));
         result.outlined = selected.size();

@@ -1,9 +1,12 @@
-// A parsed SVG file as the loader keeps it: the original bytes (which the
+// A parsed SVG file as the loader keeps it: its text as read (which the
 // marked output and the preview edit), the parse tree over an in-place copy
-// of them, and the index of its elements.
+// of that text (with entities expanded), and the index of its elements.
 #pragma once
 
 #include "host/svg/ElementIndex.h"
+#include "host/svg/Entities.h"
+#include "host/svg/SourceDecoding.h"
+#include "host/svg/SvgError.h"
 #include "host/svg/XmlNames.h"
 
 #include <pugixml.hpp>
@@ -15,15 +18,21 @@
 namespace dedover::host::svg {
 
 struct SvgSource {
-    std::string text;           // the bytes as read
+    std::string fileName;       // the name messages use
+    std::string text;           // the file's text (UTF-8, decompressed), as read
+    SourceForm form;            // how the file held it
     std::vector<char> buffer;   // the parse buffer: names and values in the tree point into it
+    SourceMap map;              // from places in the buffer to places in text
     pugi::xml_document xml;
     std::unique_ptr<XmlNames> names;
     std::unique_ptr<ElementIndex> index;
 
     pugi::xml_node root() const { return xml.document_element(); }
-    // Offset in text of a pointer into the parse buffer; npos when it points elsewhere.
+    // Offset in text of a pointer into the parse buffer; npos when it points
+    // elsewhere or into an entity's expansion.
     std::size_t offsetOf(const char* p) const;
+    // The place in text of an offset in the buffer (inside an entity's expansion: its reference's).
+    TextPosition positionOfOffset(std::size_t bufferOffset) const;
 };
 
 }  // namespace dedover::host::svg

@@ -1,6 +1,7 @@
 #include "host/svg/XmlNames.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace dedover::host::svg {
 
@@ -8,17 +9,26 @@ namespace {
 
 struct Known {
     Ns ns;
-    const char* uri;
+    const char* uri;  // null: the namespace is the one its customary prefix is bound to
     const char* customaryPrefix;
 };
 
+// The layered exports' namespace is known by its prefix: those exports
+// always write its attributes as i:layer, i:visible, i:editable, and its URI
+// is the exporter's own.
 const Known kKnown[] = {
     {Ns::Svg, kSvgNamespace, "svg"},
     {Ns::XLink, "http://www.w3.org/1999/xlink", "xlink"},
     {Ns::Inkscape, "http://www.inkscape.org/namespaces/inkscape", "inkscape"},
     {Ns::Sodipodi, "http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd", "sodipodi"},
-    {Ns::Ai, "http://ns.adobe.com/AdobeIllustrator/10.0/", "i"},
+    {Ns::Ai, nullptr, "i"},
 };
+
+// The URI of each namespace known by its prefix, as the root binds it; empty where it does not.
+std::string uriOfPrefix(pugi::xml_node root, const char* prefix) {
+    const std::string attribute = std::string("xmlns:") + prefix;
+    return root.attribute(attribute.c_str()).value();
+}
 
 std::string_view prefixOf(std::string_view qualified) {
     const std::size_t colon = qualified.find(':');
@@ -28,6 +38,9 @@ std::string_view prefixOf(std::string_view qualified) {
 }  // namespace
 
 XmlNames::XmlNames(pugi::xml_node root) {
+    std::string uris[std::size(kKnown)];
+    for (std::size_t k = 0; k < std::size(kKnown); ++k)
+        uris[k] = kKnown[k].uri ? kKnown[k].uri : uriOfPrefix(root, kKnown[k].customaryPrefix);
     for (pugi::xml_attribute a = root.first_attribute(); a; a = a.next_attribute()) {
         const std::string_view name = a.name();
         std::string prefix;
@@ -38,8 +51,8 @@ XmlNames::XmlNames(pugi::xml_node root) {
         } else {
             continue;
         }
-        for (const Known& k : kKnown)
-            if (std::strcmp(a.value(), k.uri) == 0) prefixes_[static_cast<int>(k.ns)].push_back(prefix);
+        for (std::size_t k = 0; k < std::size(kKnown); ++k)
+            if (!uris[k].empty() && uris[k] == a.value()) prefixes_[static_cast<int>(kKnown[k].ns)].push_back(prefix);
     }
     for (const Known& k : kKnown) {
         auto& list = prefixes_[static_cast<int>(k.ns)];

@@ -1,7 +1,9 @@
 // How one document spells the namespaces the loader reads. Drawing programs
 // declare their namespaces on the root element; the prefixes bound there are
 // used, and where a namespace is not declared, its customary prefix
-// (inkscape:, sodipodi:, i:, xlink:) is taken.
+// (inkscape:, sodipodi:, i:, xlink:) is taken. The i: namespace of layered
+// exports is the one the root binds i: to (whatever its URI), with every
+// other prefix bound to the same URI.
 #pragma once
 
 #include <pugixml.hpp>

@@ -237,8 +237,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "no suite \"AI Nothing Suite\"; it has:\n  SP Blocks Suite"},
         ErrorCase{"SeveralIntoOneFile", {"select", "-f", "Select Paths", "poster.svg", "poster.svg", "-o", "out.svg"},
                   2, "with several documents this must be a directory"},
-        ErrorCase{"SameDocumentTwice", {"select", "-f", "Select Paths", "poster.svg", "./poster.svg"}, 2,
-                  "./poster.svg: the same document is given twice (also as poster.svg)"},
         ErrorCase{"OutputIsThePreview", {"select", "-f", "Select Paths", "poster.svg", "-o", "out.svg", "-p", "out.svg"},
                   2, "--preview out.svg: --output writes there too"},
         ErrorCase{"EmptyOutput", {"select", "-f", "Select Paths", "poster.svg", "-o", ""}, 2,

@@ -204,19 +204,43 @@ TEST(IconSuite, MakesIconsFromTheModulesBitmapsAndDestroysThem) {
     state.resources = res.get();
     const ADMIconSuite1& icons = *host::suites::admIconSuite();
 
-    const std::size_t before = host::icons::liveCount();
     ADMIconRef logo = icons.GetFromResource(nullptr, 108);
     ASSERT_NE(logo, nullptr);
     EXPECT_EQ(icons.GetWidth(logo), 90);
     EXPECT_EQ(icons.GetHeight(logo), 39);
-    EXPECT_EQ(host::icons::liveCount(), before + 1);
+    EXPECT_EQ(state.holdings.icons, 1) << "an icon made is in the host's ledger";
     icons.Destroy(logo);
-    EXPECT_EQ(host::icons::liveCount(), before);
-    EXPECT_EQ(icons.GetWidth(logo), 0);  // destroyed: no longer an icon
+    EXPECT_EQ(state.holdings.icons, 0);
+    EXPECT_TRUE(state.violations.empty());
 
     EXPECT_EQ(icons.GetFromResource(nullptr, 109), nullptr);
     icons.Destroy(nullptr);
     EXPECT_EQ(state.trace.of("Destroy").size(), 2u);
+    EXPECT_TRUE(state.violations.empty()) << "no bitmap 109 and a null icon are no misuse";
+}
+
+// One rule for misuse: an icon the host never made or already took back, and
+// a foreign plug-in reference, are violations naming the call, as everywhere else.
+TEST(IconSuite, StaleAndForeignReferencesAreViolations) {
+    host::HostState state;
+    host::CurrentHostScope scope(state);
+    auto res = host::ResFile::load(DEDOVER_RES_PATH);
+    state.resources = res.get();
+    int self = 0, other = 0;
+    state.plugin = reinterpret_cast<SPPluginRef>(&self);
+    const ADMIconSuite1& icons = *host::suites::admIconSuite();
+
+    ADMIconRef logo = icons.GetFromResource(state.plugin, 108);
+    ASSERT_NE(logo, nullptr);
+    icons.Destroy(logo);
+    icons.Destroy(logo);
+    EXPECT_EQ(icons.GetWidth(logo), 0);
+    EXPECT_EQ(icons.GetFromResource(reinterpret_cast<SPPluginRef>(&other), 108), nullptr);
+    ASSERT_EQ(state.violations.size(), 3u);
+    EXPECT_EQ(state.violations[0].rfind("Destroy: unknown icon", 0), 0u) << state.violations[0];
+    EXPECT_EQ(state.violations[1].rfind("GetWidth: unknown icon", 0), 0u) << state.violations[1];
+    EXPECT_EQ(state.violations[2].rfind("GetFromResource: unknown plug-in reference", 0), 0u) << state.violations[2];
+    EXPECT_EQ(state.holdings.icons, 0);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace dedover::test {
 namespace {
 
@@ -47,7 +49,8 @@ TEST_F(HostServicesTest, HandsOutEverySuiteByExactNameAndVersion) {
         const void* suite = nullptr;
         EXPECT_EQ(basic->AcquireSuite(row.name, row.version, &suite), 0) << row.name;
         EXPECT_NE(suite, nullptr) << row.name;
-        EXPECT_EQ(suite, suites::findSuite(row.name, row.version)->table);
+        const suites::SuiteEntry* entry = suites::findSuite(row.name, row.version);
+        EXPECT_EQ(std::memcmp(suite, entry->table, entry->size), 0) << "a copy of the suite's table";
 
         suite = nullptr;
         EXPECT_EQ(basic->AcquireSuite(row.name, row.version + 1, &suite), kSuiteNotFoundErr) << row.name;
@@ -81,8 +84,9 @@ TEST_F(HostServicesTest, FaultPlanFailsOperationsByNameAndCount) {
     const void* suite = nullptr;
     host.faults.refuseSuite(kAILayerSuite, AI_FOURCC('N', 'O', 'P', 'E'), 2);
     EXPECT_EQ(basic->AcquireSuite(kAILayerSuite, kAILayerSuiteVersion, &suite), 0);
+    const void* granted = suite;
     EXPECT_EQ(basic->AcquireSuite(kAILayerSuite, kAILayerSuiteVersion, &suite), AI_FOURCC('N', 'O', 'P', 'E'));
-    EXPECT_EQ(suite, suites::layerSuite()) << "left as it was";
+    EXPECT_EQ(suite, granted) << "left as it was";
     EXPECT_EQ(basic->AcquireSuite(kAILayerSuite, kAILayerSuiteVersion, &suite), 0);
 
     DocumentBuilder b;
@@ -102,7 +106,66 @@ TEST_F(HostServicesTest, FaultPlanFailsOperationsByNameAndCount) {
     const auto calls = host.trace.of("GetArtType");
     ASSERT_EQ(calls.size(), 5u);
     EXPECT_EQ(calls[1].result, AI_FOURCC('B', 'O', 'O', 'M'));
-    EXPECT_EQ(calls[0].args.at(0), arg(&p));
+    EXPECT_EQ(calls[0].args.at(0), arg(Document::handle(&p)));
+}
+
+// Fail call N of every operation once, or from N on: the loop of the fault sweep.
+TEST_F(HostServicesTest, FaultPlanFailsTheNthCallOfAnyOperation) {
+    DocumentBuilder b;
+    Art& p = b.path("p");
+    open(b.build());
+    const AIArtSuite* art = acquire<AIArtSuite>(kAIArtSuite, kAIArtSuiteVersion);
+    const AIPathSuite* path = acquire<AIPathSuite>(kAIPathSuite, kAIPathSuiteVersion);
+    int16_t type = 0;
+    AIBoolean closed = 0;
+    const AIErr code = AI_FOURCC('N', 'T', 'H', '!');
+    for (bool persistent : {false, true}) {
+        SCOPED_TRACE(persistent ? "persistent" : "transient");
+        host.faults.failCall(2, code, persistent);
+        EXPECT_EQ(art->GetArtType(Document::handle(&p), &type), 0);
+        EXPECT_EQ(path->GetPathClosed(Document::handle(&p), &closed), code);
+        EXPECT_EQ(art->GetArtType(Document::handle(&p), &type), persistent ? code : 0);
+        EXPECT_EQ(host.faults.callsFailed(), persistent ? 2u : 1u);
+    }
+    host.faults.failCall(0, 0);
+    EXPECT_EQ(art->GetArtType(Document::handle(&p), &type), 0);
+}
+
+// Each acquisition gets a table of its own; once released it is poisoned, and
+// a call through it is a violation naming the call, answered with the host's code.
+TEST_F(HostServicesTest, ACallThroughAReleasedTableIsAViolation) {
+    DocumentBuilder b;
+    Art& p = b.path("p");
+    open(b.build());
+    const AIArtSuite* first = acquire<AIArtSuite>(kAIArtSuite, kAIArtSuiteVersion);
+    const AIArtSuite* second = acquire<AIArtSuite>(kAIArtSuite, kAIArtSuiteVersion);
+    EXPECT_NE(first, second);
+    ASSERT_EQ(basic->ReleaseSuite(kAIArtSuite, kAIArtSuiteVersion), 0);
+    int16_t type = 0;
+    EXPECT_EQ(first->GetArtType(Document::handle(&p), &type), 0) << "the hold not given back still works";
+    EXPECT_TRUE(host.violations.empty());
+    EXPECT_EQ(second->GetArtType(Document::handle(&p), &type), kSuiteReleasedErr);
+    ASSERT_EQ(host.violations.size(), 1u);
+    EXPECT_EQ(host.violations[0], "GetArtType: called through a \"AI Art Suite\" table already released");
+    EXPECT_EQ(host.trace.of("GetArtType").size(), 1u) << "a poisoned member is no host call";
+
+    // A table the plug-in wrote into is caught when it is given back.
+    auto* written = const_cast<AIArtSuite*>(first);
+    written->GetArtSibling = nullptr;
+    ASSERT_EQ(basic->ReleaseSuite(kAIArtSuite, kAIArtSuiteVersion), 0);
+    ASSERT_EQ(host.violations.size(), 2u);
+    EXPECT_EQ(host.violations[1], "ReleaseSuite: the plug-in wrote into member 7 of its \"AI Art Suite\" table");
+}
+
+// A suite offered at another version only is refused like a suite the host lacks.
+TEST_F(HostServicesTest, ASuiteOfferedAtAnotherVersionIsNotFound) {
+    host.offeredVersions[kAILayerSuite] = kAILayerSuiteVersion + 1;
+    const void* suite = nullptr;
+    EXPECT_EQ(basic->AcquireSuite(kAILayerSuite, kAILayerSuiteVersion, &suite), kSuiteNotFoundErr);
+    EXPECT_EQ(basic->AcquireSuite(kAILayerSuite, kAILayerSuiteVersion + 1, &suite), kSuiteNotFoundErr)
+        << "the host has no table of that version to hand out either";
+    EXPECT_EQ(basic->AcquireSuite(kAIArtSuite, kAIArtSuiteVersion, &suite), 0);
+    EXPECT_EQ(host.holdings.suitesHeld(), 1);
 }
 
 TEST_F(HostServicesTest, MemoryIsCountedAndBadDisposalIsAViolation) {
@@ -270,6 +333,47 @@ TEST_F(HostServicesTest, ArtQueriesFollowTheTreeAndRefuseBadHandles) {
 
     host.document = nullptr;
     EXPECT_EQ(art->GetArtType(h(m1), &type), kNoDocumentErr);
+}
+
+// A handle names one object of one document: the same slot of another live
+// document, of a closed one, or of the other kind (layer for art and art for
+// layer) is refused, however alike the documents are.
+TEST_F(HostServicesTest, HandlesOfOtherDocumentsAndKindsAreRefused) {
+    const auto* art = acquire<AIArtSuite>(kAIArtSuite, kAIArtSuiteVersion);
+    const auto* layers = acquire<AILayerSuite>(kAILayerSuite, kAILayerSuiteVersion);
+    auto twin = [] {
+        DocumentBuilder b;
+        b.layer("L");
+        b.path("p");
+        return b.build();
+    };
+    auto other = twin();
+    const AIArtHandle otherPath = Document::handle(other->find("p"));
+    open(twin());
+    const AIArtHandle path = Document::handle(doc->find("p"));
+    const AILayerHandle layer = Document::handle(doc->layers()[0]);
+    AIArtHandle closedPath = nullptr;
+    {
+        auto closed = twin();
+        closedPath = Document::handle(closed->find("p"));
+    }
+    const std::size_t before = host.violations.size();
+
+    int16_t type = 0;
+    AIBoolean flag = 0;
+    EXPECT_EQ(art->GetArtType(path, &type), 0);
+    EXPECT_EQ(type, kPathArt);
+    EXPECT_NE(otherPath, path);
+    EXPECT_EQ(art->GetArtType(otherPath, &type), kBadHandleErr) << "another live document's";
+    EXPECT_EQ(art->GetArtType(closedPath, &type), kBadHandleErr) << "a closed document's";
+    EXPECT_EQ(art->GetArtType(reinterpret_cast<AIArtHandle>(layer), &type), kBadHandleErr) << "a layer";
+    EXPECT_EQ(layers->GetLayerVisible(reinterpret_cast<AILayerHandle>(path), &flag), kBadHandleErr) << "art";
+    // One slot past the last object.
+    const auto past = reinterpret_cast<AIArtHandle>(reinterpret_cast<uintptr_t>(path) + 1);
+    EXPECT_EQ(art->GetArtType(past, &type), kBadHandleErr);
+    EXPECT_EQ(host.violations.size() - before, 5u);
+    EXPECT_EQ(layers->GetLayerVisible(layer, &flag), 0);
+    EXPECT_TRUE(flag);
 }
 
 TEST_F(HostServicesTest, FiltersGoUnderTheirCategoryAndEnableWithADocument) {

@@ -97,10 +97,12 @@ TEST_F(LifecycleTest, ShutdownFreesTheBlock) {
 }
 
 // "SP Blocks Suite" refused on its second acquisition in the request, the one
-// ShutdownPlugin makes itself: the block stays, d.globals is cleared, the
-// code is returned (and reported), and the frame's own hold is still given
-// back, whether or not the refusing host clears the caller's suite pointer.
-TEST(LifecycleRefusalTest, ShutdownWithBlocksRefusedKeepsTheBlock) {
+// ShutdownPlugin makes itself: the block is freed all the same, through the
+// hold the suite frame already has (it would be lost otherwise), d.globals
+// is cleared, the code is returned (and reported), and the frame's own hold
+// is given back, whether or not the refusing host clears the caller's suite
+// pointer.
+TEST(LifecycleRefusalTest, ShutdownWithBlocksRefusedFreesTheBlockThroughTheFramesHold) {
     for (bool clearsPointer : {false, true}) {
         SCOPED_TRACE(clearsPointer ? "host clears the pointer" : "host leaves the pointer");
         PluginSession s(pluginPath());
@@ -114,12 +116,13 @@ TEST(LifecycleRefusalTest, ShutdownWithBlocksRefusedKeepsTheBlock) {
 
         EXPECT_EQ(s.shutdown(), kRefused);
         EXPECT_EQ(s.globals(), nullptr);
-        EXPECT_EQ(countOf(s.trace().entries(), "FreeBlock"), 0);
-        EXPECT_EQ(s.host().holdings.blocks, 1);
+        EXPECT_EQ(countOf(s.trace().entries(), "FreeBlock"), 1);
+        EXPECT_EQ(s.host().holdings.blocks, 0) << s.leftovers().describe();
         const auto acquired = s.trace().of("AcquireSuite");
         ASSERT_EQ(acquired.size(), 18u);
         EXPECT_EQ(acquired.back().result, kRefused);
         EXPECT_EQ(suitesIn(s.trace().entries(), "ReleaseSuite"), importOrder()) << "the frame's holds, all of them";
+        EXPECT_TRUE(s.host().violations.empty()) << s.leftovers().describe();
         EXPECT_TRUE(s.host().holdings.suites.empty());
         ASSERT_NE(s.headless(), nullptr);
         EXPECT_EQ(s.headless()->transcript().size(), 1u) << "the code is reported";

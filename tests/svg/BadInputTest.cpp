@@ -32,12 +32,39 @@ const BadCase kBadCases[] = {
     {"TwoRoots", "<svg/>\n<svg/>", "a second root element <svg>", 2, 1},
     {"NotSvg", "<?xml version=\"1.0\"?>\n<html><svg/></html>", "not an SVG document: the root element is <html>", 2, 1},
     {"ForeignNamespace", "<svg xmlns=\"urn:not-svg\"/>", "not an SVG document", 1, 1},
-    {"Entities",
-     "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n  <!ENTITY lol \"lol\">\n]>\n<svg>&lol;</svg>",
-     "the DOCTYPE declares entities", 3, 3},
+    // What the parser itself lets through.
+    {"DuplicateAttribute", "<svg>\n<rect id=\"a\" x=\"1\" id=\"b\"/>\n</svg>", "the attribute \"id\" twice", 2, 20},
+    {"DuplicateMark", "<svg><rect data-dedover-selected=\"\"\n data-dedover-selected=\"\"/></svg>",
+     "<rect> has the attribute \"data-dedover-selected\" twice", 2, 2},
+    {"ManyAttributesOneTwice", "<svg><g a=\"1\" b=\"1\" c=\"1\" d=\"1\" e=\"1\" f=\"1\" g=\"1\" h=\"1\" i=\"1\" c=\"2\"/></svg>",
+     "the attribute \"c\" twice", 1, 63},
+    {"NulCharacterReference", "<svg>\n<text>a&#0;b</text></svg>", "the character reference &#0; names a character", 2, 8},
+    {"HugeCharacterReference", "<svg>\n<g id=\"&#99999999999;\"/></svg>", "&#99999999999;", 2, 8},
+    {"HexCharacterReference", "<svg><text>&#xFFFE;</text></svg>", "&#xFFFE;", 1, 12},
+    {"SurrogateReference", "<svg><text>&#xD800;</text></svg>", "&#xD800;", 1, 12},
+    {"DashesInAComment", "<svg>\n<!-- a -- b -->\n</svg>", "\"--\" inside a comment", 2, 8},
+    {"CommentEndingInThreeDashes", "<svg><!-- a ---></svg>", "\"--\" inside a comment", 1, 13},
+    // Entities that are not expanded.
+    {"ExternalEntity", "<!DOCTYPE svg [\n<!ENTITY ext SYSTEM \"file:///etc/passwd\">\n]>\n<svg><text>&ext;</text></svg>",
+     "the external entity \"ext\"; external entities are not read", 4, 12},
+    {"EntityRefersToItself", "<!DOCTYPE svg [<!ENTITY a \"x&b;\"><!ENTITY b \"&a;\">]>\n<svg id=\"&a;\"/>",
+     "the entity \"a\" refers to itself", 2, 10},
+    {"ParameterEntityInAValue", "<!DOCTYPE svg [<!ENTITY % p \"x\"><!ENTITY a \"%p;\">]>\n<svg/>",
+     "parameter entities are not read", 1, 45},
+    {"EntityExpandsTooFar",
+     "<!DOCTYPE svg [\n<!ENTITY a \"" + std::string(1024, 'x') + "\">\n<!ENTITY b \"" + [] {
+         std::string r;
+         for (int i = 0; i < 32; ++i) r += "&a;";
+         return r;
+     }() + "\">\n<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n]>\n"
+     "<svg><text>&c;</text></svg>", "the entity \"c\" expands to more than 1 MiB", 6, 12},
+    {"LessThanFromAnEntityInAnAttribute", "<!DOCTYPE svg [<!ENTITY lt2 \"&#60;\">]>\n<svg id=\"&lt2;\"/>",
+     "an entity used in an attribute value holds a \"<\"", 2, 10},
     {"Empty", "", "the file is empty", 0, 0},
     {"OnlyWhitespace", " \n ", "the file is empty", 0, 0},
-    {"Utf16", std::string("\xFF\xFE<\0s\0v\0g\0/\0>\0", 14), "UTF-16", 1, 1},
+    {"Utf32", std::string("\xFF\xFE\0\0<\0\0\0s\0\0\0v\0\0\0g\0\0\0/\0\0\0>\0\0\0", 28), "UTF-32", 1, 1},
+    {"UnknownEncoding", "<?xml version=\"1.0\" encoding=\"x-no-such-code\"?><svg/>", "\"x-no-such-code\", which this system cannot read", 1, 1},
+    {"InvalidUtf16", std::string("\xFF\xFE<\0s\0v\0g\0\x00\xDC/\0>\0", 16), "not valid UTF-16", 1, 5},
     {"ColumnsCountCharacters", "<svg>\n<g id=\"\xC3\xA9\xC3\xA9\"></x>\n</svg>", "start-end tags mismatch", 2, 14},
     // The parser would stop at the zero byte and blame the tags left open.
     {"ZeroByte", std::string("<svg>\n<g>\0</g></svg>", 20), "a zero byte", 2, 4},

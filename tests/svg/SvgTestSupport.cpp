@@ -12,7 +12,7 @@ std::string svgWith(const std::string& body, const std::string& rootAttributes) 
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\"\n"
            "     xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\"\n"
            "     xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\"\n"
-           "     xmlns:i=\"http://ns.adobe.com/AdobeIllustrator/10.0/\"" +
+           "     xmlns:i=\"http://ns.example.org/layered-export/1.0/\"" +
            (rootAttributes.empty() ? "" : " " + rootAttributes) + ">\n" + body + "\n</svg>\n";
 }
 

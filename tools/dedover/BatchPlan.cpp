@@ -1,16 +1,22 @@
 #include "BatchPlan.h"
 
 #include "ToolErrors.h"
+#include "host/svg/SvgLoader.h"
+
+#include "host/svg/OutputFile.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <map>
-#include <set>
+#include <optional>
 
 namespace dedover::cli {
 
+const char* const kStandardOutput = "-";
+
 namespace fs = std::filesystem;
+namespace svg = host::svg;
 
 namespace {
 
@@ -20,25 +26,95 @@ bool hasExtension(const fs::path& p, const std::string& extension) {
     return ext == extension;
 }
 
-// The directory's *.svg files in name order. A name that leads nowhere (a
-// symbolic link that dangles or loops) is listed too, so that reading it
-// reports why, rather than passing over it in silence; directories and
+// Whether a name in a folder is taken for a drawing.
+bool isDrawingName(const fs::path& p) { return host::svg::isSvgFileName(p.string()); }
+
+// A document found, and where its files go under an output folder.
+struct Found {
+    std::string path;
+    fs::path relative;
+};
+
+// Lists the drawings of the folders named on the command line: their
+// drawings in name order and, when recursive, those of their folders in the
+// same walk. Links to folders are followed, except back into a folder the walk
+// is in (a loop); a folder reached by two names is listed under each. A name
+// that leads nowhere (a symbolic link that dangles or loops) is listed too,
+// so that reading it reports why, rather than passing over it in silence;
 // special files are left out.
-std::vector<std::string> svgFilesIn(const fs::path& dir) {
-    std::vector<std::string> files;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!hasExtension(it->path(), ".svg")) continue;
-        std::error_code entryError;
-        const fs::file_type type = it->status(entryError).type();
-        if (entryError || type == fs::file_type::regular || type == fs::file_type::not_found)
-            files.push_back(it->path().generic_string());
+class FolderWalk {
+public:
+    FolderWalk(bool recursive, std::vector<svg::FileIdentity> outputFolders, BatchPlan& plan)
+        : recursive_(recursive), outputFolders_(std::move(outputFolders)), plan_(plan) {}
+
+    // A folder named on the command line. Throws InputError when it cannot
+    // be read or holds no drawing.
+    std::vector<Found> walk(const std::string& dir) {
+        std::vector<Found> found;
+        std::string problem;
+        list(dir, svg::fileIdentity(dir), {}, found, problem);
+        if (!problem.empty()) throw InputError(dir + ": cannot read the directory: " + problem);
+        if (found.empty()) throw InputError(dir + ": the directory holds no .svg or .svgz file");
+        return found;
     }
-    if (ec) throw InputError(dir.string() + ": cannot read the directory: " + ec.message());
-    if (files.empty()) throw InputError(dir.string() + ": the directory holds no .svg file");
-    std::sort(files.begin(), files.end());
-    return files;
-}
+
+private:
+    // Whether a folder inside the walk is to be walked; notes why not
+    // otherwise. An output folder is passed over: its files are outputs.
+    bool enter(const std::string& dir, const std::optional<svg::FileIdentity>& id) {
+        if (!id) return true;
+        if (std::find(outputFolders_.begin(), outputFolders_.end(), *id) != outputFolders_.end()) return false;
+        for (const auto& [ancestor, name] : path_)
+            if (ancestor == *id) {
+                plan_.notes.push_back(dir + ": leads back to " + name + ", which is being read; not read again");
+                return false;
+            }
+        return true;
+    }
+
+    void list(const fs::path& dir, const std::optional<svg::FileIdentity>& id, const fs::path& relative,
+              std::vector<Found>& found, std::string& problem) {
+        struct Entry {
+            std::string name;
+            fs::path path;
+        };
+        std::vector<Entry> entries;
+        std::error_code ec;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+            entries.push_back({it->path().filename().string(), it->path()});
+        if (ec) {
+            problem = ec.message();
+            return;
+        }
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+        if (id) path_.emplace_back(*id, dir.generic_string());
+        for (const Entry& e : entries) {
+            std::error_code entryError;
+            const fs::file_type type = fs::status(e.path, entryError).type();
+            if (recursive_ && !entryError && type == fs::file_type::directory) {
+                const std::string shown = e.path.generic_string();
+                const auto folder = svg::fileIdentity(shown);
+                if (!enter(shown, folder)) continue;
+                std::string below;
+                list(e.path, folder, relative / e.name, found, below);
+                if (!below.empty()) {
+                    plan_.notes.push_back(shown + ": cannot read the directory: " + below);
+                    plan_.incomplete = true;
+                }
+                continue;
+            }
+            if (!isDrawingName(e.path)) continue;
+            if (entryError || type == fs::file_type::regular || type == fs::file_type::not_found)
+                found.push_back({e.path.generic_string(), relative / e.name});
+        }
+        if (id) path_.pop_back();
+    }
+
+    bool recursive_;
+    std::vector<svg::FileIdentity> outputFolders_;
+    BatchPlan& plan_;
+    std::vector<std::pair<svg::FileIdentity, std::string>> path_;  // the folders being read, outermost first
+};
 
 // A path the user ended with a separator ("previews/") names a directory.
 bool namesDirectory(const std::string& value) {
@@ -48,82 +124,140 @@ bool namesDirectory(const std::string& value) {
 // Whether an option's value stands for a directory of outputs: always with
 // several documents, and otherwise when it is one or is written as one.
 bool takenAsDirectory(const std::string& value, bool batch) {
+    if (value.empty() || value == kStandardOutput) return false;
     std::error_code ec;
     return batch || namesDirectory(value) || fs::is_directory(value, ec);
 }
 
 // Where one document's file goes for an option (--output DIR or FILE).
-std::string destination(const std::string& option, const std::string& value, bool batch, const std::string& input,
+std::string destination(const std::string& option, const std::string& value, bool batch, const Found& input,
                         const char* extension) {
     if (value.empty()) return {};
+    if (value == kStandardOutput) {
+        if (batch) throw UsageError(option + " -: the standard output takes one document only");
+        return value;
+    }
     std::error_code ec;
     // A path that exists as a file, or that is named like one of the files it
     // would hold, is not taken for a directory to be made.
     if (batch && !fs::is_directory(value, ec) && (fs::exists(value, ec) || hasExtension(value, extension)))
         throw UsageError(option + " " + value + ": with several documents this must be a directory");
-    if (takenAsDirectory(value, batch)) return (fs::path(value) / fs::path(input).stem()).generic_string() + extension;
+    if (takenAsDirectory(value, batch))
+        return (fs::path(value) / input.relative).replace_extension(extension).generic_string();
     return value;
 }
 
-// The file a path leads to, symbolic links and ".." resolved, as far as it exists.
-std::string fileKey(const std::string& path) {
-    std::error_code ec;
-    const fs::path key = fs::weakly_canonical(fs::absolute(path, ec), ec);
-    return ec ? fs::absolute(path).lexically_normal().string() : key.string();
+// The identities of the output folders that exist: never walked for drawings.
+std::vector<svg::FileIdentity> outputFolders(const BatchRequest& request) {
+    std::vector<svg::FileIdentity> ids;
+    for (const std::string* dir : {&request.output, &request.preview}) {
+        std::error_code ec;
+        if (dir->empty() || *dir == kStandardOutput || !fs::is_directory(*dir, ec)) continue;
+        if (const auto id = svg::fileIdentity(*dir)) ids.push_back(*id);
+    }
+    return ids;
+}
+
+struct Planned {
+    BatchItem item;
+    std::optional<svg::FileIdentity> identity;
+};
+
+// Leaves out the names that would only repeat an earlier one's run: the same
+// name again, or another name of the same document whose files are the
+// first one's. The rest, the same document by other names included, run once each.
+std::vector<Planned> readOncePerName(std::vector<Planned> planned, std::vector<std::string>& notes) {
+    std::vector<Planned> kept;
+    std::map<std::string, std::string> names;                   // name key -> the input as given
+    std::multimap<svg::FileIdentity, std::size_t> documents;     // identity -> its names in kept
+    for (Planned& p : planned) {
+        const auto [first, added] = names.emplace(svg::nameKey(p.item.input), p.item.input);
+        if (!added) {
+            notes.push_back(p.item.input + ": given again" +
+                            (first->second == p.item.input ? std::string() : " (as " + first->second + ")") +
+                            "; read once");
+            continue;
+        }
+        const Planned* same = nullptr;
+        if (p.identity && (!p.item.output.empty() || !p.item.preview.empty())) {
+            const auto [from, to] = documents.equal_range(*p.identity);
+            for (auto it = from; it != to && !same; ++it) {
+                const Planned& k = kept[it->second];
+                if (svg::placeKey(k.item.output) == svg::placeKey(p.item.output) &&
+                    svg::placeKey(k.item.preview) == svg::placeKey(p.item.preview))
+                    same = &k;
+            }
+        }
+        if (same) {
+            notes.push_back(p.item.input + ": the same document as " + same->item.input +
+                            ", with the same output files; read once");
+            continue;
+        }
+        if (p.identity) documents.emplace(*p.identity, kept.size());
+        kept.push_back(std::move(p));
+    }
+    return kept;
+}
+
+// No output over an input, whatever name leads to it, and no two outputs on one file.
+void refuseOverlaps(const std::vector<Planned>& planned) {
+    std::map<svg::FileIdentity, std::string> inputs;
+    for (const Planned& p : planned)
+        if (p.identity) inputs.emplace(*p.identity, p.item.input);
+
+    struct Written {
+        const char* option;
+        const std::string* input;
+    };
+    std::map<std::string, Written> outputs;  // place key -> who writes there
+    for (const Planned& p : planned) {
+        for (const auto& [option, path] :
+             {std::pair<const char*, const std::string*>{"--output", &p.item.output}, {"--preview", &p.item.preview}}) {
+            if (path->empty() || *path == kStandardOutput) continue;
+            if (const auto id = svg::fileIdentity(*path))
+                if (const auto in = inputs.find(*id); in != inputs.end())
+                    throw UsageError(std::string(option) + " " + *path + " would overwrite the input " + in->second);
+            const auto [first, added] = outputs.emplace(svg::placeKey(*path), Written{option, &p.item.input});
+            if (added) continue;
+            if (*first->second.input == p.item.input)
+                throw UsageError(std::string(option) + " " + *path + ": " + first->second.option + " writes there too");
+            throw UsageError(std::string(option) + " " + *path + " would be written for both " +
+                             *first->second.input + " and " + p.item.input + " (documents of the same name)");
+        }
+    }
 }
 
 }  // namespace
 
-BatchPlan planBatch(const std::vector<std::string>& inputs, const std::string& output, const std::string& preview) {
+BatchPlan planBatch(const BatchRequest& request) {
     BatchPlan plan;
-    std::vector<std::string> files;
-    for (const auto& in : inputs) {
+    if (request.output == kStandardOutput && request.preview == kStandardOutput)
+        throw UsageError("--output - and --preview -: only one of them can go to the standard output");
+
+    FolderWalk walk(request.recursive, outputFolders(request), plan);
+    std::vector<Found> files;
+    for (const auto& in : request.inputs) {
         std::error_code ec;
         if (fs::is_directory(in, ec)) {
             plan.batch = true;
-            for (auto& f : svgFilesIn(in)) files.push_back(std::move(f));
+            for (auto& f : walk.walk(in)) files.push_back(std::move(f));
         } else {
-            files.push_back(in);
+            files.push_back({in, fs::path(in).filename()});
         }
     }
     plan.batch = plan.batch || files.size() > 1;
 
-    struct Written {
-        std::string path;
-        const char* option;
-        std::string input;
-    };
-    std::vector<Written> written;
-    for (const auto& in : files) {
-        BatchItem item{in, destination("--output", output, plan.batch, in, ".svg"),
-                       destination("--preview", preview, plan.batch, in, ".png")};
-        if (!item.output.empty()) written.push_back({item.output, "--output", in});
-        if (!item.preview.empty()) written.push_back({item.preview, "--preview", in});
-        plan.items.push_back(std::move(item));
-    }
+    std::vector<Planned> planned;
+    for (const Found& in : files)
+        planned.push_back({BatchItem{in.path, destination("--output", request.output, plan.batch, in, svg::markedFileExtension(in.path)),
+                                     destination("--preview", request.preview, plan.batch, in, ".png"), plan.batch},
+                           svg::fileIdentity(in.path)});
+    planned = readOncePerName(std::move(planned), plan.notes);
+    refuseOverlaps(planned);
+    for (Planned& p : planned) plan.items.push_back(std::move(p.item));
 
-    std::map<std::string, std::string> inputKeys;  // key -> the input as given
-    for (const auto& in : files) {
-        const auto [first, added] = inputKeys.emplace(fileKey(in), in);
-        if (!added)
-            throw UsageError(in + ": the same document is given twice" +
-                             (first->second == in ? std::string() : " (also as " + first->second + ")"));
-    }
-    std::map<std::string, const Written*> outputKeys;
-    for (const Written& w : written) {
-        const std::string key = fileKey(w.path);
-        if (const auto in = inputKeys.find(key); in != inputKeys.end())
-            throw UsageError(std::string(w.option) + " " + w.path + " would overwrite the input " + in->second);
-        const auto [first, added] = outputKeys.emplace(key, &w);
-        if (added) continue;
-        if (first->second->input == w.input)
-            throw UsageError(std::string(w.option) + " " + w.path + ": " + first->second->option + " writes there too");
-        throw UsageError(std::string(w.option) + " " + w.path + " would be written for both " + first->second->input +
-                         " and " + w.input + " (documents of the same name)");
-    }
-
-    for (const std::string* dir : {&output, &preview}) {
-        if (dir->empty() || !takenAsDirectory(*dir, plan.batch)) continue;
+    for (const std::string* dir : {&request.output, &request.preview}) {
+        if (!takenAsDirectory(*dir, plan.batch)) continue;
         std::error_code ec;
         fs::create_directories(*dir, ec);
         if (ec) throw InputError(*dir + ": cannot create the directory: " + ec.message());

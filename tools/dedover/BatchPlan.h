@@ -1,9 +1,13 @@
 // Which documents a select command reads and where each one's marked SVG
-// and preview go. Directories stand for the *.svg files in them; with more
-// than one document, --output and --preview name directories, and each
-// document's files take its name there (poster.svg -> DIR/poster.svg,
-// DIR/poster.png). With one document they name a directory when one exists
-// there or when they end with a separator ("previews/").
+// and preview go. A folder stands for the drawings in it (with `recursive`,
+// in its folders too, walked in name order; a folder reached a second time,
+// through a link, is not walked again). With more than one document,
+// --output and --preview name folders, and each document's files mirror
+// where it was found: in/sub/poster.svg, found in the folder `in`, goes to
+// DIR/sub/poster.svg and DIR/sub/poster.png; a file named on the command line
+// goes to DIR/poster.svg. With one document they name a folder when one
+// exists there or when they end with a separator ("previews/"), and "-" is
+// the standard output.
 #pragma once
 
 #include <string>
@@ -11,21 +15,38 @@
 
 namespace dedover::cli {
 
+// The name of the standard output for --output and --preview.
+extern const char* const kStandardOutput;
+
 struct BatchItem {
     std::string input;
-    std::string output;   // empty: not written
-    std::string preview;  // empty: not written
+    std::string output;   // empty: not written; kStandardOutput: to the standard output
+    std::string preview;  // the same
+    bool makeFolders = false;  // the folders of output and preview are made when missing (a batch's mirror)
+};
+
+struct BatchRequest {
+    std::vector<std::string> inputs;  // files and folders
+    std::string output;
+    std::string preview;
+    bool recursive = false;
 };
 
 struct BatchPlan {
     std::vector<BatchItem> items;
-    bool batch = false;  // several documents, or a directory
+    bool batch = false;              // several documents, or a folder
+    std::vector<std::string> notes;  // for standard error: names read once, links that loop
+    bool incomplete = false;         // a folder inside could not be read (a note says which)
 };
 
-// Throws UsageError when a document is given twice (by any path), when an
-// output would overwrite an input (or another output), or when several
-// documents are given and an output is not a directory; InputError for a
-// directory that holds no .svg file. Creates the output directories.
-BatchPlan planBatch(const std::vector<std::string>& inputs, const std::string& output, const std::string& preview);
+// The same document given twice is read once per name; a name given again,
+// or a second name of a document whose files would be the first one's, is
+// read once, with a note. Throws UsageError when an output would overwrite an
+// input (by file identity, whatever names lead there) or another document's
+// output (names compared as the file system compares them), or when several
+// documents are given and an output is not a folder; InputError for a folder
+// named on the command line that cannot be read or holds no drawing.
+// Creates the output folders it names.
+BatchPlan planBatch(const BatchRequest& request);
 
 }  // namespace dedover::cli

@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 #include "ToolErrors.h"
+#include "ValidateCommand.h"
 
 #include <CLI/CLI.hpp>
 
@@ -57,14 +58,20 @@ int runCommandLine(int argc, char** argv) {
     selectCmd->add_option("files", select.inputs, "SVG files, or directories of them")->required()->type_name("FILE");
     selectCmd->add_option("-o,--output", select.output,
                           "Write each drawing with the selected elements marked data-dedover-selected (a file, or a "
-                          "directory; a directory with several drawings)")
+                          "directory; a directory with several drawings; - for standard output)")
         ->check(kNotEmpty)
         ->type_name("FILE|DIR");
     selectCmd->add_option("-p,--preview", select.preview,
-                          "Render a PNG in which the selection stands out (a file, or a directory)")
+                          "Render a PNG in which the selection stands out (a file, a directory, or -)")
         ->check(kNotEmpty)
         ->type_name("FILE|DIR");
     selectCmd->add_flag("--json", select.json, "Print one JSON object per drawing, one a line");
+    selectCmd->add_flag("-r,--recursive", select.recursive,
+                        "Read the drawings of directories in their directories too; the outputs mirror the tree");
+    selectCmd->add_option("-j,--jobs", select.jobs,
+                          "Run a batch in N worker processes at once (default: one per core); the output is the same")
+        ->check(CLI::Range(1, 1024))
+        ->type_name("N");
 
     AboutOptions about;
     CLI::App* aboutCmd = app.add_subcommand("about", "Show the plug-in's About box");
@@ -82,6 +89,9 @@ int runCommandLine(int argc, char** argv) {
         ->check(kNotEmpty)
         ->type_name("DIR");
 
+    ValidateOptions validate;
+    CLI::App* validateCmd = addValidateCommand(app, validate);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -92,6 +102,7 @@ int runCommandLine(int argc, char** argv) {
     if (*menuCmd) return runMenu(menu);
     if (*selectCmd) return runSelect(select);
     if (*aboutCmd) return runAbout(about);
+    if (*validateCmd) return runValidate(validate);
     return runDemo(demo);
 }
 

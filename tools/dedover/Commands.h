@@ -27,9 +27,11 @@ struct SelectOptions {
     CommonOptions common;
     std::string filter;
     std::vector<std::string> inputs;  // files and directories
-    std::string output;               // marked SVG: a file, or a directory
-    std::string preview;              // PNG: a file, or a directory
+    std::string output;               // marked SVG: a file, a directory, or "-"
+    std::string preview;              // PNG: a file, a directory, or "-"
     bool json = false;
+    bool recursive = false;           // directories: their directories too
+    int jobs = 0;                     // worker processes for a batch; 0: one per core
 };
 
 struct AboutOptions {

@@ -7,6 +7,8 @@
 #include "Reports.h"
 #include "ToolErrors.h"
 
+#include "host/svg/OutputFile.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -54,6 +56,37 @@ void printTable(std::ostream& out, const std::vector<DemoRow>& rows) {
     }
 }
 
+// The marked SVG and the preview of each filter of the menu.
+std::vector<std::string> demoFiles(const std::string& outDir, host::FilterMenu& menu) {
+    std::vector<std::string> files;
+    for (host::FilterEntry* filter : menu.filters()) {
+        const std::string base = (fs::path(outDir) / titleSlug(filter->title)).generic_string();
+        files.push_back(base + ".svg");
+        files.push_back(base + ".png");
+    }
+    return files;
+}
+
+// No file the demo writes or clears is the drawing it reads, by any name.
+void refuseToTouchInput(const std::vector<std::string>& files, const std::string& input) {
+    const auto inputId = host::svg::fileIdentity(input);
+    for (const std::string& file : files) {
+        const auto id = host::svg::fileIdentity(file);
+        if ((inputId && id && *id == *inputId) || host::svg::placeKey(file) == host::svg::placeKey(input))
+            throw UsageError("--out: " + file + " would overwrite the input " + input);
+    }
+}
+
+// Clears what an earlier demo wrote for a filter that failed now: a regular
+// file only (a link, and what it leads to, stay) and never the input.
+void removeStaleFile(const std::string& file, const std::string& input) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(file, ec))) return;
+    const auto id = host::svg::fileIdentity(file), inputId = host::svg::fileIdentity(input);
+    if (id && inputId && *id == *inputId) return;
+    fs::remove(file, ec);
+}
+
 }  // namespace
 
 int runDemo(const DemoOptions& options) {
@@ -70,17 +103,19 @@ int runDemo(const DemoOptions& options) {
         return kExitRequestFailed;
     }
 
+    refuseToTouchInput(demoFiles(options.outDir, run.menu()), options.input);
+
     std::vector<DemoRow> rows;
     bool failed = false;
     for (host::FilterEntry* filter : run.menu().filters()) {
         DemoRow row{filter->title, runFilterOn(run, drawing, *filter)};
-        const std::string base = (fs::path(options.outDir) / titleSlug(filter->title)).string();
+        const std::string base = (fs::path(options.outDir) / titleSlug(filter->title)).generic_string();
         if (row.result.outcome.failed()) {
             printFailure(std::cerr, options.input + " (" + filter->title + ")", row.result.outcome);
             failed = true;
             // No files for a filter that failed, not even those of an earlier demo.
-            fs::remove(base + ".svg", ec);
-            fs::remove(base + ".png", ec);
+            removeStaleFile(base + ".svg", options.input);
+            removeStaleFile(base + ".png", options.input);
         } else {
             writeDrawingFiles(drawing, base + ".svg", base + ".png");
         }

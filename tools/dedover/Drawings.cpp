@@ -1,5 +1,6 @@
 #include "Drawings.h"
 
+#include "BatchPlan.h"
 #include "ToolErrors.h"
 
 #include "host/svg/OutputFile.h"
@@ -49,17 +50,21 @@ void writeDrawingFiles(const svg::SvgDocument& drawing, const std::string& outpu
     asDocumentError([&] {
         std::string marked, png;
         std::vector<svg::OutputBytes> files;
+        std::string_view toStandardOutput;
         if (!output.empty()) {
-            svg::refuseToOverwrite(drawing.inputPath, output);
+            if (output != kStandardOutput) svg::refuseToOverwrite(drawing.inputPath, output);
             marked = svg::markedText(drawing);
-            files.push_back({output, marked});
+            if (output == kStandardOutput) toStandardOutput = marked;
+            else files.push_back({output, marked});
         }
         if (!preview.empty()) {
-            svg::refuseToOverwrite(drawing.inputPath, preview);
+            if (preview != kStandardOutput) svg::refuseToOverwrite(drawing.inputPath, preview);
             png = svg::renderPreviewPicture(drawing).png;
-            files.push_back({preview, png});
+            if (preview == kStandardOutput) toStandardOutput = png;
+            else files.push_back({preview, png});
         }
         svg::writeFilesAtomically(files);
+        if (!toStandardOutput.empty()) svg::writeStandardOutput(toStandardOutput);
     });
 }
 

@@ -25,7 +25,8 @@ struct FilterResult {
 FilterResult runFilterOn(PluginRun& run, host::svg::SvgDocument& drawing, host::FilterEntry& filter);
 
 // The drawing with every selected element marked (to output), and a PNG in
-// which the selection stands out (to preview); an empty path writes nothing.
+// which the selection stands out (to preview); an empty path writes nothing,
+// and kStandardOutput (BatchPlan.h) the standard output, after the other file.
 // Both are made before either is written, and either both take their places
 // or neither does. Throws DocumentError naming the file that could not be
 // made or written.

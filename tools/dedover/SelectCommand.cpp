@@ -1,51 +1,31 @@
-// dedover select --filter TITLE FILE.svg... [--output FILE|DIR] [--preview FILE|DIR] [--json]
+// dedover select --filter TITLE FILE.svg|DIR... [-r] [-j N] [--output FILE|DIR|-] [--preview FILE|DIR|-] [--json]
 //
 // Each document gets a run of its own: start-up, "AI Get Parameters" and
-// "AI Go" for the filter, shut-down. A document that cannot be read, or
-// whose files cannot be made or written, is reported and, in a batch,
-// skipped; anything else that goes wrong ends the command.
+// "AI Go" for the filter, shut-down; in a batch, in N worker processes at
+// once (-j), printed in the order of the inputs. A document that cannot be
+// read, or whose files cannot be made or written, is reported and, in a
+// batch, skipped; anything else that goes wrong ends the command.
 #include "BatchPlan.h"
 #include "Commands.h"
-#include "Drawings.h"
-#include "FilterTitles.h"
+#include "DocumentRun.h"
+#include "ParallelBatch.h"
 #include "Progress.h"
 #include "Reports.h"
 #include "ToolErrors.h"
 
+#include <algorithm>
 #include <iostream>
+#include <optional>
+#include <thread>
 
 namespace dedover::cli {
 
 namespace {
 
-struct SelectJob {
-    std::string modulePath;
-    FaultSettings faults;
-    std::string title;
-};
-
-// Runs the filter on one drawing and writes its files when every request
-// succeeded. Throws UsageError when the menu has no such filter.
-DocumentReport selectIn(const SelectJob& job, const BatchItem& item, host::svg::SvgDocument& drawing,
-                        std::vector<std::string>& warnings) {
-    DocumentReport report;
-    report.file = item.input;
-    report.filter = job.title;
-
-    PluginRun run(job.modulePath, job.faults);
-    report.add(run.startup());
-    if (!report.failed()) {
-        host::FilterEntry& filter = findFilter(run.menu(), job.title);
-        report.filter = filter.title;
-        FilterResult result = runFilterOn(run, drawing, filter);
-        report.add(result.outcome);
-        report.selected = std::move(result.selected);
-    }
-    report.add(run.shutdown());
-    warnings = run.warnings();
-
-    if (!report.failed()) writeDrawingFiles(drawing, item.output, item.preview);
-    return report;
+// -j: the number given, or else one worker per core.
+std::size_t workerCount(int jobs) {
+    if (jobs > 0) return static_cast<std::size_t>(jobs);
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace
@@ -54,39 +34,35 @@ int runSelect(const SelectOptions& options) {
     SelectJob job;
     job.faults = parseFaults(options.common.fail, options.common.refuseSuite);
     job.title = options.filter;
-    const BatchPlan plan = planBatch(options.inputs, options.output, options.preview);
+    job.json = options.json;
+    const BatchPlan plan = planBatch({options.inputs, options.output, options.preview, options.recursive});
     job.modulePath = pluginModulePath(options.common.plugin);
+    job.batch = plan.batch;
+    job.selectionToStderr = options.output == kStandardOutput || options.preview == kStandardOutput;
+    for (const std::string& note : plan.notes) std::cerr << "dedover: " << note << "\n";
+
+    // One document runs here; a batch in worker processes, unless -j 1.
+    const std::size_t workers = plan.batch ? std::min(workerCount(options.jobs), plan.items.size()) : 1;
+    std::optional<ParallelBatch> parallel;
+    if (workers > 1) parallel.emplace(job, plan.items, workers);
 
     Progress progress(plan.items.size());
     std::size_t selected = 0, failed = 0;
-    bool badInput = false, requestFailed = false;
+    bool badInput = plan.incomplete, requestFailed = false;
     for (std::size_t i = 0; i < plan.items.size(); ++i) {
         const BatchItem& item = plan.items[i];
         progress.show(i, item.input);
-        std::vector<std::string> warnings;
-        DocumentReport report;
-        try {
-            host::svg::SvgDocument drawing = loadDrawing(item.input);
-            report = selectIn(job, item, drawing, warnings);
-        } catch (const DocumentError& e) {
-            if (!plan.batch) throw;
-            progress.clear();
-            std::cerr << "dedover: " << e.what() << "\n";
-            printWarnings(std::cerr, warnings);
-            badInput = true;
-            ++failed;
-            continue;
-        }
+        DocumentOutcome outcome = parallel ? parallel->take(i) : runDocument(job, item);
         progress.clear();
-        if (options.json) std::cout << jsonLine(reportJson(report)) << "\n";
-        else printSelection(std::cout, report, plan.batch ? item.input + "\t" : "");
+        if (outcome.endStatus == kExitUsage) throw UsageError(outcome.endMessage);
+        if (outcome.endStatus != 0) throw InputError(outcome.endMessage);
+        std::cout << outcome.out;
         std::cout.flush();
-        if (printFailures(std::cerr, item.input, report.failures)) {
-            requestFailed = true;
-            ++failed;
-        }
-        printWarnings(std::cerr, warnings);
-        selected += report.selected.size();
+        std::cerr << outcome.err;
+        if (outcome.failed()) ++failed;
+        badInput = badInput || outcome.badInput;
+        requestFailed = requestFailed || outcome.requestFailed;
+        selected += outcome.selected;
     }
     progress.clear();
     if (plan.batch) std::cerr << batchSummary(plan.items.size(), selected, failed) << "\n";

@@ -140,8 +140,10 @@ done:
  * hold of its own beside the suite frame's; the frame gives its own hold
  * back at the end of the request. The extra hold is taken into a local so
  * that a refusal, which may null the pointer it was given, cannot make the
- * frame lose track of its hold in sSPBlocks. The host's copy of our globals
- * is cleared in every case.
+ * frame lose track of its hold in sSPBlocks. When the host refuses the extra
+ * hold, the block is freed through the frame's hold all the same, so that
+ * it is not lost; the refusal's code is still the result. The host's copy of
+ * our globals is cleared in every case.
  */
 AIErr ShutdownPlugin(SPInterfaceMessage *message)
 {
@@ -149,19 +151,25 @@ AIErr ShutdownPlugin(SPInterfaceMessage *message)
     SPBasicSuite *sBasic = message->d.basic;
     const void *blocksSuite = NULL;
     const SPBlocksSuite *blocks = NULL;
+    int extraHold = 0;
 
     pluginShutdown(message);
 
     error = sBasic->AcquireSuite(kSPBlocksSuite, kSPBlocksSuiteVersion, &blocksSuite);
-    if (error) goto done;
-    blocks = (const SPBlocksSuite *)blocksSuite;
+    if (error == kNoErr) {
+        blocks = (const SPBlocksSuite *)blocksSuite;
+        extraHold = 1;
+    } else {
+        blocks = sSPBlocks;
+    }
+    if (blocks == NULL) goto done;
 
     /* After a refused allocation, or a reload that brought back nothing,
      * there is no block to free. */
     if (g != NULL) (void)blocks->FreeBlock(g);
     g = NULL;
 
-    (void)sBasic->ReleaseSuite(kSPBlocksSuite, kSPBlocksSuiteVersion);
+    if (extraHold) (void)sBasic->ReleaseSuite(kSPBlocksSuite, kSPBlocksSuiteVersion);
 
 done:
     message->d.globals = NULL;

@@ -252,9 +252,29 @@ done:
 
 typedef AIErr (*Gatherer)(AIArtHandle ***matches, int32_t *numMatches);
 
+/*
+ * What a pass knows beside the entry it examines: its kind of path, its
+ * match list (read in place), the entry's place in it, and how far the
+ * walks of the pass have seen the list.
+ *
+ * A walk that marks an object equal to the next entry not yet seen moves
+ * `unseen` on past it. The group list comes in the order the walks mark
+ * in, a group before what it holds, so the entries a walk passes are the
+ * groups inside the walked group: all their contents are marked already,
+ * and walking them again would change nothing. In any other order fewer
+ * entries are passed, and those that are not are walked as usual.
+ */
+typedef struct PassState {
+    int16_t selType;
+    AIArtHandle **matches;
+    int32_t numMatches;
+    int32_t index;
+    int32_t unseen; /* entries before it were marked by a walk of this pass */
+} PassState;
+
 /* A pass's own work on an eligible entry. *acted tells whether the entry
  * was acted on (and so becomes the pass's last entry). */
-typedef AIErr (*EntryAction)(AIArtHandle art, int16_t selType, int *acted);
+typedef AIErr (*EntryAction)(PassState *pass, AIArtHandle art, int *acted);
 
 /*
  * The frame every pass shares: clear the selection, gather, and run the
@@ -272,11 +292,17 @@ static AIErr run_pass(Gatherer gather, int skipRepeats, EntryAction act, int16_t
     AIArtHandle lastArt = NULL;
     int eligible = 0;
     int acted = 0;
+    PassState pass;
 
     error = unselect_selection();
     if (error) goto done;
     error = gather(&matches, &numMatches);
     if (error) goto done;
+
+    memset(&pass, 0, sizeof(pass));
+    pass.selType = selType;
+    pass.matches = matches;
+    pass.numMatches = numMatches;
 
     for (i = 0; i < numMatches; i++) {
         art = (*matches)[i];
@@ -287,7 +313,8 @@ static AIErr run_pass(Gatherer gather, int skipRepeats, EntryAction act, int16_t
         if (skipRepeats && art == lastArt) continue;
 
         acted = 0;
-        error = act(art, selType, &acted);
+        pass.index = i;
+        error = act(&pass, art, &acted);
         if (error) goto done;
         if (acted) lastArt = art;
     }
@@ -297,11 +324,11 @@ done:
     return error;
 }
 
-static AIErr mark_entry(AIArtHandle art, int16_t selType, int *acted)
+static AIErr mark_entry(PassState *pass, AIArtHandle art, int *acted)
 {
     AIErr error = kNoErr;
 
-    (void)selType;
+    (void)pass;
     error = mark_art(art);
     if (error) goto done;
     *acted = 1;
@@ -310,11 +337,11 @@ done:
     return error;
 }
 
-static AIErr select_children_of_entry(AIArtHandle art, int16_t selType, int *acted)
+static AIErr select_children_of_entry(PassState *pass, AIArtHandle art, int *acted)
 {
     AIErr error = kNoErr;
 
-    (void)selType;
+    (void)pass;
     error = selectChildren(art);
     if (error) goto done;
     *acted = 1;
@@ -323,17 +350,26 @@ done:
     return error;
 }
 
-/* A layer's root group has no parent and is never walked. */
-static AIErr select_group_entry(AIArtHandle art, int16_t selType, int *acted)
+static AIErr walk_children(AIArtHandle theArt, PassState *pass);
+static void pass_marked(PassState *pass, AIArtHandle art);
+
+/* A layer's root group has no parent and is never walked. A group that an
+ * earlier walk of the pass marked has all its contents marked already: it
+ * is acted on without walking it again. */
+static AIErr select_group_entry(PassState *pass, AIArtHandle art, int *acted)
 {
     AIErr error = kNoErr;
     AIArtHandle parent = NULL;
 
-    (void)selType;
     error = sAIArt->GetArtParent(art, &parent);
     if (error || parent == NULL) goto done;
-    error = selectChildren(art);
-    if (error) goto done;
+    if (pass->index >= pass->unseen) {
+        /* The walk sees the list from after the entry and its repeats. */
+        pass->unseen = pass->index + 1;
+        pass_marked(pass, art);
+        error = walk_children(art, pass);
+        if (error) goto done;
+    }
     *acted = 1;
 
 done:
@@ -365,9 +401,10 @@ done:
 }
 
 /* The path pass does not pass over repeated entries: *acted is not used. */
-static AIErr select_path_entry(AIArtHandle art, int16_t selType, int *acted)
+static AIErr select_path_entry(PassState *pass, AIArtHandle art, int *acted)
 {
     AIErr error = kNoErr;
+    int16_t selType = pass->selType;
     AIBoolean isGuide = kAIFalse;
     AIBoolean isClosed = kAIFalse;
     int inPluginGroup = 0;
@@ -467,6 +504,13 @@ AIErr selectMeshes(AIFilterMessage *message)
     return run_pass(get_meshes, 1, mark_entry, 0);
 }
 
+/* Moves the pass's unseen entry on past those equal to art (an object a
+ * walk has just marked, or the entry a walk starts from). */
+static void pass_marked(PassState *pass, AIArtHandle art)
+{
+    while (pass->unseen < pass->numMatches && (*pass->matches)[pass->unseen] == art) pass->unseen++;
+}
+
 /*
  * Walks the tree below theArt in pre-order without recursion, so that the
  * depth of the art costs no stack: the host's parent, first-child and
@@ -477,9 +521,10 @@ AIErr selectMeshes(AIFilterMessage *message)
  * same order, as a recursive walk would make (mark a node, ask for its
  * first child, ..., then ask for its next sibling); climbing from a node's
  * last child to the node adds one GetArtParent. The first failure ends the
- * walk with its code; marks made before it stay.
+ * walk with its code; marks made before it stay. With a pass, every object
+ * marked is checked against the pass's unseen entry (see PassState).
  */
-AIErr selectChildren(AIArtHandle theArt)
+static AIErr walk_children(AIArtHandle theArt, PassState *pass)
 {
     AIErr error = kNoErr;
     AIArtHandle art = NULL;
@@ -492,6 +537,7 @@ AIErr selectChildren(AIArtHandle theArt)
     while (art != NULL) {
         error = mark_art(art);
         if (error) goto done;
+        if (pass != NULL) pass_marked(pass, art);
 
         error = sAIArt->GetArtFirstChild(art, &next);
         if (error) goto done;
@@ -520,4 +566,9 @@ AIErr selectChildren(AIArtHandle theArt)
 
 done:
     return error;
+}
+
+AIErr selectChildren(AIArtHandle theArt)
+{
+    return walk_children(theArt, NULL);
 }

@@ -1,0 +1,510 @@
+#!/usr/bin/env python3
+"""`make bench`: measures Dedover beside its references, side by side in one
+run, prints the table and writes it with a plot into docs/.
+
+    bench/run.py [--sizes 10000,100000,1000000] [--runs 5] [--no-docs]
+
+What runs (every figure is the median of --runs runs, fewer for the long ones):
+  passes    build/native/bench/selection_bench on the generated drawings:
+            each filter through PluginMain beside the host's direct
+            evaluation of its rule, host calls per object; start-up and an
+            unload/reload pair
+  command   `dedover select --filter "Select Paths" FILE --output OUT` beside
+            pugixml's parse and save of the same file (time, peak memory)
+  inkscape  `inkscape --actions="select-by-element:path;select-list" FILE`
+            beside `dedover select --filter "Select Paths" FILE`, where
+            Debian's inkscape package is installed
+  batch     the distinct files of /usr/share/openclipart/svg with -j 1 and
+            -j 8 (and -j <cores>), when the tool has -j
+  bounds    small files that once took minutes (clone cycle and chain, deep
+            nesting, many style rules), each with a time and memory limit
+
+The drawings and results go to build/bench/; the report to
+docs/performance.md (between its "results" markers) and docs/performance.png.
+"""
+import argparse
+import datetime
+import json
+import os
+import platform
+import re
+import resource
+import shutil
+import statistics
+import subprocess
+import sys
+import threading
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+BUILD = ROOT / "build" / "native"
+WORK = ROOT / "build" / "bench"
+DOCS = ROOT / "docs"
+DEDOVER = BUILD / "dedover"
+SELECTION_BENCH = BUILD / "bench" / "selection_bench"
+PUGIXML = BUILD / "bench" / "pugixml_roundtrip"
+OPENCLIPART = Path("/usr/share/openclipart/svg")
+COMMAND_FILTER = "Select Paths"
+BOUND_SECONDS = 10
+BOUND_MEMORY = 4 << 30
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import drawing  # noqa: E402
+
+
+def say(text):
+    print(f"bench: {text}", file=sys.stderr, flush=True)
+
+
+# --- Child processes: wall time and peak memory of each run.
+
+class Run:
+    def __init__(self, seconds, peak_mib, code, timed_out):
+        self.seconds, self.peak_mib, self.code, self.timed_out = seconds, peak_mib, code, timed_out
+
+
+def run_child(cmd, timeout=None, memory=None, cwd=None):
+    def limits():
+        if memory:
+            resource.setrlimit(resource.RLIMIT_AS, (memory, memory))
+    start = time.perf_counter()
+    p = subprocess.Popen([str(c) for c in cmd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                         preexec_fn=limits, cwd=cwd)
+    timed_out = []
+    timer = None
+    if timeout:
+        def kill():
+            timed_out.append(True)
+            p.kill()
+        timer = threading.Timer(timeout, kill)
+        timer.start()
+    _, status, usage = os.wait4(p.pid, 0)
+    seconds = time.perf_counter() - start
+    if timer:
+        timer.cancel()
+    p.returncode = os.waitstatus_to_exitcode(status)
+    return Run(seconds, usage.ru_maxrss / 1024.0, p.returncode, bool(timed_out))
+
+
+def median(values):
+    return statistics.median(values) if values else None
+
+
+# --- The parts of the run.
+
+def drawings(sizes):
+    WORK.mkdir(parents=True, exist_ok=True)
+    stamp = str(Path(drawing.__file__).stat().st_mtime_ns)
+    files = {}
+    for n in sizes:
+        path = WORK / f"drawing-{n}.svg"
+        stamp_file = path.with_suffix(".stamp")
+        if not path.exists() or not stamp_file.exists() or stamp_file.read_text() != stamp:
+            say(f"generating {path.name}")
+            drawing.write_drawing(n, str(path))
+            stamp_file.write_text(stamp)
+        files[n] = path
+    return files
+
+
+def passes(files, runs):
+    out = WORK / "selection.json"
+    say(f"passes: {SELECTION_BENCH.name} on {', '.join(p.name for p in files.values())}")
+    cmd = [SELECTION_BENCH, *files.values(), f"--benchmark_repetitions={runs}",
+           "--benchmark_report_aggregates_only=true", f"--benchmark_out={out}", "--benchmark_out_format=json"]
+    result = subprocess.run([str(c) for c in cmd], stdout=subprocess.DEVNULL)
+    if result.returncode != 0:
+        raise SystemExit("bench: selection_bench failed")
+    data = json.loads(out.read_text())
+    rows = {}
+    for b in data["benchmarks"]:
+        if b.get("aggregate_name") != "median":
+            continue
+        parts = b["run_name"].split("/")
+        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
+        entry = {"seconds": b["real_time"] * scale, "error": b.get("error_message")}
+        for key in ("objects", "selected", "hostCalls", "callsPerObject"):
+            if key in b:
+                entry[key] = b[key]
+        if parts[0] in ("pass", "direct"):
+            rows.setdefault((parts[1], parts[2]), {})[parts[0]] = entry
+        else:
+            rows[(parts[0], "")] = {"run": entry}
+    return rows
+
+
+def command(files, runs):
+    rows = {}
+    for n, path in files.items():
+        heavy = n >= 1000000
+        count = max(3, runs - 2) if heavy else runs
+        say(f"command: {path.name}, {count} runs each")
+        ours, ref = [], []
+        out, ref_out = WORK / f"marked-{n}.svg", WORK / f"pugixml-{n}.svg"
+        for _ in range(count):
+            out.unlink(missing_ok=True)
+            ours.append(run_child([DEDOVER, "select", "--filter", COMMAND_FILTER, path, "--output", out]))
+            ref.append(run_child([PUGIXML, path, ref_out]))
+        rows[n] = {"bytes": path.stat().st_size,
+                   "ours": (median([r.seconds for r in ours]), median([r.peak_mib for r in ours])),
+                   "ref": (median([r.seconds for r in ref]), median([r.peak_mib for r in ref])),
+                   "codes": sorted({r.code for r in ours})}
+    return rows
+
+
+def inkscape(files, runs):
+    exe = shutil.which("inkscape")
+    if not exe:
+        return None
+    rows = {}
+    for n, path in files.items():
+        if n > 100000:
+            continue  # a minute or more a run
+        count = 3
+        say(f"inkscape: {path.name}, {count} runs each")
+        ours, ref = [], []
+        for _ in range(count):
+            ours.append(run_child([DEDOVER, "select", "--filter", COMMAND_FILTER, path]))
+            ref.append(run_child([exe, "--actions=select-by-element:path;select-list", path], cwd=WORK))
+        rows[n] = {"ours": (median([r.seconds for r in ours]), median([r.peak_mib for r in ours])),
+                   "ref": (median([r.seconds for r in ref]), median([r.peak_mib for r in ref]))}
+    return rows
+
+
+def tool_has_jobs():
+    help_text = subprocess.run([str(DEDOVER), "select", "--help"], capture_output=True, text=True).stdout
+    return re.search(r"(^|\s)-j\b", help_text) is not None
+
+
+def batch(runs):
+    if not OPENCLIPART.is_dir():
+        return None, "openclipart-svg is not installed (apt-get install openclipart-svg)"
+    files = sorted({str(p.resolve()) for p in OPENCLIPART.rglob("*.svg") if p.is_file()})
+    listing = WORK / "openclipart-files"
+    listing.write_text("\n".join(files))
+    cores = os.cpu_count() or 1
+    base = [DEDOVER, "select", "--filter", COMMAND_FILTER]
+    if tool_has_jobs():
+        settings = [1, 8] + ([cores] if cores not in (1, 8) else [])
+        note = None
+    else:
+        settings = [None]
+        note = "the tool has no -j yet: the batch runs serially; the -j rows are left out"
+    rows = {}
+    for j in settings:
+        say(f"batch: {len(files)} files, {'-j ' + str(j) if j else 'serial'}, 3 runs")
+        cmd = base + (["-j", str(j)] if j else []) + files
+        results = [run_child(cmd) for _ in range(3)]
+        rows[j] = {"seconds": median([r.seconds for r in results]), "peak": median([r.peak_mib for r in results]),
+                   "codes": sorted({r.code for r in results}), "files": len(files)}
+    return rows, note
+
+
+def bounds():
+    rows = {}
+    for name, (path, title, may_refuse) in drawing.write_bounds(str(WORK / "bounds")).items():
+        results = []
+        for _ in range(3):
+            r = run_child([DEDOVER, "select", "--filter", title, path], timeout=BOUND_SECONDS, memory=BOUND_MEMORY)
+            results.append(r)
+            if r.timed_out or r.seconds > 2:
+                break
+        say(f"bounds: {name}: {results[-1].seconds:.2f} s")
+        rows[name] = {"bytes": Path(path).stat().st_size, "title": title,
+                      "seconds": median([r.seconds for r in results]), "peak": median([r.peak_mib for r in results]),
+                      "timed_out": any(r.timed_out for r in results), "codes": sorted({r.code for r in results}),
+                      "allowed": [0, 1] if may_refuse else [0]}
+    return rows
+
+
+# --- The report.
+
+def machine():
+    cpu = "unknown"
+    try:
+        for line in Path("/proc/cpuinfo").read_text().splitlines():
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    except OSError:
+        pass
+    mem = ""
+    try:
+        kib = int(Path("/proc/meminfo").read_text().split()[1])
+        mem = f", {kib / (1 << 20):.0f} GiB"
+    except (OSError, ValueError, IndexError):
+        pass
+    os_name = platform.platform()
+    try:
+        for line in Path("/etc/os-release").read_text().splitlines():
+            if line.startswith("PRETTY_NAME="):
+                os_name = line.split("=", 1)[1].strip('"')
+    except OSError:
+        pass
+    compiler = subprocess.run(["c++", "--version"], capture_output=True, text=True).stdout.splitlines()
+    build_type = ""
+    cache = BUILD / "CMakeCache.txt"
+    if cache.exists():
+        m = re.search(r"^CMAKE_BUILD_TYPE:\w+=(.*)$", cache.read_text(), re.M)
+        build_type = m.group(1) if m else ""
+    commit = subprocess.run(["git", "-C", str(ROOT), "rev-parse", "--short", "HEAD"], capture_output=True,
+                            text=True).stdout.strip()
+    return (f"{cpu}, {os.cpu_count()} cores{mem}; {os_name}; {compiler[0] if compiler else 'c++'}; "
+            f"build type {build_type or 'default'}; commit {commit}; "
+            f"{datetime.datetime.now(datetime.timezone.utc).strftime('%Y-%m-%d %H:%M UTC')}")
+
+
+def ms(seconds):
+    return "—" if seconds is None else (f"{seconds * 1000:.1f} ms" if seconds < 10 else f"{seconds:.1f} s")
+
+
+def ratio(a, b):
+    return "—" if not a or not b else f"{a / b:.2f}×"
+
+
+def stem_of(n):
+    return f"drawing-{n}"
+
+
+def report(sizes, files, pass_rows, cmd_rows, ink_rows, batch_rows, batch_note, bound_rows, runs):
+    titles = []
+    for (stem, title) in pass_rows:
+        if stem.startswith("drawing-") and title not in titles:
+            titles.append(title)
+    lines = []
+    add = lines.append
+    add(f"Machine: {machine()}.")
+    add("")
+    add(f"Medians of {runs} runs ({max(3, runs - 2)} for the command on 10⁶ objects, 3 for Inkscape, the "
+        "batch and the bounds), each measurement beside its reference in the same run.")
+    add("")
+
+    add("### The whole command beside pugixml")
+    add("")
+    add(f"`dedover select --filter \"{COMMAND_FILTER}\" FILE --output OUT` (load, pass, write) against "
+        "`pugixml_roundtrip FILE OUT` (pugixml's parse in place and save).")
+    add("")
+    add("| objects | file | dedover | peak | pugixml | peak | time ratio | memory ratio | dedover per object |")
+    add("|---|---|---|---|---|---|---|---|---|")
+    for n in sizes:
+        r = cmd_rows[n]
+        (t, m), (rt, rm) = r["ours"], r["ref"]
+        note = "" if r["codes"] == [0] else f" (exit {', '.join(map(str, r['codes']))})"
+        add(f"| {n:,} | {r['bytes'] / 1e6:.1f} MB | {ms(t)}{note} | {m:.0f} MiB | {ms(rt)} | {rm:.0f} MiB | "
+            f"{ratio(t, rt)} | {ratio(m, rm)} | {t / n * 1e9:.0f} ns |")
+    add("")
+
+    add("### Each pass beside the host's direct evaluation of its rule")
+    add("")
+    add("Through `PluginMain` (\"AI Go\", trace off, no fault planned) against the host's own gather, test and "
+        "mark over the same document model (`bench/DirectSelection.cpp`); ratio = pass / direct.")
+    add("")
+    head = "| filter | " + " | ".join(f"{n:,}: pass | direct | ratio | calls/object" for n in sizes) + " |"
+    add(head)
+    add("|---|" + "---|---|---|---|" * len(sizes))
+    for title in titles:
+        cells = []
+        for n in sizes:
+            row = pass_rows.get((stem_of(n), title), {})
+            p, d = row.get("pass", {}), row.get("direct", {})
+            if p.get("error") or d.get("error"):
+                cells.append(f"{p.get('error') or d.get('error')} | | |")
+                continue
+            cells.append(f"{ms(p.get('seconds'))} | {ms(d.get('seconds'))} | "
+                         f"{ratio(p.get('seconds'), d.get('seconds'))} | {p.get('callsPerObject', 0):.2f}")
+        add(f"| {title} | " + " | ".join(cells) + " |")
+    add("")
+    start = pass_rows.get(("startup", ""), {}).get("run")
+    reload_ = pass_rows.get(("unload+reload", ""), {}).get("run")
+    if start:
+        add(f"Start-up (\"Startup\": the fifteen filters registered, {start.get('hostCalls', 0):.0f} host calls): "
+            f"{start['seconds'] * 1e6:.0f} µs. An unload/reload pair (the module really unloaded and loaded "
+            f"again): {reload_['seconds'] * 1e6:.0f} µs." if reload_ else "")
+        add("")
+
+    add("### Beside the Inkscape command line")
+    add("")
+    if ink_rows is None:
+        add("Inkscape is not installed, so these rows are left out. To measure them: "
+            "`apt-get install -y --no-install-recommends inkscape` (not needed by the build or the tests).")
+    else:
+        add(f"`inkscape --actions=\"select-by-element:path;select-list\" FILE` against "
+            f"`dedover select --filter \"{COMMAND_FILTER}\" FILE`; 3 runs each, 10⁶ objects left out "
+            "(a minute or more a run).")
+        add("")
+        add("| objects | dedover | peak | Inkscape | peak | Inkscape / dedover |")
+        add("|---|---|---|---|---|---|")
+        for n, r in ink_rows.items():
+            (t, m), (rt, rm) = r["ours"], r["ref"]
+            add(f"| {n:,} | {ms(t)} | {m:.0f} MiB | {ms(rt)} | {rm:.0f} MiB | {ratio(rt, t)} |")
+    add("")
+
+    add("### The openclipart batch")
+    add("")
+    if batch_rows is None:
+        add(batch_note)
+    else:
+        files_n = next(iter(batch_rows.values()))["files"]
+        add(f"`dedover select --filter \"{COMMAND_FILTER}\" [-j N] FILE...` on the {files_n:,} distinct files "
+            f"of Debian's openclipart-svg package; 3 runs each.")
+        if batch_note:
+            add("")
+            add(f"Note: {batch_note}.")
+        add("")
+        add("| jobs | time | peak (largest process) | speed-up over -j 1 | exit |")
+        add("|---|---|---|---|---|")
+        one = batch_rows.get(1, batch_rows.get(None))
+        for j, r in batch_rows.items():
+            add(f"| {j if j else 'serial'} | {ms(r['seconds'])} | {r['peak']:.0f} MiB | "
+                f"{ratio(one['seconds'], r['seconds']) if j else '—'} | {', '.join(map(str, r['codes']))} |")
+    add("")
+
+    add("### The bounds")
+    add("")
+    add(f"`dedover select --filter TITLE FILE`, each run limited to {BOUND_SECONDS} s and "
+        f"{BOUND_MEMORY >> 30} GiB of address space. Exit 1 is a refusal (or a failure to allocate past the "
+        "limit); for the clone files a quick refusal meets the target.")
+    add("")
+    add("| file | size | filter | time | peak | exit |")
+    add("|---|---|---|---|---|---|")
+    for name, r in bound_rows.items():
+        t = f"> {BOUND_SECONDS} s (stopped)" if r["timed_out"] else ms(r["seconds"])
+        add(f"| {name} | {r['bytes'] / 1e3:.0f} KB | {r['title']} | {t} | {r['peak']:.0f} MiB | "
+            f"{', '.join(map(str, r['codes']))} |")
+    add("")
+
+    add("### Targets")
+    add("")
+    add("| target | measured | holds |")
+    add("|---|---|---|")
+    for target, measured, holds in targets(sizes, pass_rows, cmd_rows, ink_rows, batch_rows, bound_rows, titles):
+        add(f"| {target} | {measured} | {holds} |")
+    return "\n".join(lines) + "\n"
+
+
+def targets(sizes, pass_rows, cmd_rows, ink_rows, batch_rows, bound_rows, titles):
+    def verdict(ok):
+        return "yes" if ok else "**no**"
+    out = []
+    big, small = max(sizes), min(sizes)
+    (t, m), (rt, rm) = cmd_rows[big]["ours"], cmd_rows[big]["ref"]
+    ok = cmd_rows[big]["codes"] == [0]
+    out.append((f"command at {big:,} within 2× pugixml's time", f"{t / rt:.2f}×" + ("" if ok else " (failed)"),
+                verdict(ok and t / rt <= 2)))
+    out.append((f"peak memory at {big:,} within 1.5× pugixml's", f"{m / rm:.2f}×", verdict(ok and m / rm <= 1.5)))
+    per_big, per_small = t / big, cmd_rows[small]["ours"][0] / small
+    out.append((f"command time per object at {big:,} within 1.2× that at {small:,}",
+                f"{per_big * 1e9:.0f} ns / {per_small * 1e9:.0f} ns = {per_big / per_small:.2f}×",
+                verdict(per_big / per_small <= 1.2)))
+    worst = None
+    for title in titles:
+        row = pass_rows.get((stem_of(big), title), {})
+        p, d = row.get("pass", {}).get("seconds"), row.get("direct", {}).get("seconds")
+        if p and d and (worst is None or p / d > worst[0]):
+            worst = (p / d, title)
+    if worst:
+        out.append((f"each pass within 3× the direct evaluation at {big:,}", f"worst {worst[1]}: {worst[0]:.2f}×",
+                    verdict(worst[0] <= 3)))
+    if batch_rows and 1 in batch_rows and 8 in batch_rows:
+        s = batch_rows[1]["seconds"] / batch_rows[8]["seconds"]
+        out.append(("batch -j 8 at least 6× faster than -j 1", f"{s:.2f}×", verdict(s >= 6)))
+    else:
+        out.append(("batch -j 8 at least 6× faster than -j 1", "not measured (no -j)", "—"))
+    if ink_rows and 100000 in ink_rows:
+        r = ink_rows[100000]
+        s = r["ref"][0] / r["ours"][0]
+        out.append(("at least 50× faster than Inkscape at 100,000", f"{s:.1f}×", verdict(s >= 50)))
+    for name, r in bound_rows.items():
+        ok = not r["timed_out"] and r["seconds"] <= 1 and all(c in r["allowed"] for c in r["codes"])
+        out.append((f"{name} within 1 s",
+                    (f"> {BOUND_SECONDS} s" if r["timed_out"] else f"{r['seconds']:.2f} s") +
+                    f", {r['peak']:.0f} MiB", verdict(ok)))
+    return out
+
+
+def plot(sizes, pass_rows, cmd_rows, titles, path):
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    fig, ax = plt.subplots(figsize=(8, 5), dpi=110)
+
+    def line(values, label, **style):
+        xs = [n for n, v in zip(sizes, values) if v]
+        ys = [v / n * 1e9 for n, v in zip(sizes, values) if v]
+        if xs:
+            ax.plot(xs, ys, marker="o", label=label, **style)
+
+    line([cmd_rows[n]["ours"][0] for n in sizes], f"dedover select --output ({COMMAND_FILTER})", color="C0", lw=2)
+    line([cmd_rows[n]["ref"][0] for n in sizes], "pugixml parse + save", color="C0", ls="--")
+
+    def of(kind, title, n):
+        return pass_rows.get((stem_of(n), title), {}).get(kind, {}).get("seconds")
+
+    def med(kind, n):
+        return median([v for v in (of(kind, t, n) for t in titles) if v])
+
+    line([med("pass", n) for n in sizes], "pass through PluginMain (median of 15 filters)", color="C1", lw=2)
+    line([med("direct", n) for n in sizes], "direct evaluation (median of 15 rules)", color="C1", ls="--")
+    for title, colour in (("Select Paths", "C2"), ("Select Groups", "C3")):
+        line([of("pass", title, n) for n in sizes], f"pass: {title}", color=colour)
+        line([of("direct", title, n) for n in sizes], f"direct: {title}", color=colour, ls="--")
+    ax.set_xscale("log")
+    ax.set_yscale("log")
+    ax.set_xlabel("objects in the drawing")
+    ax.set_ylabel("time per object (ns)")
+    ax.set_title("Time per object against drawing size")
+    ax.grid(True, which="both", alpha=0.3)
+    ax.legend(fontsize=7)
+    fig.tight_layout()
+    fig.savefig(path)
+    plt.close(fig)
+
+
+def write_docs(text):
+    doc = DOCS / "performance.md"
+    begin, end = "<!-- results: written by bench/run.py -->", "<!-- end of results -->"
+    if doc.exists():
+        old = doc.read_text()
+        if begin in old and end in old:
+            head, rest = old.split(begin, 1)
+            _, tail = rest.split(end, 1)
+            doc.write_text(head + begin + "\n" + text + end + tail)
+            return
+    doc.write_text(f"# Performance\n\n{begin}\n{text}{end}\n")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--sizes", default="10000,100000,1000000")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--no-docs", action="store_true", help="print the table only")
+    args = parser.parse_args()
+    sizes = sorted(int(s) for s in args.sizes.split(","))
+    for exe in (DEDOVER, SELECTION_BENCH, PUGIXML):
+        if not exe.exists():
+            raise SystemExit(f"bench: {exe} is missing: run `make native` first")
+    if not shutil.which("inkscape"):
+        say("inkscape is not installed: its rows are left out "
+            "(apt-get install -y --no-install-recommends inkscape to measure them)")
+
+    files = drawings(sizes)
+    pass_rows = passes(files, args.runs)
+    cmd_rows = command(files, args.runs)
+    ink_rows = inkscape(files, args.runs)
+    batch_rows, batch_note = batch(args.runs)
+    bound_rows = bounds()
+
+    text = report(sizes, files, pass_rows, cmd_rows, ink_rows, batch_rows, batch_note, bound_rows, args.runs)
+    print(text)
+    if not args.no_docs:
+        DOCS.mkdir(exist_ok=True)
+        titles = [t for (s, t) in pass_rows if s == stem_of(sizes[0])]
+        plot(sizes, pass_rows, cmd_rows, titles, DOCS / "performance.png")
+        write_docs(text)
+        say("written docs/performance.md and docs/performance.png")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,410 @@
+// The dedover tool's batches and output files end to end: documents named
+// twice, folders walked recursively, outputs mirrored, written through links
+// and never over an input, the standard output, demo's clean-up, and worker
+// processes that print what the serial run prints.
+#include "ToolProcess.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace dedover::clitest {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+const char* const kSmall =
+    R"(<svg xmlns="http://www.w3.org/2000/svg"><path id="open" d="M0,0 L9,9"/><rect id="box" width="4" height="4"/></svg>)";
+
+// Everything under a folder, sorted: "name" for a file or folder, "name -> target"
+// for a link; not the two files that hold the tool's streams.
+Lines treeOf(const std::string& dir) {
+    Lines names;
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string name = it->path().lexically_relative(dir).generic_string();
+        if (name == ".stdout" || name == ".stderr") continue;
+        names.push_back(it->is_symlink() ? name + " -> " + fs::read_symlink(it->path()).string() : name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class CliBatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        dir = (fs::path(CLI_TEST_WORK_DIR) / name).string();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy_file(DEDOVER_EXAMPLE, path("poster.svg"));
+    }
+
+    std::string path(const std::string& name) const { return (fs::path(dir) / name).string(); }
+    ToolResult run(const Lines& args) const { return runTool(args, dir); }
+    ToolResult select(const char* title, Lines args) const {
+        args.insert(args.begin(), {"select", "-f", title});
+        return run(args);
+    }
+    void copyPoster(const std::string& to) const {
+        fs::create_directories(fs::path(path(to)).parent_path());
+        fs::copy_file(path("poster.svg"), path(to));
+    }
+    void writeSmall(const std::string& to) const {
+        fs::create_directories(fs::path(path(to)).parent_path());
+        writeFile(path(to), kSmall);
+    }
+
+    std::string dir;
+};
+
+Lines compoundLines(const std::string& file) { return {file + "\tlake#subpath1", file + "\tlake#subpath2"}; }
+
+Lines joined(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const Lines& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// --- the same drawing by several names
+
+TEST_F(CliBatch, ADocumentNamedTwiceRunsOncePerName) {
+    copyPoster("in/a.svg");
+    fs::create_symlink("a.svg", path("in/b-link.svg"));
+    fs::create_hard_link(path("in/a.svg"), path("in/c-hard.svg"));
+
+    const ToolResult r = select("Select Compound Paths", {"-j", "1", "in", "poster.svg", "./poster.svg", "-o", "out"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(r.out), joined({compoundLines("in/a.svg"), compoundLines("in/b-link.svg"),
+                                    compoundLines("in/c-hard.svg"), compoundLines("poster.svg")}));
+    EXPECT_TRUE(contains(r.err, "dedover: ./poster.svg: given again (as poster.svg); read once\n")) << r.err;
+    EXPECT_TRUE(contains(r.err, "4 documents, 8 objects selected, 0 failed\n")) << r.err;
+    EXPECT_EQ(treeOf(path("out")), (Lines{"a.svg", "b-link.svg", "c-hard.svg", "poster.svg"}));
+}
+
+// Two names of one drawing whose files would be the same files: read once.
+TEST_F(CliBatch, ASecondNameWithTheSameOutputsIsReadOnce) {
+    copyPoster("d1/x.svg");
+    fs::create_directories(path("d2"));
+    fs::create_symlink("../d1/x.svg", path("d2/x.svg"));
+
+    const ToolResult both = select("Select Compound Paths", {"d1/x.svg", "d2/x.svg"});
+    EXPECT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(lines(both.out), joined({compoundLines("d1/x.svg"), compoundLines("d2/x.svg")}));
+
+    const ToolResult once = select("Select Compound Paths", {"d1/x.svg", "d2/x.svg", "-o", "out", "-p", "out"});
+    EXPECT_EQ(once.status, 0) << once.err;
+    EXPECT_EQ(lines(once.out), compoundLines("d1/x.svg"));
+    EXPECT_TRUE(contains(once.err, "d2/x.svg: the same document as d1/x.svg, with the same output files; read once"))
+        << once.err;
+    EXPECT_EQ(treeOf(path("out")), (Lines{"x.png", "x.svg"}));
+
+    // Two drawings of one name are still two documents for one file.
+    fs::remove(path("d2/x.svg"));
+    writeSmall("d2/x.svg");
+    const ToolResult clash = select("Select Compound Paths", {"d1/x.svg", "d2/x.svg", "-o", "out2"});
+    EXPECT_EQ(clash.status, 2);
+    EXPECT_TRUE(contains(clash.err, "--output out2/x.svg would be written for both d1/x.svg and d2/x.svg")) << clash.err;
+    EXPECT_EQ(clash.out, "");
+}
+
+// --- folders walked recursively, outputs mirrored
+
+TEST_F(CliBatch, RecursiveWalkFollowsLinksWithoutLoopingAndMirrorsTheTree) {
+    copyPoster("in/a.svg");
+    writeSmall("in/other/x.svg");
+    writeSmall("in/sub/x.svg");
+    writeSmall("in/sub/deeper/x.svg");
+    writeFile(path("in/sub/notes.txt"), "not a drawing");
+    fs::create_directory_symlink("other", path("in/alias"));  // another name of a folder: walked by both
+    fs::create_directory_symlink("..", path("in/sub/up"));    // back into the walk: not followed
+
+    const ToolResult flat = select("Select Open Paths", {"in"});
+    EXPECT_EQ(flat.status, 0) << flat.err;
+    EXPECT_EQ(lines(flat.out), (Lines{"in/a.svg\ttrail", "in/a.svg\tbird-1", "in/a.svg\tbird-2",
+                                      "in/a.svg\tticket-cut-line"}));
+
+    const ToolResult r = select("Select Open Paths", {"-r", "in", "-o", "marked", "-p", "previews"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(r.out), (Lines{"in/a.svg\ttrail", "in/a.svg\tbird-1", "in/a.svg\tbird-2",
+                                   "in/a.svg\tticket-cut-line", "in/alias/x.svg\topen", "in/other/x.svg\topen",
+                                   "in/sub/deeper/x.svg\topen", "in/sub/x.svg\topen"}));
+    EXPECT_TRUE(contains(r.err, "dedover: in/sub/up: leads back to in, which is being read; not read again\n")) << r.err;
+    EXPECT_TRUE(contains(r.err, "5 documents, 8 objects selected, 0 failed\n")) << r.err;
+    EXPECT_EQ(treeOf(path("marked")), (Lines{"a.svg", "alias", "alias/x.svg", "other", "other/x.svg", "sub",
+                                             "sub/deeper", "sub/deeper/x.svg", "sub/x.svg"}));
+    EXPECT_EQ(treeOf(path("previews")), (Lines{"a.png", "alias", "alias/x.png", "other", "other/x.png", "sub",
+                                               "sub/deeper", "sub/deeper/x.png", "sub/x.png"}));
+
+    // An output folder inside the tree holds outputs, not documents: a second
+    // run reads what the first one read.
+    const ToolResult first = select("Select Open Paths", {"-r", "in", "-o", "in/marked", "-j", "1"});
+    const ToolResult second = select("Select Open Paths", {"-r", "in", "-o", "in/marked", "-j", "1"});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(second.out, first.out);
+    EXPECT_EQ(second.err, first.err);
+    EXPECT_TRUE(fs::is_regular_file(path("in/marked/sub/deeper/x.svg")));
+}
+
+// --- where an output may go
+
+// The file a link leads to is replaced, as cp would write it; the link stays
+// and the temporary file is made beside the target, where the rename can be atomic.
+TEST_F(CliBatch, AnOutputThatIsALinkIsWrittenThrough) {
+    fs::create_directories(path("other"));
+    writeFile(path("other/target.svg"), "the user's old output");
+    ::chmod(path("other/target.svg").c_str(), 0640);
+    fs::create_symlink("other/target.svg", path("link.svg"));
+
+    const ToolResult r = select("Select Compound Paths", {"poster.svg", "-o", "link.svg"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string marked = readFile(path("other/target.svg"));
+    EXPECT_TRUE(contains(marked, R"(data-dedover-selected="subpath1 subpath2")")) << marked.substr(0, 200);
+    EXPECT_EQ(treeOf(dir), (Lines{"link.svg -> other/target.svg", "other", "other/target.svg", "poster.svg"}));
+    EXPECT_EQ(fs::status(path("other/target.svg")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+struct RefusedOutput {
+    const char* name;
+    std::function<void(const std::string& dir)> setUp;  // makes what the case needs in the folder
+    const char* output;
+    int status;
+    const char* message;
+};
+
+void PrintTo(const RefusedOutput& c, std::ostream* os) { *os << c.name; }
+
+class CliRefusedOutput : public CliBatch, public ::testing::WithParamInterface<RefusedOutput> {};
+
+// Nothing is written, nothing made, nothing replaced; no temporary file is left.
+TEST_P(CliRefusedOutput, IsRefusedAndLeavesEverythingAsItWas) {
+    const RefusedOutput& c = GetParam();
+    c.setUp(dir);
+    const Lines before = treeOf(dir);
+    const std::string input = readFile(path("poster.svg"));
+
+    const ToolResult r = select("Select Compound Paths", {"poster.svg", "-o", c.output});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_TRUE(contains(r.err, c.message)) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(treeOf(dir), before);
+    EXPECT_EQ(readFile(path("poster.svg")), input);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliRefusedOutput,
+    ::testing::Values(
+        RefusedOutput{"DanglingLink", [](const std::string& d) { fs::create_symlink("nowhere/new.svg", d + "/dangling.svg"); },
+                      "dangling.svg", 1, "dangling.svg: not writing through the dangling symbolic link to nowhere/new.svg"},
+        RefusedOutput{"LinkLoop", [](const std::string& d) { fs::create_symlink("loop.svg", d + "/loop.svg"); },
+                      "loop.svg", 1, "loop.svg: cannot write the output file: too many levels of symbolic links"},
+        RefusedOutput{"LinkToTheInput", [](const std::string& d) { fs::create_symlink("poster.svg", d + "/in-link.svg"); },
+                      "in-link.svg", 2, "--output in-link.svg would overwrite the input poster.svg"},
+        RefusedOutput{"HardLinkToTheInput",
+                      [](const std::string& d) { fs::create_hard_link(d + "/poster.svg", d + "/hard.svg"); },
+                      "hard.svg", 2, "--output hard.svg would overwrite the input poster.svg"},
+        RefusedOutput{"Pipe", [](const std::string& d) { ASSERT_EQ(::mkfifo((d + "/pipe").c_str(), 0600), 0); }, "pipe",
+                      1, "pipe: cannot write the output file: it is not a regular file"},
+        RefusedOutput{"Device", [](const std::string&) {}, "/dev/null", 1,
+                      "/dev/null: cannot write the output file: it is not a regular file"},
+        // A link of the system's into /proc: replacing it with a file would break every program that uses it.
+        RefusedOutput{"SystemLink", [](const std::string&) {}, "/dev/stdout", 1,
+                      "/dev/stdout: not a place for an output file: it leads to /proc/self/fd/1, in the system's proc "
+                      "file system"},
+        RefusedOutput{"Proc", [](const std::string&) {}, "/proc/self/comm", 1,
+                      "/proc/self/comm: not a place for an output file: the system's proc file system"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The temporary name is no longer than the longest name an output may have.
+TEST_F(CliBatch, AnOutputMayHaveTheLongestNameTheSystemAllows) {
+    const std::string longest = std::string(255 - 4, 'x') + ".svg";
+    ASSERT_EQ(longest.size(), 255u);
+    const ToolResult one = select("Select Compound Paths", {"poster.svg", "-o", longest});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_TRUE(fs::is_regular_file(path(longest)));
+
+
+    // In a batch, each document's files take its name in the output folders.
+    fs::create_directories(path("in"));
+    fs::rename(path(longest), path("in/" + longest));
+    copyPoster("in/b.svg");
+    const ToolResult batch = select("Select Compound Paths", {"in", "-o", "marked", "-p", "previews"});
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    EXPECT_EQ(treeOf(path("marked")), (Lines{"b.svg", longest}));
+    EXPECT_EQ(treeOf(path("previews")), (Lines{"b.png", std::string(251, 'x') + ".png"}));
+}
+
+// --- the standard output
+
+TEST_F(CliBatch, DashWritesTheMarkedDrawingToStandardOutputAndTheSelectionToStandardError) {
+    const ToolResult file = select("Select Compound Paths", {"poster.svg", "-o", "marked.svg"});
+    ASSERT_EQ(file.status, 0) << file.err;
+
+    const ToolResult r = select("Select Compound Paths", {"poster.svg", "-o", "-"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, readFile(path("marked.svg")));
+    EXPECT_EQ(r.err, "lake#subpath1\nlake#subpath2\n");
+    EXPECT_FALSE(fs::exists(path("-")));
+
+    const ToolResult json = select("Select Compound Paths", {"poster.svg", "-o", "-", "--json"});
+    EXPECT_EQ(json.out, r.out);
+    EXPECT_EQ(nlohmann::json::parse(json.err)["selected"], nlohmann::json({"lake#subpath1", "lake#subpath2"}));
+
+    const ToolResult png = select("Select Compound Paths", {"poster.svg", "-o", "marked.svg", "-p", "-"});
+    EXPECT_EQ(png.status, 0) << png.err;
+    EXPECT_EQ(png.out.substr(0, 8), "\x89PNG\r\n\x1a\n");
+
+    // A failed request writes no file, and nothing to the standard output either.
+    const ToolResult failed = select("Select Compound Paths", {"poster.svg", "-o", "-", "--fail", "GetLayerOfArt=SEGM"});
+    EXPECT_EQ(failed.status, 3) << failed.err;
+    EXPECT_EQ(failed.out, "");
+
+    for (const Lines& args : {Lines{"poster.svg", "poster.svg", "-o", "-"}, Lines{"poster.svg", "-o", "-", "-p", "-"}}) {
+        const ToolResult refused = select("Select Compound Paths", args);
+        EXPECT_EQ(refused.status, 2) << refused.err;
+        EXPECT_EQ(refused.out, "");
+    }
+}
+
+// --- demo
+
+// Its outputs are checked against its input by file identity before it
+// runs, so that neither a file it writes nor one it clears is the input.
+TEST_F(CliBatch, DemoNeverRemovesOrReplacesItsInput) {
+    copyPoster("d/select-paths.svg");
+    fs::create_directories(path("e"));
+    fs::create_hard_link(path("poster.svg"), path("e/select-groups.png"));
+    const std::string input = readFile(path("poster.svg"));
+    struct Case {
+        Lines args;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{{"demo", "d/select-paths.svg", "--out", "d", "--fail", "GetPathStyle=SEGM"},
+               "--out: d/select-paths.svg would overwrite the input d/select-paths.svg"},
+          Case{{"demo", "poster.svg", "--out", "e"}, "--out: e/select-groups.png would overwrite the input poster.svg"}}) {
+        const ToolResult r = run(c.args);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_TRUE(contains(r.err, c.message)) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(readFile(path("d/select-paths.svg")), input);
+    EXPECT_EQ(readFile(path("e/select-groups.png")), input);
+    EXPECT_EQ(treeOf(path("d")), Lines{"select-paths.svg"});
+    EXPECT_EQ(treeOf(path("e")), Lines{"select-groups.png"});
+
+    // What a filter that fails now wrote before is cleared: a file, not a
+    // link someone put there, nor what it leads to.
+    ASSERT_EQ(run({"demo", "poster.svg", "--out", "out"}).status, 0);
+    fs::remove(path("out/select-open-paths.svg"));
+    writeFile(path("keep.svg"), "the user's file");
+    fs::create_symlink("../keep.svg", path("out/select-open-paths.svg"));
+    const ToolResult failing = run({"demo", "poster.svg", "--out", "out", "--fail", "GetPathStyle=SEGM"});
+    EXPECT_EQ(failing.status, 3) << failing.err;
+    EXPECT_FALSE(fs::exists(path("out/select-paths.svg")));
+    EXPECT_FALSE(fs::exists(path("out/select-paths.png")));
+    EXPECT_TRUE(fs::is_symlink(path("out/select-open-paths.svg")));
+    EXPECT_EQ(readFile(path("keep.svg")), "the user's file");
+    EXPECT_TRUE(fs::exists(path("out/select-groups.svg")));  // a filter that does not ask for path styles
+    EXPECT_EQ(readFile(path("poster.svg")), input);
+}
+
+// --- worker processes
+
+class CliParallel : public CliBatch {
+protected:
+    // Posters (which fail at their second mark), small drawings (one mark, which
+    // succeed), one that is not well-formed, a link that leads nowhere, one the
+    // renderer refuses: every kind of outcome, in an order the workers finish
+    // out of.
+    void SetUp() override {
+        CliBatch::SetUp();
+        for (int i = 0; i < 12; ++i) {
+            const std::string n = std::to_string(10 + i);
+            if (i % 3 == 0) copyPoster("in/" + n + "-poster.svg");
+            else writeSmall("in/" + n + "-small.svg");
+        }
+        writeFile(path("in/30-broken.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"><g></svg>");
+        fs::create_symlink("nowhere.svg", path("in/31-dangling.svg"));
+        std::string deep = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+        for (int i = 0; i < 300; ++i) deep += "<g>";
+        deep += "<path id=\"p\" d=\"M0,0 L1,1\"/>";
+        for (int i = 0; i < 300; ++i) deep += "</g>";
+        writeFile(path("in/32-deep.svg"), deep + "</svg>");
+    }
+
+    struct Run {
+        ToolResult result;
+        Lines previews;
+    };
+    Run runWith(const char* jobs, const Lines& extra) {
+        fs::remove_all(path("previews"));
+        Lines args{"select", "-f", "Select Open Paths", "-j", jobs, "in", "-p", "previews", "--fail",
+                   "SetArtUserAttr@2=NESS"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        Run r{run(args), {}};
+        if (fs::exists(path("previews"))) r.previews = treeOf(path("previews"));
+        return r;
+    }
+};
+
+TEST_F(CliParallel, WorkersPrintExactlyWhatTheSerialRunPrints) {
+    for (const Lines& extra : {Lines{}, Lines{"--json"}}) {
+        const Run serial = runWith("1", extra), parallel = runWith("4", extra);
+        EXPECT_EQ(serial.result.status, 1);  // 1 (unreadable documents) wins over 3 (failed requests)
+        EXPECT_EQ(parallel.result.status, serial.result.status);
+        EXPECT_EQ(parallel.result.out, serial.result.out);
+        EXPECT_EQ(parallel.result.err, serial.result.err);
+        EXPECT_EQ(parallel.previews, serial.previews);
+        EXPECT_TRUE(contains(serial.result.err, "15 documents, 12 objects selected, 7 failed\n")) << serial.result.err;
+        EXPECT_EQ(serial.previews.size(), 8u);  // the small drawings'
+    }
+}
+
+// A command that cannot go on ends at the same document, with the same status.
+TEST_F(CliParallel, WorkersEndTheCommandAsTheSerialRunDoes) {
+    for (const char* jobs : {"1", "3"}) {
+        const ToolResult r = run({"select", "-f", "Select Circles", "-j", jobs, "in"});
+        EXPECT_EQ(r.status, 2) << jobs;
+        EXPECT_EQ(r.out, "") << jobs;
+        EXPECT_EQ(r.err.rfind("dedover: no filter \"Select Circles\" in the Filter menu", 0), 0u) << r.err;
+        const ToolResult noPlugin = run({"select", "-f", "Select Paths", "-j", jobs, "in", "--plugin", "in"});
+        EXPECT_EQ(noPlugin.status, 1) << noPlugin.err;
+    }
+    const ToolResult none = run({"select", "-f", "Select Paths", "-j", "0", "in"});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_TRUE(contains(none.err, "--jobs")) << none.err;
+}
+
+// A plug-in that takes its process down ends one worker, not the batch: each
+// document it ran is reported as failed, and a new worker takes the next.
+TEST_F(CliParallel, AWorkerThatDiesFailsItsDocumentAndTheBatchGoesOn) {
+    const ToolResult r = run({"select", "-f", "Select Paths", "-j", "2", "in/10-poster.svg", "in/11-small.svg",
+                              "in/12-small.svg", "--plugin", ABORTING_PLUGIN});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(lines(r.err),
+              (Lines{"dedover: in/10-poster.svg: the worker process running it ended before it answered (it ended "
+                     "with signal 6 (Aborted))",
+                     "dedover: in/11-small.svg: the worker process running it ended before it answered (it ended "
+                     "with signal 6 (Aborted))",
+                     "dedover: in/12-small.svg: the worker process running it ended before it answered (it ended "
+                     "with signal 6 (Aborted))",
+                     "3 documents, 0 objects selected, 3 failed"}));
+}
+
+}  // namespace
+}  // namespace dedover::clitest

@@ -1,0 +1,112 @@
+// Where output files may go: names compared as the file system compares
+// them, files known by identity whatever name leads to them, the longest
+// name an output may have, links written through, and places that are no
+// places for output files.
+#include "SvgTestSupport.h"
+
+#include "host/svg/OutputFile.h"
+#include "host/svg/SvgError.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace dedover::host::svg::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+constexpr bool kNamesIgnoreCase = true;
+#else
+constexpr bool kNamesIgnoreCase = false;
+#endif
+
+std::size_t entriesIn(const fs::path& dir) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+TEST(OutputFile, NamesCompareAsTheFileSystemComparesThem) {
+    ScratchDir dir;
+    fs::create_directories(dir.path() / "d1");
+    EXPECT_EQ(nameKey(dir.file("d1/./x.svg")), nameKey(dir.file("d2/../d1/x.svg")));
+    EXPECT_NE(nameKey(dir.file("d1/x.svg")), nameKey(dir.file("d2/x.svg")));
+    // Outputs that are not there yet: their names alone tell whether they meet.
+    EXPECT_EQ(placeKey(dir.file("d1/Doc.svg")) == placeKey(dir.file("D1/doc.svg")), kNamesIgnoreCase);
+    EXPECT_EQ(nameKey(dir.file("d1/Doc.svg")) == nameKey(dir.file("d1/DOC.SVG")), kNamesIgnoreCase);
+}
+
+TEST(OutputFile, AFileIsKnownByItsIdentityWhateverNameLeadsThere) {
+    ScratchDir dir;
+    writeFile(dir.file("a.svg"), "drawing");
+    writeFile(dir.file("b.svg"), "drawing");
+    fs::create_hard_link(dir.file("a.svg"), dir.file("hard.svg"));
+    ASSERT_TRUE(fileIdentity(dir.file("a.svg")));
+    EXPECT_EQ(*fileIdentity(dir.file("hard.svg")), *fileIdentity(dir.file("a.svg")));
+    EXPECT_FALSE(*fileIdentity(dir.file("b.svg")) == *fileIdentity(dir.file("a.svg")));
+    EXPECT_FALSE(fileIdentity(dir.file("missing.svg")));
+    EXPECT_THROW(refuseToOverwrite(dir.file("a.svg"), dir.file("hard.svg")), SvgError);
+    if (kNamesIgnoreCase) {
+        EXPECT_THROW(refuseToOverwrite(dir.file("a.svg"), dir.file("A.SVG")), SvgError);
+    }
+    EXPECT_NO_THROW(refuseToOverwrite(dir.file("a.svg"), dir.file("b.svg")));
+}
+
+// The temporary file beside an output has a name of its own length, so an
+// output may have the longest name there is (255), in a folder of any depth.
+TEST(OutputFile, AnOutputMayHaveTheLongestNameThereIs) {
+    ScratchDir dir;
+    const std::string longest = dir.file(std::string(251, 'x') + ".svg");
+    writeFileAtomically(longest, "drawing");
+    EXPECT_EQ(readFile(longest), "drawing");
+    writeFileAtomically(longest, "drawing again");
+    EXPECT_EQ(readFile(longest), "drawing again");
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
+}
+
+#ifndef _WIN32
+TEST(OutputFile, ALinkIsWrittenThroughToTheFileItLeadsTo) {
+    ScratchDir dir;
+    fs::create_directories(dir.path() / "other");
+    writeFile(dir.file("other/target.svg"), "old");
+    fs::create_symlink("other/target.svg", dir.file("link.svg"));
+    fs::create_symlink("link.svg", dir.file("link-to-link.svg"));
+    EXPECT_EQ(outputTarget(dir.file("link-to-link.svg")), dir.file("other/target.svg"));
+    writeFileAtomically(dir.file("link-to-link.svg"), "new");
+    EXPECT_EQ(readFile(dir.file("other/target.svg")), "new");
+    EXPECT_TRUE(fs::is_symlink(dir.file("link.svg")));
+    EXPECT_TRUE(fs::is_symlink(dir.file("link-to-link.svg")));
+    EXPECT_EQ(entriesIn(dir.path() / "other"), 1u);  // no temporary file left in the target's folder
+    EXPECT_EQ(entriesIn(dir.path()), 3u);
+}
+#endif
+
+TEST(OutputFile, PlacesThatAreNoPlacesForOutputsAreRefused) {
+    ScratchDir dir;
+    std::vector<std::pair<std::string, const char*>> refused;
+#ifdef _WIN32
+    refused = {{"NUL", "a device name"}, {dir.file("con.svg"), "a device name"}, {"\\\\.\\PhysicalDrive0", "a device path"}};
+#else
+    fs::create_symlink("nowhere/new.svg", dir.file("dangling.svg"));
+    refused = {{dir.file("dangling.svg"), "not writing through the dangling symbolic link"},
+               {"/dev/null", "not a regular file"},
+               {"/dev/stdout", "it leads to /proc/self/fd/1, in the system's proc file system"},
+               {"/proc/self/comm", "the system's proc file system"},
+               {"/sys/kernel/notes.svg", "the system's sysfs file system"}};
+#endif
+    const std::size_t before = entriesIn(dir.path());
+    for (const auto& [path, message] : refused) {
+        try {
+            writeFileAtomically(path, "drawing");
+            ADD_FAILURE() << path;
+        } catch (const SvgError& e) {
+            EXPECT_NE(e.message().find(message), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(entriesIn(dir.path()), before);
+    EXPECT_FALSE(fs::exists(dir.path() / "nowhere"));
+}
+
+}  // namespace
+}  // namespace dedover::host::svg::test

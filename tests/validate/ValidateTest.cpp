@@ -1,0 +1,129 @@
+// `dedover validate` end to end: it passes Dedover, and it fails each
+// deliberately broken plug-in on the check meant for it, marking a crash
+// and a hang as such, while the same check passes the same plug-in built
+// without its fault.
+#include "ChildProcess.h"
+#include "support/PluginUnderTest.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace dedover::test {
+namespace {
+
+using validate::ChildOutcome;
+
+ChildOutcome validateRun(std::vector<std::string> args) {
+    args.insert(args.begin(), "validate");
+    return validate::runChild(DEDOVER_EXE, args, 600);
+}
+
+std::string brokenModule(const std::string& name) {
+#ifdef _WIN32
+    return std::string(BROKEN_DIR) + "/broken_" + name + ".aip";
+#else
+    return std::string(BROKEN_DIR) + "/broken_" + name + ".so";
+#endif
+}
+
+std::string lastLine(const std::string& text) {
+    std::string t = text;
+    while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
+    return t.substr(t.find_last_of('\n') == std::string::npos ? 0 : t.find_last_of('\n') + 1);
+}
+
+TEST(Validate, PassesDedoverOnEveryCheck) {
+    const ChildOutcome run = validateRun({"--seed", "20261218", pluginPath()});
+    ASSERT_EQ(run.ending, ChildOutcome::Ending::Exited) << run.how << run.err;
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(lastLine(run.out), "15 passed, 0 failed") << run.out;
+    EXPECT_NE(run.out.find("seed 20261218"), std::string::npos) << "the seed comes first, for a replay";
+}
+
+struct BrokenCase {
+    const char* module;    // broken_<module>
+    const char* check;     // the check meant for it
+    const char* status;    // what the validator marks it
+    const char* evidence;  // a piece of one of the check's problems
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.module; }
+
+const BrokenCase kBroken[] = {
+    {"leaks_match_list", "filters.selection", "failed", "match list(s) not disposed"},
+    {"keeps_suite", "lifecycle.startup-shutdown", "failed", "suite \"AI Art Suite\" still held"},
+    {"calls_released_suite", "lifecycle.startup-shutdown", "failed",
+     "GetArtType: called through a \"AI Art Suite\" table already released"},
+    {"crashes_in_filter", "filters.selection", "crashed", "the check's process ended with"},
+    {"hangs", "filters.selection", "timed out", "still running after 3 s"},
+    {"selects_locked", "filters.selection", "failed", "is selected, but it is locked"},
+    {"writes_other_attr", "filters.selection", "failed", "attributes other than selected changed"},
+    {"keeps_globals", "order.filter-after-shutdown", "crashed", "the freed SP block \"globals\""},
+};
+
+class BrokenPlugin : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenPlugin, FailsTheCheckMeantForIt) {
+    const BrokenCase& c = GetParam();
+    const ChildOutcome run =
+        validateRun({"--only", c.check, "--timeout", "3", "--json", "--seed", "5", brokenModule(c.module)});
+    ASSERT_EQ(run.ending, ChildOutcome::Ending::Exited) << run.how << run.err;
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(lastLine(run.err), "0 passed, 1 failed") << run.err;
+    const nlohmann::json result = nlohmann::json::parse(run.out);
+    ASSERT_EQ(result["checks"].size(), 1u);
+    const nlohmann::json& check = result["checks"][0];
+    EXPECT_EQ(check["name"], c.check);
+    EXPECT_EQ(check["status"], c.status) << check.dump(2);
+    bool found = false;
+    for (const auto& p : check["problems"]) found = found || p.get<std::string>().find(c.evidence) != std::string::npos;
+    EXPECT_TRUE(found) << "no problem mentions \"" << c.evidence << "\":\n" << check.dump(2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Validate, BrokenPlugin, ::testing::ValuesIn(kBroken),
+                         [](const auto& info) { return std::string(info.param.module); });
+
+// The same plug-in without a fault passes every check the broken ones fail.
+TEST(Validate, PassesTheBrokenPluginsBuiltWithoutTheirFault) {
+    std::vector<std::string> args;
+    for (const BrokenCase& c : kBroken) {
+        args.push_back("--only");
+        args.push_back(c.check);
+    }
+    args.push_back(brokenModule("none"));
+    const ChildOutcome run = validateRun(args);
+    ASSERT_EQ(run.ending, ChildOutcome::Ending::Exited) << run.how << run.err;
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(lastLine(run.out), "3 passed, 0 failed") << run.out;
+}
+
+// A check that crashes is one failed check: the run goes on with the next.
+TEST(Validate, ACrashFailsOneCheckAndTheRunGoesOn) {
+    const ChildOutcome run = validateRun({"--only", "lifecycle.startup-shutdown", "--only", "order.shutdown-twice",
+                                          "--only", "filters.selection", brokenModule("crashes_in_filter")});
+    ASSERT_EQ(run.ending, ChildOutcome::Ending::Exited) << run.how << run.err;
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.out.find("crashed  lifecycle.startup-shutdown"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("passed  order.shutdown-twice"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("crashed  filters.selection"), std::string::npos) << run.out;
+    EXPECT_EQ(lastLine(run.out), "1 passed, 2 failed") << run.out;
+}
+
+TEST(Validate, ListsEveryCheckAndRefusesAnUnknownOne) {
+    const ChildOutcome list = validateRun({"--list"});
+    ASSERT_EQ(list.ending, ChildOutcome::Ending::Exited);
+    EXPECT_EQ(list.status, 0);
+    for (const char* name : {"lifecycle.unload-reload", "suites.refused", "faults.filters", "order.second-startup"})
+        EXPECT_NE(list.out.find(name), std::string::npos) << name;
+
+    const ChildOutcome unknown = validateRun({"--only", "no.such-check", pluginPath()});
+    ASSERT_EQ(unknown.ending, ChildOutcome::Ending::Exited);
+    EXPECT_EQ(unknown.status, 2) << unknown.err;
+    EXPECT_NE(unknown.err.find("no check matches \"no.such-check\""), std::string::npos) << unknown.err;
+}
+
+}  // namespace
+}  // namespace dedover::test

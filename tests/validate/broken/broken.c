@@ -1,0 +1,215 @@
+/*
+ * A small plug-in built only for the validator's tests: one filter,
+ * "Select Plain Paths", that selects every eligible path. Built as it
+ * stands it keeps every rule; each BROKEN_* definition builds it with one
+ * fault of the kind the validator must catch:
+ *
+ *   BROKEN_LEAKS_MATCH_LIST      the filter never disposes of its match list
+ *   BROKEN_KEEPS_SUITE           the art suite is never given back
+ *   BROKEN_CALLS_RELEASED_SUITE  a call through the art suite of the previous request
+ *   BROKEN_CRASHES_IN_FILTER     the filter writes through a null pointer
+ *   BROKEN_HANGS                 the filter never returns
+ *   BROKEN_SELECTS_LOCKED        the filter selects locked paths too
+ *   BROKEN_WRITES_OTHER_ATTR     the filter locks each path it selects
+ *   BROKEN_KEEPS_GLOBALS         shut-down frees the globals block but keeps the pointer
+ */
+#include "HostInterface.h"
+
+#include <string.h>
+
+typedef struct Globals {
+    AIFilterHandle filter;
+} Globals;
+
+static Globals *g = NULL;
+static const SPBlocksSuite *sBlocks = NULL;
+static const AIMdMemorySuite *sMemory = NULL;
+static const AIArtSuite *sArt = NULL;
+static const AIMatchingArtSuite *sMatch = NULL;
+static const AILayerSuite *sLayer = NULL;
+static const AIFilterSuite *sFilter = NULL;
+#ifdef BROKEN_CALLS_RELEASED_SUITE
+static const AIArtSuite *sStaleArt = NULL;
+#endif
+
+typedef struct Import {
+    const char *name;
+    int32_t version;
+    const void **suite;
+} Import;
+
+static const Import imports[] = {
+    {kSPBlocksSuite, kSPBlocksSuiteVersion, (const void **)&sBlocks},
+    {kAIMdMemorySuite, kAIMdMemorySuiteVersion, (const void **)&sMemory},
+    {kAIArtSuite, kAIArtSuiteVersion, (const void **)&sArt},
+    {kAIMatchingArtSuite, kAIMatchingArtSuiteVersion, (const void **)&sMatch},
+    {kAILayerSuite, kAILayerSuiteVersion, (const void **)&sLayer},
+    {kAIFilterSuite, kAIFilterSuiteVersion, (const void **)&sFilter},
+};
+#define kImports ((int)(sizeof(imports) / sizeof(imports[0])))
+
+static AIErr acquire(SPBasicSuite *basic)
+{
+    AIErr error = kNoErr;
+    int i;
+    for (i = 0; i < kImports; i++) {
+        error = basic->AcquireSuite(imports[i].name, imports[i].version, imports[i].suite);
+        if (error) {
+            *imports[i].suite = NULL;
+            break;
+        }
+    }
+    return error;
+}
+
+static void release(SPBasicSuite *basic)
+{
+    int i;
+#ifdef BROKEN_CALLS_RELEASED_SUITE
+    sStaleArt = sArt;
+#endif
+    for (i = 0; i < kImports; i++) {
+        if (*imports[i].suite == NULL) continue;
+#ifdef BROKEN_KEEPS_SUITE
+        if (imports[i].suite == (const void **)&sArt) continue;
+#endif
+        if (basic->ReleaseSuite(imports[i].name, imports[i].version) == kNoErr) *imports[i].suite = NULL;
+    }
+}
+
+static AIErr startup(SPInterfaceMessage *message)
+{
+    AIErr error = kNoErr;
+    void *block = NULL;
+    static unsigned char category[] = "\006Select";
+    static unsigned char title[] = "\022Select Plain Paths";
+    static const char name[] = "\022Select Plain Paths";
+    PlatformAddFilterData data;
+
+    error = sBlocks->AllocateBlock((uint32_t)sizeof(Globals), "globals", &block);
+    if (error) goto done;
+    g = (Globals *)block;
+    memset(g, 0, sizeof(Globals));
+    data.category = category;
+    data.title = title;
+    error = sFilter->AddFilter(message->d.self, name, &data, 0, &g->filter);
+done:
+    return error;
+}
+
+static AIErr shutdown(SPInterfaceMessage *message)
+{
+    if (g != NULL) (void)sBlocks->FreeBlock(g);
+#ifndef BROKEN_KEEPS_GLOBALS
+    g = NULL;
+#endif
+    message->d.globals = NULL;
+    return kNoErr;
+}
+
+static AIErr eligible(AIArtHandle art, int *yes)
+{
+    AIErr error = kNoErr;
+    AILayerHandle layer = NULL;
+    AIBoolean editable = 0, visible = 0;
+    int32_t attrs = 0;
+
+    *yes = 0;
+    error = sArt->GetLayerOfArt(art, &layer);
+    if (error || layer == NULL) goto done;
+    error = sLayer->GetLayerEditable(layer, &editable);
+    if (error || !editable) goto done;
+    error = sLayer->GetLayerVisible(layer, &visible);
+    if (error || !visible) goto done;
+#ifdef BROKEN_SELECTS_LOCKED
+    error = sArt->GetArtUserAttr(art, kArtHidden, &attrs);
+#else
+    error = sArt->GetArtUserAttr(art, kArtLocked | kArtHidden, &attrs);
+#endif
+    if (error) goto done;
+    *yes = attrs == 0;
+done:
+    return error;
+}
+
+static AIErr selectPlainPaths(void)
+{
+    AIErr error = kNoErr;
+    AIArtHandle **matches = NULL;
+    int32_t count = 0, i;
+    AIMatchingArtSpec spec;
+    int yes = 0;
+
+#ifdef BROKEN_CRASHES_IN_FILTER
+    *(volatile int *)(void *)0 = 1;
+#endif
+#ifdef BROKEN_HANGS
+    for (;;) {
+        volatile int spin = 0;
+        (void)spin;
+    }
+#endif
+    error = sMatch->GetSelectedArt(&matches, &count);
+    if (error) goto done;
+    for (i = 0; i < count; i++) {
+        error = sArt->SetArtUserAttr((*matches)[i], kArtSelected, 0);
+        if (error) goto done;
+    }
+    (void)sMemory->MdMemoryDisposeHandle((AIMdMemoryHandle)matches);
+    matches = NULL;
+
+    spec.type = kPathArt;
+    spec.whichAttr = 0;
+    spec.attr = 0;
+    error = sMatch->GetMatchingArt(&spec, 1, &matches, &count);
+    if (error) goto done;
+    for (i = 0; i < count; i++) {
+        error = eligible((*matches)[i], &yes);
+        if (error) goto done;
+        if (!yes) continue;
+#ifdef BROKEN_WRITES_OTHER_ATTR
+        error = sArt->SetArtUserAttr((*matches)[i], kArtSelected | kArtLocked, kArtSelected | kArtLocked);
+#else
+        error = sArt->SetArtUserAttr((*matches)[i], kArtSelected, kArtSelected);
+#endif
+        if (error) goto done;
+    }
+done:
+#ifndef BROKEN_LEAKS_MATCH_LIST
+    if (matches != NULL) (void)sMemory->MdMemoryDisposeHandle((AIMdMemoryHandle)matches);
+#endif
+    return error;
+}
+
+PLUGIN_EXPORT AIErr HOSTAPI PluginMain(const char *caller, const char *selector, void *message)
+{
+    AIErr error = kNoErr;
+    SPMessageData *d = (SPMessageData *)message;
+    SPBasicSuite *basic = d->basic;
+
+    if (basic->IsEqual(caller, kSPAccessCaller)) {
+        if (basic->IsEqual(selector, kSPAccessUnloadSelector)) d->globals = g;
+        else if (basic->IsEqual(selector, kSPAccessReloadSelector)) g = (Globals *)d->globals;
+        return kNoErr;
+    }
+#ifdef BROKEN_CALLS_RELEASED_SUITE
+    if (sStaleArt != NULL) {
+        int16_t type = 0;
+        (void)sStaleArt->GetArtType(NULL, &type);
+    }
+#endif
+    error = acquire(basic);
+    if (error == kNoErr) {
+        if (basic->IsEqual(caller, kSPInterfaceCaller)) {
+            if (basic->IsEqual(selector, kSPInterfaceStartupSelector))
+                error = startup((SPInterfaceMessage *)message);
+            else if (basic->IsEqual(selector, kSPInterfaceShutdownSelector))
+                error = shutdown((SPInterfaceMessage *)message);
+        } else if (basic->IsEqual(caller, kCallerAIFilter) && basic->IsEqual(selector, kSelectorAIGoFilter)) {
+            AIFilterMessage *filterMessage = (AIFilterMessage *)message;
+            if (g != NULL && filterMessage->filter == g->filter) error = selectPlainPaths();
+        }
+    }
+    release(basic);
+    return error;
+}

@@ -1,0 +1,48 @@
+// One document of a select command: read, the filter run on it in a run of
+// the plug-in of its own, its files written, and everything the command
+// prints for it, kept so that the serial run prints it as it goes and a
+// worker process hands it to the parent, which prints it in input order.
+#pragma once
+
+#include "BatchPlan.h"
+#include "FaultArguments.h"
+
+#include <cstddef>
+#include <string>
+
+namespace dedover::cli {
+
+// What is the same for every document of the command.
+struct SelectJob {
+    std::string modulePath;
+    FaultSettings faults;
+    std::string title;
+    bool json = false;
+    bool batch = false;              // lines begin with the file name; an unreadable document does not end the command
+    bool selectionToStderr = false;  // the standard output takes the marked drawing (--output -)
+};
+
+struct DocumentOutcome {
+    std::string out;  // for standard output
+    std::string err;  // for standard error
+    std::size_t selected = 0;
+    bool badInput = false;       // it could not be read, or its files not written
+    bool requestFailed = false;  // a request answered a code other than 0
+    // When something that is not this document's alone went wrong (a title
+    // not in the menu, a plug-in that will not load): the command ends with
+    // this status and message, as the serial run's exception would end it.
+    int endStatus = 0;
+    std::string endMessage;
+
+    bool failed() const { return badInput || requestFailed; }
+};
+
+// Runs the filter on one document. In a batch, a document that cannot be read
+// or written is reported in the outcome; otherwise DocumentError is thrown.
+// UsageError and InputError end the command.
+DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item);
+
+// The same, with what would end the command kept in the outcome (endStatus).
+DocumentOutcome runDocumentKeepingEnd(const SelectJob& job, const BatchItem& item);
+
+}  // namespace dedover::cli

@@ -1,0 +1,56 @@
+// The documents of a batch run in worker processes (select -j N): each
+// worker is this program in its worker mode, running one document at a time
+// as the serial run would (runDocument) and handing back what it printed.
+// The parent hands the documents out as workers become free and takes the
+// outcomes back in the order of the inputs, so that what it prints is what
+// the serial run prints.
+#pragma once
+
+#include "BatchPlan.h"
+#include "DocumentRun.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace dedover::cli {
+
+class ParallelBatch {
+public:
+    // Starts `workers` workers (at most one per document).
+    ParallelBatch(const SelectJob& job, const std::vector<BatchItem>& items, std::size_t workers);
+    // Hands out no more documents and waits for the workers to end.
+    ~ParallelBatch();
+    ParallelBatch(const ParallelBatch&) = delete;
+    ParallelBatch& operator=(const ParallelBatch&) = delete;
+
+    // The outcome of items[index], once it is there. A worker that ended
+    // before it answered makes an outcome that says so, and another worker
+    // takes its place for the documents left. Each index is taken once.
+    DocumentOutcome take(std::size_t index);
+
+private:
+    void serve();
+    void deliver(std::size_t index, DocumentOutcome outcome);
+
+    std::string job_;  // the job's message, sent to each worker first
+    const std::vector<BatchItem>& items_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> stopping_{false};
+    std::mutex lock_;
+    std::condition_variable ready_;
+    std::vector<std::optional<DocumentOutcome>> outcomes_;
+    std::vector<std::thread> threads_;
+};
+
+// The worker mode (kWorkerArgument): reads the job and then one document at
+// a time from the parent and answers each with its outcome, until the parent
+// closes its input. Returns the exit status.
+int runBatchWorker();
+
+}  // namespace dedover::cli

@@ -1,0 +1,92 @@
+#include "ValidateCommand.h"
+
+#include "PluginRun.h"
+#include "ToolErrors.h"
+
+#include "ChildProcess.h"
+#include "Runner.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <stdexcept>
+
+namespace dedover::cli {
+
+CLI::App* addValidateCommand(CLI::App& app, ValidateOptions& options) {
+    CLI::App* cmd = app.add_subcommand(
+        "validate", "Check a plug-in module against the host's rules: lifecycle, suites, a sweep of every host call "
+                    "failing, filters; each check in a child process");
+    // A module path such as /work/Dedover.aip is a path, not a Windows-style option.
+    cmd->allow_windows_style_options(false);
+    cmd->add_option("plugin", options.plugin, "The plug-in module (default: Dedover.so beside dedover)")
+        ->type_name("PLUGIN");
+    cmd->add_flag("--list", options.list, "Name every check and what it proves, and run none");
+    cmd->add_option("--only", options.only, "Run only the checks matching this name or glob (repeatable)")
+        ->allow_extra_args(false)
+        ->type_name("GLOB");
+    cmd->add_option("--skip", options.skip, "Leave out the checks matching this name or glob (repeatable)")
+        ->allow_extra_args(false)
+        ->type_name("GLOB");
+    cmd->add_option("--seed", options.seed, "Replay a run: the seed of its random documents (printed by every run)")
+        ->type_name("N");
+    cmd->add_option("--timeout", options.timeout, "Seconds a check may run before it is stopped and fails")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber)
+        ->type_name("SECONDS");
+    cmd->add_flag("--json", options.json, "Print the results as one JSON object (the text goes to standard error)");
+    cmd->add_option("--child", options.child)->group("");  // the child mode, started by the validator itself
+    return cmd;
+}
+
+namespace {
+
+uint64_t parseSeed(const std::string& text) {
+    if (text.empty()) {
+        std::random_device device;
+        return (uint64_t{device()} << 32 | device()) % 1000000000000ull;
+    }
+    std::size_t used = 0;
+    uint64_t seed = 0;
+    try {
+        seed = std::stoull(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || text[0] == '-') throw UsageError("--seed: \"" + text + "\" is not a whole number");
+    return seed;
+}
+
+}  // namespace
+
+int runValidate(const ValidateOptions& options) {
+    if (options.list) {
+        validate::listChecks(std::cout);
+        return kExitOk;
+    }
+    const uint64_t seed = parseSeed(options.seed);
+    std::string module = pluginModulePath(options.plugin);
+    module = std::filesystem::absolute(module).string();
+    if (!options.child.empty()) return validate::runChildCheck(options.child, {module, seed}, std::cout);
+
+    validate::RunSettings settings;
+    settings.modulePath = module;
+    settings.seed = seed;
+    settings.timeoutSeconds = options.timeout;
+    settings.only = options.only;
+    settings.skip = options.skip;
+    settings.json = options.json;
+    settings.program = validate::selfExecutable();
+    settings.childPrefix = {"validate"};
+    try {
+        validate::pickChecks(settings.only, settings.skip);
+    } catch (const std::invalid_argument& e) {
+        throw UsageError(e.what());
+    }
+    return validate::runValidation(settings, std::cout, std::cerr);
+}
+
+}  // namespace dedover::cli

@@ -1,0 +1,31 @@
+// `dedover validate [PLUGIN]`: the conformance run of a plug-in module
+// (tools/validate). Its options are registered here, apart from the other
+// commands', since they share none of them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace dedover::cli {
+
+struct ValidateOptions {
+    std::string plugin;  // empty: the module beside the executable
+    bool list = false;
+    std::vector<std::string> only;
+    std::vector<std::string> skip;
+    std::string seed;  // empty: a fresh one, printed
+    double timeout = 300;
+    bool json = false;
+    std::string child;  // hidden: run this one check here (the validator's child mode)
+};
+
+// Adds the subcommand to `app`; returns it.
+CLI::App* addValidateCommand(CLI::App& app, ValidateOptions& options);
+int runValidate(const ValidateOptions& options);
+
+}  // namespace dedover::cli

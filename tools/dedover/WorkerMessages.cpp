@@ -1,0 +1,139 @@
+#include "WorkerMessages.h"
+
+#include <cstdint>
+
+namespace dedover::cli {
+
+namespace {
+
+void putLength(std::string& to, std::uint64_t n) {
+    for (int i = 0; i < 8; ++i) to.push_back(static_cast<char>((n >> (8 * i)) & 0xff));
+}
+
+class Writer {
+public:
+    Writer& text(const std::string& s) {
+        putLength(bytes_, s.size());
+        bytes_ += s;
+        return *this;
+    }
+    Writer& number(std::int64_t n) { return text(std::to_string(n)); }
+    Writer& flag(bool b) { return text(b ? "1" : "0"); }
+    std::string done() { return std::move(bytes_); }
+
+private:
+    std::string bytes_;
+};
+
+class Reader {
+public:
+    explicit Reader(const std::string& bytes) : bytes_(bytes) {}
+    std::string text() {
+        if (bytes_.size() - at_ < 8) throw MessageError("a message that ends early");
+        std::uint64_t n = 0;
+        for (int i = 7; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(bytes_[at_ + static_cast<std::size_t>(i)]);
+        at_ += 8;
+        if (n > bytes_.size() - at_) throw MessageError("a message that ends early");
+        std::string s = bytes_.substr(at_, static_cast<std::size_t>(n));
+        at_ += static_cast<std::size_t>(n);
+        return s;
+    }
+    std::int64_t number() {
+        const std::string s = text();
+        try {
+            return std::stoll(s);
+        } catch (const std::exception&) {
+            throw MessageError("a number that is not one: " + s);
+        }
+    }
+    bool flag() { return text() == "1"; }
+
+private:
+    const std::string& bytes_;
+    std::size_t at_ = 0;
+};
+
+void writeFaults(Writer& w, const std::vector<Fault>& faults) {
+    w.number(static_cast<std::int64_t>(faults.size()));
+    for (const Fault& f : faults) w.text(f.name).number(f.nth).number(f.code);
+}
+
+std::vector<Fault> readFaults(Reader& r) {
+    std::vector<Fault> faults(static_cast<std::size_t>(r.number()));
+    for (Fault& f : faults) {
+        f.name = r.text();
+        f.nth = static_cast<int>(r.number());
+        f.code = static_cast<AIErr>(r.number());
+    }
+    return faults;
+}
+
+}  // namespace
+
+std::string framed(const std::string& message) {
+    std::string out;
+    putLength(out, message.size());
+    return out + message;
+}
+
+std::string encodeJob(const SelectJob& job) {
+    Writer w;
+    w.text(job.modulePath).text(job.title).flag(job.json).flag(job.batch).flag(job.selectionToStderr);
+    writeFaults(w, job.faults.operations);
+    writeFaults(w, job.faults.refusedSuites);
+    return w.done();
+}
+
+SelectJob decodeJob(const std::string& message) {
+    Reader r(message);
+    SelectJob job;
+    job.modulePath = r.text();
+    job.title = r.text();
+    job.json = r.flag();
+    job.batch = r.flag();
+    job.selectionToStderr = r.flag();
+    job.faults.operations = readFaults(r);
+    job.faults.refusedSuites = readFaults(r);
+    return job;
+}
+
+std::string encodeItem(const BatchItem& item) {
+    return Writer().text(item.input).text(item.output).text(item.preview).flag(item.makeFolders).done();
+}
+
+BatchItem decodeItem(const std::string& message) {
+    Reader r(message);
+    BatchItem item;
+    item.input = r.text();
+    item.output = r.text();
+    item.preview = r.text();
+    item.makeFolders = r.flag();
+    return item;
+}
+
+std::string encodeOutcome(const DocumentOutcome& o) {
+    return Writer()
+        .text(o.out)
+        .text(o.err)
+        .number(static_cast<std::int64_t>(o.selected))
+        .flag(o.badInput)
+        .flag(o.requestFailed)
+        .number(o.endStatus)
+        .text(o.endMessage)
+        .done();
+}
+
+DocumentOutcome decodeOutcome(const std::string& message) {
+    Reader r(message);
+    DocumentOutcome o;
+    o.out = r.text();
+    o.err = r.text();
+    o.selected = static_cast<std::size_t>(r.number());
+    o.badInput = r.flag();
+    o.requestFailed = r.flag();
+    o.endStatus = static_cast<int>(r.number());
+    o.endMessage = r.text();
+    return o;
+}
+
+}  // namespace dedover::cli

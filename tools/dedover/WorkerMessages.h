@@ -1,0 +1,49 @@
+// What the parent and its worker processes say to each other: the job once,
+// then a document at a time, each answered with its outcome. A message is
+// its length (8 bytes, little-endian) and its fields, each a length and its
+// bytes, so that any byte of a file name or an output passes unchanged.
+#pragma once
+
+#include "BatchPlan.h"
+#include "DocumentRun.h"
+
+#include <cstddef>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace dedover::cli {
+
+// A message that does not read as one (a worker that wrote something else).
+class MessageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string encodeJob(const SelectJob& job);
+SelectJob decodeJob(const std::string& message);
+
+std::string encodeItem(const BatchItem& item);
+BatchItem decodeItem(const std::string& message);
+
+std::string encodeOutcome(const DocumentOutcome& outcome);
+DocumentOutcome decodeOutcome(const std::string& message);
+
+// One whole message from a channel (WorkerProcess, ParentChannel); false at
+// the channel's end. Throws MessageError for a length beyond reason.
+template <class Channel>
+bool receiveMessage(Channel& channel, std::string& message) {
+    unsigned char size[8];
+    if (!channel.receive(reinterpret_cast<char*>(size), sizeof size)) return false;
+    unsigned long long length = 0;
+    for (int i = 7; i >= 0; --i) length = (length << 8) | size[i];
+    if (length > std::numeric_limits<std::size_t>::max() / 2)
+        throw MessageError("a message of " + std::to_string(length) + " bytes");
+    message.assign(static_cast<std::size_t>(length), '\0');
+    return channel.receive(message.data(), message.size());
+}
+
+// The message with its length in front, as receiveMessage reads it.
+std::string framed(const std::string& message);
+
+}  // namespace dedover::cli

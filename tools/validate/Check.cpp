@@ -1,0 +1,27 @@
+#include "Check.h"
+
+#include "Checks.h"
+
+namespace dedover::validate {
+
+namespace {
+// A check stops recording problems after this many: the first ones tell the story.
+constexpr std::size_t kMaxProblems = 20;
+}  // namespace
+
+void CheckResult::fail(std::string problem) {
+    if (problems.size() < kMaxProblems) problems.push_back(std::move(problem));
+    else if (problems.size() == kMaxProblems) problems.push_back("... and more");
+}
+
+const std::vector<Check>& allChecks() {
+    static const std::vector<Check> checks = [] {
+        std::vector<Check> all;
+        for (auto add : {lifecycleChecks, suiteChecks, filterChecks, faultSweepChecks})
+            for (Check& c : add()) all.push_back(std::move(c));
+        return all;
+    }();
+    return checks;
+}
+
+}  // namespace dedover::validate

@@ -1,0 +1,39 @@
+// One check of the validator: a name, what it proves, and the function that
+// runs it against a plug-in module. A check runs in a child process of its
+// own (Runner.h), so a crash or a hang of the plug-in ends only that check.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace dedover::validate {
+
+// What every check is given.
+struct CheckContext {
+    std::string modulePath;
+    uint64_t seed = 0;  // drives the random documents; the same seed, the same run
+};
+
+// What a check found. It passed when it found no problem.
+struct CheckResult {
+    std::vector<std::string> problems;  // each a sentence naming the request and what went wrong
+    std::vector<std::string> notes;     // what the check covered (counts), shown with the result
+    uint64_t faultPoints = 0;           // fault runs made (the fault sweep only)
+    std::vector<uint64_t> requestCalls; // host calls of each request swept (the fault sweep only)
+
+    bool passed() const { return problems.empty(); }
+    void fail(std::string problem);
+};
+
+struct Check {
+    std::string name;    // e.g. "lifecycle.unload-reload"
+    std::string proves;  // one sentence
+    std::function<CheckResult(const CheckContext&)> run;
+};
+
+// Every check, in the order they run.
+const std::vector<Check>& allChecks();
+
+}  // namespace dedover::validate

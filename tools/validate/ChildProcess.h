@@ -1,0 +1,36 @@
+// Runs a program as a child process with a time bound and collects what it
+// wrote and how it ended. One backend per platform: ChildProcess_posix.cpp
+// (posix_spawn, waitpid, a kill on time-out), ChildProcess_win32.cpp
+// (CreateProcessW, WaitForSingleObject, TerminateProcess).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dedover::validate {
+
+struct ChildOutcome {
+    enum class Ending {
+        Exited,    // it exited; `status` is its exit status
+        Crashed,   // a signal or an exception ended it; `how` says which
+        TimedOut,  // it ran past the bound and was killed
+        NotStarted // it could not be started; `how` says why
+    };
+    Ending ending = Ending::NotStarted;
+    int status = -1;
+    std::string how;
+    std::string out;  // its standard output
+    std::string err;  // its standard error
+};
+
+ChildOutcome runChild(const std::string& program, const std::vector<std::string>& args, double timeoutSeconds);
+
+// The running program's own file, for starting it again as a child.
+std::string selfExecutable();
+
+// Set up in a child: a fault (a touch of a guarded page, a crash) is
+// written to standard error, naming what was touched when the host knows,
+// before the process ends with it; no system dialog is shown for it.
+void reportFaultsOnStandardError();
+
+}  // namespace dedover::validate
