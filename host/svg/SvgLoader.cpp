@@ -124,6 +124,16 @@ private:
                   int32_t flags, const AIPathStyle& style, bool mesh);
     ElementFacts factsOf(pugi::xml_node element, Kind kind) const;
 
+    // An element's computed style and the path style made of it.
+    struct StyleOfElement {
+        std::shared_ptr<const ComputedStyle> parent;  // held, so that its address names it in the key
+        std::shared_ptr<const ComputedStyle> computed;
+        AIPathStyle path;
+    };
+    // Worked out once for each parent and specified style: siblings (and
+    // cousins in one style) mostly specify the same. Valid until the next call.
+    const StyleOfElement& styleOf(const SpecifiedStyle& specified, const std::shared_ptr<const ComputedStyle>& parent);
+
     [[noreturn]] void fail(pugi::xml_node at, const std::string& message) const {
         throw SvgError(doc_.fileName, message, positionOf(src_, at));
     }
@@ -148,6 +158,8 @@ private:
     std::unordered_set<std::string> layerLocators_;
     std::unordered_map<std::string, std::size_t> nextLayerNumber_;  // by layer name: the next [k] to try
     std::unordered_map<uint32_t, ElementFacts> copied_;  // facts of elements met inside clones, by ordinal
+    std::unordered_map<std::string, StyleOfElement> styles_;  // styleOf's, by parent and specified style
+    std::string styleKey_;                                    // styleOf's, kept for its capacity
 };
 
 void ArtBuilder::readStyleSheets() {
@@ -362,6 +374,30 @@ Art& ArtBuilder::add(Art& parent, ArtType type, uint32_t element, uint32_t scope
     return art;
 }
 
+const ArtBuilder::StyleOfElement& ArtBuilder::styleOf(const SpecifiedStyle& specified,
+                                                      const std::shared_ptr<const ComputedStyle>& parent) {
+    constexpr std::size_t kMostStyles = 1 << 14;  // then the memory starts over
+    std::string& key = styleKey_;
+    const ComputedStyle* const parentAddress = parent.get();
+    key.assign(reinterpret_cast<const char*>(&parentAddress), sizeof parentAddress);
+    for (std::size_t i = 0; i < kPropertyCount; ++i) {
+        if (const auto& value = specified[static_cast<Property>(i)]) {
+            key += static_cast<char>('A' + i);
+            key += *value;
+            key += '\0';
+        }
+    }
+    if (const auto it = styles_.find(key); it != styles_.end()) return it->second;
+    if (styles_.size() >= kMostStyles) styles_.clear();
+    StyleOfElement made;
+    made.parent = parent;
+    // An element that specifies nothing computes its parent's style (display
+    // aside, which is not inherited): it shares it where that one is shown.
+    made.computed = specified.empty() && !parent->displayNone ? parent : computed(specified, parent.get());
+    made.path = makePathStyle(*made.computed, [this](std::string_view id) { return paintServer(id); });
+    return styles_.emplace(key, std::move(made)).first->second;
+}
+
 ArtBuilder::ElementFacts ArtBuilder::factsOf(pugi::xml_node element, Kind kind) const {
     ElementFacts facts{specify(element), {}};
     const std::string_view n = XmlNames::localName(element);
@@ -406,15 +442,12 @@ void ArtBuilder::visit(const Work& work) {
         inPlace = factsOf(element, kind);
     }
     const SpecifiedStyle& specified = facts->specified;
-    // An element that specifies nothing computes its parent's style (display
-    // aside, which is not inherited): it shares it where that one is shown.
-    const std::shared_ptr<const ComputedStyle> style = specified.empty() && !work.parentStyle->displayNone
-                                                           ? work.parentStyle
-                                                           : computed(specified, work.parentStyle.get());
+    const StyleOfElement& styled = styleOf(specified, work.parentStyle);
+    const std::shared_ptr<const ComputedStyle> style = styled.computed;
+    const AIPathStyle& pathStyle = styled.path;
     int32_t flags = 0;
     if (XmlNames::find(element, qInsensitive_)) flags |= kArtLocked;
     if (hidesItself(specified, *style)) flags |= kArtHidden;
-    const AIPathStyle pathStyle = makePathStyle(*style, [this](std::string_view id) { return paintServer(id); });
     const uint32_t self = work.element;
 
     switch (kind) {
