@@ -152,6 +152,8 @@ private:
     LengthContext lengths_;
     std::optional<PreparedSheet> prepared_;  // over sheet_ and lengths_
     mutable StyleSources sources_;           // specify()'s, kept for its capacity
+    mutable std::unordered_map<std::string, SpecifiedStyle> specified_;  // specify()'s, by what the cascade reads
+    mutable std::string specifiedKey_;
     std::vector<Work> stack_;
     std::size_t copies_ = 0;  // art made inside clones
     pugi::xml_node current_;  // the element being turned into art, for messages
@@ -232,7 +234,29 @@ SpecifiedStyle ArtBuilder::specify(pugi::xml_node element) const {
     }
     sources.element = {XmlNames::localName(element), id ? id : "", classes ? classes : ""};
     sources.styleAttribute = style ? style : "";
-    return cascade(sources, *prepared_);
+
+    // Elements of one name, class and style give the same: the cascade runs
+    // once for each (the id counts only under a sheet with id rules, and
+    // of the attributes only those of the properties kept).
+    constexpr std::size_t kMostSpecified = 1 << 14;  // then the memory starts over
+    std::string& key = specifiedKey_;
+    key.assign(sources.element.localName);
+    key += '\1';
+    if (sheet_.hasIdRules()) key += sources.element.id;
+    key += '\1';
+    key += sources.element.classList;
+    key += '\1';
+    key += sources.styleAttribute;
+    for (const auto& [name, value] : sources.attributes) {
+        if (!propertyNamed(name)) continue;
+        key += '\1';
+        key += name;
+        key += '\2';
+        key += value;
+    }
+    if (const auto it = specified_.find(key); it != specified_.end()) return it->second;
+    if (specified_.size() >= kMostSpecified) specified_.clear();
+    return specified_.emplace(key, cascade(sources, *prepared_)).first->second;
 }
 
 PaintServer ArtBuilder::paintServer(std::string_view id) const {
