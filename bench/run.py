@@ -127,8 +127,11 @@ def passes(files, runs):
         for key in ("objects", "selected", "hostCalls", "callsPerObject"):
             if key in b:
                 entry[key] = b[key]
-        if parts[0] in ("pass", "direct"):
-            rows.setdefault((parts[1], parts[2]), {})[parts[0]] = entry
+        if parts[0] == "select":
+            rows[(parts[1], parts[2])] = {
+                "pass": entry,
+                "direct": {"seconds": b.get("directSeconds"), "error": entry["error"]},
+                "ratio": b.get("ratio")}
         else:
             rows[(parts[0], "")] = {"run": entry}
     return rows
@@ -298,7 +301,8 @@ def report(sizes, files, pass_rows, cmd_rows, ink_rows, batch_rows, batch_note, 
     add("### Each pass beside the host's direct evaluation of its rule")
     add("")
     add("Through `PluginMain` (\"AI Go\", trace off, no fault planned) against the host's own gather, test and "
-        "mark over the same document model (`bench/DirectSelection.cpp`); ratio = pass / direct.")
+        "mark over the same document model (`bench/DirectSelection.cpp`), one after the other in each iteration; "
+        "ratio = pass / direct, the median of the repetitions' ratios.")
     add("")
     head = "| filter | " + " | ".join(f"{n:,}: pass | direct | ratio | calls/object" for n in sizes) + " |"
     add(head)
@@ -311,8 +315,9 @@ def report(sizes, files, pass_rows, cmd_rows, ink_rows, batch_rows, batch_note, 
             if p.get("error") or d.get("error"):
                 cells.append(f"{p.get('error') or d.get('error')} | | |")
                 continue
+            r = row.get("ratio")
             cells.append(f"{ms(p.get('seconds'))} | {ms(d.get('seconds'))} | "
-                         f"{ratio(p.get('seconds'), d.get('seconds'))} | {p.get('callsPerObject', 0):.2f}")
+                         f"{f'{r:.2f}×' if r else '—'} | {p.get('callsPerObject', 0):.2f}")
         add(f"| {title} | " + " | ".join(cells) + " |")
     add("")
     start = pass_rows.get(("startup", ""), {}).get("run")
@@ -399,10 +404,9 @@ def targets(sizes, pass_rows, cmd_rows, ink_rows, batch_rows, bound_rows, titles
                 verdict(per_big / per_small <= 1.2)))
     worst = None
     for title in titles:
-        row = pass_rows.get((stem_of(big), title), {})
-        p, d = row.get("pass", {}).get("seconds"), row.get("direct", {}).get("seconds")
-        if p and d and (worst is None or p / d > worst[0]):
-            worst = (p / d, title)
+        r = pass_rows.get((stem_of(big), title), {}).get("ratio")
+        if r and (worst is None or r > worst[0]):
+            worst = (r, title)
     if worst:
         out.append((f"each pass within 3× the direct evaluation at {big:,}", f"worst {worst[1]}: {worst[0]:.2f}×",
                     verdict(worst[0] <= 3)))

@@ -5,13 +5,14 @@
 //
 //   build/native/bench/selection_bench DRAWING.svg... [--benchmark_...]
 //
-// For each drawing and filter, two benchmarks side by side:
-//   pass/<file>/<title>    "AI Go" on the real plug-in module through the
-//                          emulated host (trace off, no faults planned)
-//   direct/<file>/<title>  the host's evaluation of the rule, no suite call
-// (<file> is the drawing's name without ".svg"). Each run starts from an
-// empty selection. Counters: objects (art objects of the document),
-// selected, hostCalls and callsPerObject. Then "startup" and
+// For each drawing and filter, select/<file>/<title> (<file> is the
+// drawing's name without ".svg") runs, in each iteration, side by side:
+//   the pass     "AI Go" on the real plug-in module through the emulated
+//                host (trace off, no faults planned): the benchmark's time
+//   the direct   the host's evaluation of the rule, no suite call: the
+//   evaluation   counter directSeconds; ratio is pass / direct
+// each from an empty selection. Other counters: objects (art objects of the
+// document), selected, hostCalls and callsPerObject. Then "startup" and
 // "unload+reload", on a module no other session holds.
 //
 // The plug-in's globals are the module's, one set per process: one session
@@ -28,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -139,38 +141,39 @@ Drawing* drawing(benchmark::State& state, const std::string& path) {
     return loaded().get();
 }
 
-void runPass(benchmark::State& state, const std::string& file, int slot) {
+// Each iteration runs the pass and then the direct evaluation, each from an
+// empty selection; the benchmark's time is the pass's (manual time), the
+// counter directSeconds the direct evaluation's, and ratio the one over the
+// other in this repetition.
+void runSideBySide(benchmark::State& state, const std::string& file, int slot) {
     Drawing* drawn = drawing(state, file);
     if (!drawn) return;
     Drawing& d = *drawn;
     FilterEntry& filter = *d.session.menu().filters().at(static_cast<std::size_t>(slot));
+    DirectSelection direct(*d.session.document());
+    using Clock = std::chrono::steady_clock;
     uint64_t calls = 0;
+    double passTotal = 0, directTotal = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         d.clearSelection();
         const uint64_t before = d.session.trace().calls();
-        state.ResumeTiming();
+        const auto t0 = Clock::now();
         const AIErr result = d.session.runFilter(filter);
-        state.PauseTiming();
+        const auto t1 = Clock::now();
         calls = d.session.trace().calls() - before;
         if (result != 0) state.SkipWithError(("the filter answered " + std::to_string(result)).c_str());
-        state.ResumeTiming();
+        d.clearSelection();
+        const auto t2 = Clock::now();
+        benchmark::DoNotOptimize(direct.run(slot));
+        const auto t3 = Clock::now();
+        const double pass = std::chrono::duration<double>(t1 - t0).count();
+        passTotal += pass;
+        directTotal += std::chrono::duration<double>(t3 - t2).count();
+        state.SetIterationTime(pass);
     }
     setCounters(state, d, d.selected(), calls);
-}
-
-void runDirect(benchmark::State& state, const std::string& file, int slot) {
-    Drawing* drawn = drawing(state, file);
-    if (!drawn) return;
-    Drawing& d = *drawn;
-    DirectSelection direct(*d.session.document());
-    for (auto _ : state) {
-        state.PauseTiming();
-        d.clearSelection();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(direct.run(slot));
-    }
-    setCounters(state, d, d.selected(), 0);
+    state.counters["directSeconds"] = benchmark::Counter(directTotal, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = directTotal > 0 ? passTotal / directTotal : 0;
 }
 
 // "Startup" (the fifteen filters registered) on a freshly loaded module,
@@ -228,15 +231,10 @@ int main(int argc, char** argv) {
         for (int slot = 0; slot < static_cast<int>(titles.size()); ++slot) {
             // The repeats are chosen from the file's size: some 45 bytes an object.
             const int64_t n = iterationsFor(static_cast<std::size_t>(fileSize(file) / 45));
-            benchmark::RegisterBenchmark(("pass/" + name + "/" + titles[slot]).c_str(),
-                                         [=](benchmark::State& s) { runPass(s, file, slot); })
+            benchmark::RegisterBenchmark(("select/" + name + "/" + titles[slot]).c_str(),
+                                         [=](benchmark::State& s) { runSideBySide(s, file, slot); })
                 ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->Iterations(n);
-            benchmark::RegisterBenchmark(("direct/" + name + "/" + titles[slot]).c_str(),
-                                         [=](benchmark::State& s) { runDirect(s, file, slot); })
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
+                ->UseManualTime()
                 ->Iterations(n);
         }
     }

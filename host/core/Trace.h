@@ -18,9 +18,9 @@ struct TraceEntry {
 class Trace {
 public:
     // Counts a call, and keeps it while recording.
-    void record(const char* suite, const char* operation, std::vector<std::string> args, int32_t result) {
+    void record(const char* suite, const char* operation, std::vector<std::string>&& args, int32_t result) {
         ++calls_;
-        if (recording_) entries_.push_back({suite, operation, std::move(args), result});
+        if (recording_) keep(suite, operation, std::move(args), result);
     }
     const std::vector<TraceEntry>& entries() const { return entries_; }
     void clear() { entries_.clear(); }
@@ -37,6 +37,8 @@ public:
     std::vector<TraceEntry> of(const std::string& operation) const;
 
 private:
+    void keep(const char* suite, const char* operation, std::vector<std::string>&& args, int32_t result);
+
     std::vector<TraceEntry> entries_;
     bool recording_ = true;
     uint64_t calls_ = 0;

@@ -7,15 +7,7 @@ namespace dedover::host {
 
 namespace {
 
-// A handle's bits, from the lowest: the slot number plus one, a bit set for
-// layers, and the document's generation in what is left (31 bits, 7 where
-// handles are 32 bits wide: a handle of a document closed that many
-// documents ago could be taken for one of the current document's).
-constexpr int kSlotBits = sizeof(uintptr_t) >= 8 ? 32 : 24;
-constexpr uintptr_t kSlotMask = (uintptr_t{1} << kSlotBits) - 1;
-constexpr uintptr_t kLayerBit = uintptr_t{1} << kSlotBits;
-constexpr int kGenerationShift = kSlotBits + 1;
-constexpr uintptr_t kGenerationMask = (uintptr_t{1} << (sizeof(uintptr_t) * 8 - kGenerationShift)) - 1;
+constexpr uintptr_t kGenerationMask = (uintptr_t{1} << (sizeof(uintptr_t) * 8 - Document::kGenerationShift)) - 1;
 
 uintptr_t nextGeneration() {
     static std::atomic<uintptr_t> counter{0};
@@ -25,15 +17,8 @@ uintptr_t nextGeneration() {
 }
 
 uintptr_t encode(uintptr_t generation, bool layer, std::size_t slot) {
-    if (slot >= kSlotMask) throw std::length_error("the document holds more objects than handles can name");
-    return (generation << kGenerationShift) | (layer ? kLayerBit : 0) | (slot + 1);
-}
-
-// The slot a handle of this generation names (plus one), or 0.
-uintptr_t slotOf(const void* handle, uintptr_t generation, bool layer) {
-    const auto bits = reinterpret_cast<uintptr_t>(handle);
-    if ((bits >> kGenerationShift) != generation || ((bits & kLayerBit) != 0) != layer) return 0;
-    return bits & kSlotMask;
+    if (slot >= Document::kSlotMask) throw std::length_error("the document holds more objects than handles can name");
+    return (generation << Document::kGenerationShift) | (layer ? Document::kLayerBit : 0) | (slot + 1);
 }
 
 }  // namespace
@@ -138,15 +123,6 @@ Art* Document::find(const std::string& locator) const {
     return const_cast<Art*>(found);
 }
 
-Art* Document::art(AIArtHandle handle) const {
-    const uintptr_t slot = slotOf(handle, generation_, false);
-    return slot != 0 && slot <= artTable_.size() ? artTable_[slot - 1] : nullptr;
-}
-
-Layer* Document::layer(AILayerHandle handle) const {
-    const uintptr_t slot = slotOf(handle, generation_, true);
-    return slot != 0 && slot <= layers_.size() ? layers_[slot - 1] : nullptr;
-}
 
 void Document::setRepeatEntries(ArtType type, int times) { repeats_[type] = times < 0 ? 0 : times; }
 

@@ -124,8 +124,23 @@ public:
     // null for a handle that is not an object (or layer) of this document.
     static AIArtHandle handle(const Art* art) { return art->handle; }
     static AILayerHandle handle(const Layer* layer) { return layer->handle; }
-    Art* art(AIArtHandle handle) const;
-    Layer* layer(AILayerHandle handle) const;
+    Art* art(AIArtHandle handle) const {
+        const uintptr_t slot = slotOf(handle, false);
+        return slot != 0 && slot <= artTable_.size() ? artTable_[slot - 1] : nullptr;
+    }
+    Layer* layer(AILayerHandle handle) const {
+        const uintptr_t slot = slotOf(handle, true);
+        return slot != 0 && slot <= layers_.size() ? layers_[slot - 1] : nullptr;
+    }
+
+    // A handle's bits, from the lowest: the slot number plus one, a bit set
+    // for layers, and the document's generation in what is left (31 bits, 7
+    // where handles are 32 bits wide: a handle of a document closed that many
+    // documents ago could be taken for one of the current document's).
+    static constexpr int kSlotBits = sizeof(uintptr_t) >= 8 ? 32 : 24;
+    static constexpr uintptr_t kSlotMask = (uintptr_t{1} << kSlotBits) - 1;
+    static constexpr uintptr_t kLayerBit = uintptr_t{1} << kSlotBits;
+    static constexpr int kGenerationShift = kSlotBits + 1;
 
     // --- Test hooks
     // The object lies on no layer: GetLayerOfArt answers null for it.
@@ -142,6 +157,13 @@ private:
     StableStore<Art> artStore_;
     std::vector<Layer*> layers_;  // also the layers' handle table
     std::vector<Art*> artTable_;  // the objects' handle table
+    // The slot a handle of this document names (plus one), or 0.
+    uintptr_t slotOf(const void* handle, bool layer) const {
+        const auto bits = reinterpret_cast<uintptr_t>(handle);
+        if ((bits >> kGenerationShift) != generation_ || ((bits & kLayerBit) != 0) != layer) return 0;
+        return bits & kSlotMask;
+    }
+
     uintptr_t generation_;
     std::map<ArtType, int> repeats_;
     std::shared_ptr<const ArtNamer> namer_;

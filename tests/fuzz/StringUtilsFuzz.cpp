@@ -182,9 +182,8 @@ void pasToPostscript(Input& in) {
         } else if (c >= 0x20 && c <= 0x7E) {
             literal += static_cast<char>(c);
         } else {
-            const char octal[] = {'\\', static_cast<char>('0' + ((c >> 6) & 7)), static_cast<char>('0' + ((c >> 3) & 7)),
-                                  static_cast<char>('0' + (c & 7)), 0};
-            literal += octal;
+            literal += '\\';
+            for (int shift : {6, 3, 0}) literal += static_cast<char>('0' + ((c >> shift) & 7));
         }
     }
     literal += ')';

@@ -224,7 +224,8 @@ std::string describe(const Document& doc) {
     constexpr ArtType kTypes[] = {ArtType::Path, ArtType::Group, ArtType::CompoundPath, ArtType::Text,
                                   ArtType::PluginArt, ArtType::Mesh};
     for (ArtType t : kTypes)
-        if (doc.repeatEntries(t) != 1) os << "every " << artTypeName(t) << " " << doc.repeatEntries(t) << " times in match lists\n";
+        if (doc.repeatEntries(t) != 1)
+            os << "every " << artTypeName(t) << " " << doc.repeatEntries(t) << " times in match lists\n";
     return os.str();
 }
 
@@ -290,8 +291,7 @@ TEST(RandomDocuments, EveryFilterSelectsWhatTheReferenceSelects) {
     }
 }
 
-// The reference itself, on cases whose outcome is known: a check that the
-// comparison above can fail.
+// The reference itself, on a document whose outcome is known by hand.
 TEST(RandomDocuments, TheReferenceKnowsTheRules) {
     DocumentBuilder b;
     b.layer("Main");

@@ -57,7 +57,7 @@ const BrokenCase kBroken[] = {
     {"keeps_suite", "lifecycle.startup-shutdown", "failed", "suite \"AI Art Suite\" still held"},
     {"calls_released_suite", "lifecycle.startup-shutdown", "failed",
      "GetArtType: called through a \"AI Art Suite\" table already released"},
-    {"crashes_in_filter", "filters.selection", "crashed", "the check's process ended with"},
+    {"crashes_in_filter", "filters.selection", "crashed", "the check's process"},  // "ended with SIGSEGV", or under ASan "exited with status 1"
     {"hangs", "filters.selection", "timed out", "still running after 3 s"},
     {"selects_locked", "filters.selection", "failed", "is selected, but it is locked"},
     {"writes_other_attr", "filters.selection", "failed", "attributes other than selected changed"},

@@ -253,9 +253,9 @@ done:
 typedef AIErr (*Gatherer)(AIArtHandle ***matches, int32_t *numMatches);
 
 /*
- * What a pass knows beside the entry it examines: its kind of path, its
- * match list (read in place), the entry's place in it, and how far the
- * walks of the pass have seen the list.
+ * What a pass knows beside the entry it examines: the kind of path it
+ * selects, its match list (read in place), the entry's place in it, and
+ * how far the walks of the pass have seen the list.
  *
  * A walk that marks an object equal to the next entry not yet seen moves
  * `unseen` on past it. The group list comes in the order the walks mark
