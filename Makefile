@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # Debian's interpreter, which sees the packages install-deps installs (matplotlib).
 BENCH_PYTHON ?= /usr/bin/python3
 
-.PHONY: all deps deps-win32 deps-fuzz native win32 test test-sanitize fuzz demo screenshots bench clean
+.PHONY: all deps deps-win32 deps-fuzz native win32 test test-sanitize fuzz demo validate screenshots bench clean
 
 all: native
 
@@ -57,6 +57,10 @@ screenshots: deps-win32
 
 demo: native
 	build/native/dedover demo examples/poster.svg --out out
+
+# The conformance run of the plug-in: every check of `dedover validate`.
+validate: native
+	build/native/dedover validate
 
 # Benchmarks, not tests (a few minutes): prints the table and writes it with
 # a plot into docs/performance.md and docs/performance.png (bench/README.md).

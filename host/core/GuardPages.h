@@ -21,6 +21,16 @@ void* map(std::size_t bytes);
 void protect(void* address, std::size_t bytes, Access access);
 void unmap(void* address, std::size_t bytes);
 
+// The same fresh pages seen twice: read-only at `view`, writable at
+// `writable`. The host writes through the one what the plug-in reads
+// through the other, with no change of protection in between.
+struct TwinPages {
+    void* view = nullptr;
+    void* writable = nullptr;
+};
+TwinPages mapTwin(std::size_t bytes);
+void unmapTwin(const TwinPages& pages, std::size_t bytes);
+
 // Guarded ranges are named, so that a fault in one can be explained: the
 // crash report of a validator check names what the plug-in touched.
 void name(const void* address, std::size_t bytes, std::string what);

@@ -16,14 +16,20 @@ constexpr std::size_t kChunkBytes = 64 * 1024;
 SuiteLoans::SuiteLoans(bool guardPages) : guardPages_(guardPages) {}
 
 SuiteLoans::~SuiteLoans() {
-    for (auto& [chunk, bytes] : chunks_) {
+    for (const Chunk& chunk : chunks_) {
         if (guardPages_) {
-            pages::forget(chunk);
-            pages::unmap(chunk, bytes);
+            pages::forget(chunk.view);
+            pages::unmapTwin({chunk.view, chunk.writable}, kChunkBytes);
         } else {
-            delete[] chunk;
+            delete[] chunk.view;
         }
     }
+}
+
+unsigned char* SuiteLoans::writableOf(unsigned char* slot) const {
+    for (const Chunk& chunk : chunks_)
+        if (slot >= chunk.view && slot < chunk.view + kChunkBytes) return chunk.writable + (slot - chunk.view);
+    return slot;
 }
 
 unsigned char* SuiteLoans::freshSlot() {
@@ -32,40 +38,26 @@ unsigned char* SuiteLoans::freshSlot() {
         quarantine_.pop_front();
     }
     if (free_.empty()) {
-        unsigned char* chunk = nullptr;
+        Chunk chunk{};
         if (guardPages_) {
-            chunk = static_cast<unsigned char*>(pages::map(kChunkBytes));
-            pages::protect(chunk, kChunkBytes, pages::Access::Read);
-            pages::name(chunk, kChunkBytes, "a suite table the host lent (read-only)");
+            const pages::TwinPages twin = pages::mapTwin(kChunkBytes);
+            chunk = {static_cast<unsigned char*>(twin.view), static_cast<unsigned char*>(twin.writable)};
+            pages::name(chunk.view, kChunkBytes, "a suite table the host lent (read-only)");
         } else {
-            chunk = new unsigned char[kChunkBytes];
+            chunk.view = chunk.writable = new unsigned char[kChunkBytes];
         }
-        chunks_.emplace_back(chunk, kChunkBytes);
-        for (std::size_t at = kChunkBytes; at >= kSlotBytes; at -= kSlotBytes) free_.push_back(chunk + at - kSlotBytes);
+        chunks_.push_back(chunk);
+        for (std::size_t at = kChunkBytes; at >= kSlotBytes; at -= kSlotBytes) free_.push_back(chunk.view + at - kSlotBytes);
     }
     unsigned char* slot = free_.back();
     free_.pop_back();
     return slot;
 }
 
-void SuiteLoans::write(unsigned char* slot, const void* table, std::size_t bytes) {
-    if (!guardPages_) {
-        std::memcpy(slot, table, bytes);
-        return;
-    }
-    // The slot's page is writable only while the host writes it.
-    const std::size_t page = pages::pageSize();
-    unsigned char* first = slot - reinterpret_cast<std::uintptr_t>(slot) % page;
-    const std::size_t span = static_cast<std::size_t>(slot + bytes - first);
-    pages::protect(first, span, pages::Access::ReadWrite);
-    std::memcpy(slot, table, bytes);
-    pages::protect(first, span, pages::Access::Read);
-}
-
 const void* SuiteLoans::lend(const SuiteEntry& suite) {
     if (suite.size > kSlotBytes) throw std::bad_alloc();
     unsigned char* slot = freshSlot();
-    write(slot, suite.table, suite.size);
+    std::memcpy(writableOf(slot), suite.table, suite.size);
     loans_.push_back({&suite, slot});
     return slot;
 }
@@ -86,7 +78,7 @@ std::string SuiteLoans::takeBack(const SuiteEntry& suite) {
                     break;
                 }
         }
-        write(slot, suite.poisoned, suite.size);
+        std::memcpy(writableOf(slot), suite.poisoned, suite.size);
         quarantine_.push_back(slot);
         return written;
     }

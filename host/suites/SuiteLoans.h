@@ -6,8 +6,9 @@
 // release is caught at its next call.
 //
 // A table the plug-in wrote into is caught as well: on read-only pages when
-// the host guards its pages (the write faults), by comparison with the
-// suite's own table when it is taken back otherwise.
+// the host guards its pages (the write faults; the host writes the same
+// memory through a second, writable view), by comparison with the suite's
+// own table when it is taken back otherwise.
 //
 // Released tables stay poisoned for a good while (the last kQuarantine of
 // them) before their memory is used again.
@@ -46,10 +47,16 @@ private:
         unsigned char* slot;
     };
     unsigned char* freshSlot();
-    void write(unsigned char* slot, const void* table, std::size_t bytes);
+
+    struct Chunk {
+        unsigned char* view;      // what the plug-in is lent (read-only with guard pages)
+        unsigned char* writable;  // the same memory as the host writes it
+    };
+    // Where the host writes the slot the plug-in sees at `slot`.
+    unsigned char* writableOf(unsigned char* slot) const;
 
     bool guardPages_;
-    std::vector<std::pair<unsigned char*, std::size_t>> chunks_;
+    std::vector<Chunk> chunks_;
     std::vector<unsigned char*> free_;
     std::deque<unsigned char*> quarantine_;
     std::vector<Loan> loans_;

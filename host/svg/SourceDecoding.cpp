@@ -11,9 +11,10 @@
 namespace dedover::host::svg {
 
 std::string tooLargeMessage(std::uint64_t maxBytes, const char* what) {
-    const std::uint64_t mib = maxBytes >> 20;
-    const std::string bound = mib > 0 && (maxBytes & ((1u << 20) - 1)) == 0 ? std::to_string(mib) + " MiB"
-                                                                            : std::to_string(maxBytes) + " bytes";
+    const auto whole = [maxBytes](int shift) { return (maxBytes >> shift) > 0 && (maxBytes & ((std::uint64_t(1) << shift) - 1)) == 0; };
+    const std::string bound = whole(30)   ? std::to_string(maxBytes >> 30) + " GiB"
+                              : whole(20) ? std::to_string(maxBytes >> 20) + " MiB"
+                                          : std::to_string(maxBytes) + " bytes";
     return std::string(what) + " is larger than " + bound + ", the most one drawing may have; it is not read";
 }
 
@@ -156,6 +157,15 @@ bool readAsIs(const std::string& encoding) {
                    positionAt(decodedPrefix, decodedPrefix.size()));
 }
 
+// A file whose text, converted back, would not give its bytes could not be
+// written again unchanged: it is not read at all.
+[[noreturn]] void notExact(const std::string& name, const std::string& encoding) {
+    throw SvgError(name, "the file's " + encoding +
+                             " text does not convert back to the same bytes, so a marked copy would change it; "
+                             "it is not read",
+                   {1, 1});
+}
+
 }  // namespace
 
 DecodedSource decodeSource(std::string bytes, const std::string& name, std::size_t maxBytes) {
@@ -174,7 +184,7 @@ DecodedSource decodeSource(std::string bytes, const std::string& name, std::size
         if (invalidAt != std::string::npos) invalidIn(name, "UTF-16", out.text);
         out.form.encoding = order == Utf16::LittleEndian ? "UTF-16LE" : "UTF-16BE";
         out.form.bom = bytes.substr(0, bom);
-        out.form.exact = toUtf16(out.text, order) == std::string_view(bytes).substr(bom);
+        if (toUtf16(out.text, order) != std::string_view(bytes).substr(bom)) notExact(name, "UTF-16");
         return out;
     }
     const std::string encoding = declaredEncoding(bytes);
@@ -194,14 +204,11 @@ DecodedSource decodeSource(std::string bytes, const std::string& name, std::size
     out.text = std::move(decoded.text);
     out.form.encoding = encoding;
     const platform::Conversion back = platform::fromUtf8(out.text, encoding);
-    out.form.exact = back.status == platform::Conversion::Status::Done && back.text == bytes;
+    if (back.status != platform::Conversion::Status::Done || back.text != bytes) notExact(name, encoding);
     return out;
 }
 
 std::string encodeSource(const SourceForm& form, std::string text, const std::string& name, bool compress) {
-    if (!form.exact)
-        throw SvgError(name, "the file's " + form.encoding +
-                                 " text would not come out byte for byte as it was read; it is not written again");
     if (!form.encoding.empty()) {
         if (!form.bom.empty() || form.encoding == "UTF-16LE" || form.encoding == "UTF-16BE") {
             text = form.bom + toUtf16(text, form.encoding == "UTF-16LE" ? Utf16::LittleEndian : Utf16::BigEndian);

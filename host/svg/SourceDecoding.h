@@ -14,7 +14,8 @@ struct SourceForm {
     bool gzip = false;
     std::string encoding;  // empty: UTF-8, as read; otherwise what the text was converted from
     std::string bom;       // a UTF-16 byte-order mark the text was read without
-    bool exact = true;     // giving the text its form again gives back the bytes read
+    // Only a UTF-8 text (or one read in full from UTF-16) holds every character.
+    bool holdsAnyCharacter() const { return encoding.empty() || encoding == "UTF-16LE" || encoding == "UTF-16BE"; }
 };
 
 struct DecodedSource {
@@ -24,13 +25,15 @@ struct DecodedSource {
 
 // The text of a file's bytes. Throws SvgError naming the file when the data
 // is damaged, larger than maxBytes once decompressed, in UTF-32, in an
-// encoding not known, or not valid in its encoding (with the place).
+// encoding not known, not valid in its encoding (with the place), or when
+// the text converted back would not give the same bytes (so that whatever
+// is read can be written again unchanged).
 DecodedSource decodeSource(std::string bytes, const std::string& name, std::size_t maxBytes);
 
 // text in form: encoded and compressed as the file was. With compress
 // false, only encoded (what a renderer reading the XML declaration wants).
-// Throws SvgError naming the file when form is not exact, or a character of
-// text has no form in the encoding.
+// Throws SvgError naming the file when a character of text has no form in
+// the encoding (markedText writes such characters as character references).
 std::string encodeSource(const SourceForm& form, std::string text, const std::string& name, bool compress = true);
 
 }  // namespace dedover::host::svg

@@ -3,6 +3,8 @@
 #include "host/svg/Text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -16,9 +18,23 @@ struct Splice {
     std::string text;
 };
 
-std::string escapeAttribute(const std::string& value) {
+// A value as written between double quotes. Where the file's encoding does
+// not hold every character, what is not ASCII is written as a character
+// reference (a locator may hold a character that came from one).
+std::string escapeAttribute(const std::string& value, bool asciiOnly) {
     std::string out;
-    for (char c : value) {
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (asciiOnly && (static_cast<unsigned char>(c) & 0x80)) {
+            const unsigned char lead = static_cast<unsigned char>(c);
+            const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            std::uint32_t code = lead & (0x3F >> (n - 1));
+            for (std::size_t k = 1; k < n && i + 1 < value.size(); ++k) code = code << 6 | (value[++i] & 0x3F);
+            char ref[16];
+            std::snprintf(ref, sizeof ref, "&#x%X;", static_cast<unsigned>(code));
+            out += ref;
+            continue;
+        }
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
@@ -61,17 +77,18 @@ std::size_t attributesEnd(const SvgSource& source, pugi::xml_node element) {
 // The splice that makes one edit; none for removing an attribute the element lacks.
 std::optional<Splice> spliceFor(const SvgSource& source, pugi::xml_node element, const std::string& name,
                                 const std::optional<std::string>& value) {
+    const bool asciiOnly = !source.form.holdsAnyCharacter();
     const pugi::xml_attribute existing = element.attribute(name.c_str());
     if (existing) {
         const auto [first, end] = valueSpan(source, existing);
-        if (value) return Splice{first, end, escapeAttribute(*value)};
+        if (value) return Splice{first, end, escapeAttribute(*value, asciiOnly)};
         std::size_t begin = offsetIn(source, existing.name());
         while (begin > 0 && isSpace(source.text[begin - 1])) --begin;
         return Splice{begin, end + 1, {}};
     }
     if (!value) return std::nullopt;
     const std::size_t at = attributesEnd(source, element);
-    return Splice{at, at, " " + name + "=\"" + escapeAttribute(*value) + "\""};
+    return Splice{at, at, " " + name + "=\"" + escapeAttribute(*value, asciiOnly) + "\""};
 }
 
 }  // namespace

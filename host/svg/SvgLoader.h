@@ -8,10 +8,11 @@
 
 namespace dedover::host::svg {
 
-// Reads the file at path. Throws SvgError naming the file (and the line and
-// column where the fault has one) when it cannot be read, is not well-formed
-// XML, is not SVG, declares entities, is nested deeper than the limits allow
-// or expands to more art than they allow.
+// Reads the file at path (an ordinary file within LoadLimits::maxInputBytes;
+// .svgz, UTF-16 and declared encodings are read, internal entities
+// expanded). Throws SvgError naming the file (and the line and column where
+// the fault has one) when it cannot be read, is not well-formed XML, is not
+// SVG, has entities that cannot be expanded, or goes beyond the limits.
 SvgDocument loadSvg(const std::string& path, const LoadLimits& limits = {});
 
 // Whether a file name is a drawing's: *.svg or *.svgz, in any case.

@@ -19,6 +19,9 @@ namespace {
 
 using host::HeadlessDialogBackend;
 
+// Modal's two answers without an item: no dialog shown, and a dialog the host closed.
+static_assert(HeadlessDialogBackend::kClosedByHost != host::kModalFailed, "Modal's answers must be told apart");
+
 const ADMDialogSuite3& dialogSuite() { return *host::suites::admDialogSuite(); }
 const ADMItemSuite4& itemSuite() { return *host::suites::admItemSuite(); }
 

@@ -54,6 +54,10 @@ TEST_F(UserSuiteTest, RealToStringRefusesWhatItCannotWrite) {
     EXPECT_EQ(user.AIRealToString(INFINITY, 0, out), host::kBadParameterErr);
     EXPECT_EQ(user.AIRealToString(3e38f, 250, out), host::kBadParameterErr);  // more than 255 characters
     EXPECT_EQ(out[0], 7);
+    // A bad-parameter answer is a misuse, recorded like every other one.
+    ASSERT_EQ(host_.violations.size(), 4u);
+    EXPECT_EQ(host_.violations[0], "AIRealToString: null str");
+    EXPECT_EQ(host_.violations[1].rfind("AIRealToString: negative precision", 0), 0u);
 }
 
 TEST_F(UserSuiteTest, StringToRealParsesSignedDecimalsExactlyForIntegers) {
@@ -83,6 +87,8 @@ TEST_F(UserSuiteTest, StringToRealRefusesTextThatIsNoDecimalNumber) {
     AIReal value = 0;
     EXPECT_EQ(user.StringToAIReal(nullptr, &value), host::kBadParameterErr);
     EXPECT_EQ(user.StringToAIReal(pascal("1").c_str(), nullptr), host::kBadParameterErr);
+    // Text that is no number is no misuse; the two null arguments are.
+    EXPECT_EQ(host_.violations.size(), 2u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // marked copy must load again to the same objects, and with its marks
 // removed must be the input again.
 #include "host/svg/SvgError.h"
+#include "host/svg/Gzip.h"
 #include "host/svg/SvgLoader.h"
 #include "host/svg/SvgMarking.h"
 
@@ -82,8 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (std::size_t i = 0; i < all.size(); ++i)
         if (size > 0 && (data[i % size] >> (i % 8)) & 1) all[i]->userAttrs |= kArtSelected;
 
-    const std::string marked = markedText(doc);
-    writeMarked(doc, outputPath());
+    std::string marked;
+    try {
+        marked = markedText(doc);
+        writeMarked(doc, outputPath());
+    } catch (const SvgError&) {
+        return 0;  // refused with a message (an element that only an entity's text holds)
+    }
 
     SvgDocument again;
     try {
@@ -96,7 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     // Nothing is selected in the copy as read: marking it again removes
     // every mark, which gives back the input when it carried none.
-    if (text.find(kSelectedAttribute) == std::string::npos && markedText(again) != text)
+    // A .svgz comes out compressed anew: what it holds is compared.
+    const auto content = [](const std::string& bytes) {
+        return looksGzipped(bytes) ? gunzip(bytes, fuzzLimits().maxInputBytes, "fuzz.svgz") : bytes;
+    };
+    if (text.find(kSelectedAttribute) == std::string::npos && content(markedText(again)) != content(text))
         fail("the marked copy with its marks removed differs from the input");
     return 0;
 }

@@ -333,6 +333,8 @@ TEST_F(HostServicesTest, ArtQueriesFollowTheTreeAndRefuseBadHandles) {
 
     host.document = nullptr;
     EXPECT_EQ(art->GetArtType(h(m1), &type), kNoDocumentErr);
+    EXPECT_EQ(layers->GetLayerVisible(reinterpret_cast<AILayerHandle>(&m1), &flag), kNoDocumentErr);
+    EXPECT_EQ(host.violations.size(), 5u) << "no document open is the host's state, no misuse of the plug-in's";
 }
 
 // A handle names one object of one document: the same slot of another live

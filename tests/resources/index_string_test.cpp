@@ -78,6 +78,13 @@ TEST_F(IndexStringTest, NoBufferOrNoRoomIsAnErrorAndWritesNothing) {
     EXPECT_EQ(host_.violations.size(), 3u);
     ASSERT_EQ(host_.trace.of("GetIndexString").size(), 3u);
     EXPECT_EQ(host_.trace.of("GetIndexString")[0].result, host::kBadParameterErr);
+
+    // A plug-in reference the host never issued is a bad handle, as in every suite.
+    int foreign = 0;
+    EXPECT_EQ(basic->GetIndexString(reinterpret_cast<SPPluginRef>(&foreign), 16000, 1, buffer, 4),
+              host::kBadHandleErr);
+    ASSERT_EQ(host_.violations.size(), 4u);
+    EXPECT_EQ(host_.violations[3].rfind("GetIndexString: unknown plug-in reference", 0), 0u);
 }
 
 TEST_F(IndexStringTest, ServesATestsOwnTableOverTheModulesResources) {

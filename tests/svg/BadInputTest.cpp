@@ -64,6 +64,11 @@ const BadCase kBadCases[] = {
     {"OnlyWhitespace", " \n ", "the file is empty", 0, 0},
     {"Utf32", std::string("\xFF\xFE\0\0<\0\0\0s\0\0\0v\0\0\0g\0\0\0/\0\0\0>\0\0\0", 28), "UTF-32", 1, 1},
     {"UnknownEncoding", "<?xml version=\"1.0\" encoding=\"x-no-such-code\"?><svg/>", "\"x-no-such-code\", which this system cannot read", 1, 1},
+#ifndef _WIN32  // the system's code pages have no UTF-7 for XML files
+    // "+ACE-" is "!", which converts back as "!": a marked copy would change the file.
+    {"NotWrittenBackAsRead", "<?xml version=\"1.0\" encoding=\"UTF-7\"?><svg id=\"a+ACE-\"/>",
+     "UTF-7 text does not convert back to the same bytes", 1, 1},
+#endif
     {"InvalidUtf16", std::string("\xFF\xFE<\0s\0v\0g\0\x00\xDC/\0>\0", 16), "not valid UTF-16", 1, 5},
     {"ColumnsCountCharacters", "<svg>\n<g id=\"\xC3\xA9\xC3\xA9\"></x>\n</svg>", "start-end tags mismatch", 2, 14},
     // The parser would stop at the zero byte and blame the tags left open.

@@ -97,6 +97,23 @@ TEST(Entities, MarkupFromAnEntityLoadsButCannotBeMarked) {
     }
 }
 
+TEST(Entities, MarksFollowValuesThatStartOrEndWithAReference) {
+    const std::string text =
+        "<!DOCTYPE svg [<!ENTITY empty \"\"><!ENTITY c \"#123456\">]>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\"><g id=\"L\">"
+        "<rect id=\"a\" class=\"&empty;\"/><rect id=\"b\" fill=\"&c;\"/><rect id=\"c\" fill='&c;' stroke=\"x&c;\"/>"
+        "<rect id=\"d\" class=\"&empty;&empty;\" data-dedover-selected=\"&empty;\"/></g></svg>";
+    SvgDocument doc = loadSvgString(text);
+    select(doc, {"a", "b", "c"});
+    std::string expected = text;
+    for (const char* anchor : {"class=\"&empty;\"/>", "fill=\"&c;\"/>", "stroke=\"x&c;\"/>"})
+        expected.insert(expected.find(anchor) + std::string(anchor).size() - 2, " data-dedover-selected=\"\"");
+    // The mark an earlier run left on d goes, with the space before it.
+    const std::string old = " data-dedover-selected=\"&empty;\"";
+    expected.erase(expected.find(old), old.size());
+    EXPECT_EQ(markedText(doc), expected);
+}
+
 TEST(Entities, UndeclaredEntitiesStayAsWritten) {
     const SvgDocument doc = loadSvgString(
         "<!DOCTYPE svg [<!ENTITY a \"A\">]><svg xmlns=\"http://www.w3.org/2000/svg\"><g id=\"&a;&b;\"/></svg>");
@@ -211,6 +228,23 @@ TEST(Encodings, ADeclaredEncodingIsReadAndWrittenAgain) {
     }
 }
 
+TEST(Encodings, AMarkWithACharacterTheEncodingLacksIsAReference) {
+    // The clone's target has an id Latin-1 cannot spell but through a reference.
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+        "xmlns:xlink=\"http://www.w3.org/1999/xlink\"><g id=\"L\"><rect id=\"&#x4E2D;\xE9\"/>"
+        "<use id=\"u\" xlink:href=\"#&#x4E2D;\xE9\"/></g></svg>";
+    SvgDocument doc = loadSvgString(text, "latin.svg");
+    select(doc, {"u#clone/\xE4\xB8\xAD\xC3\xA9"});
+    std::string expected = text;
+    expected.insert(expected.find("\"/></g>") + 1, " data-dedover-selected=\"clone/&#x4E2D;&#xE9;\"");
+    const std::string marked = markedText(doc);
+    EXPECT_EQ(marked, expected);
+    const SvgDocument again = loadSvgString(marked, "latin.svg");
+    EXPECT_STREQ(again.source->index->byId("u").attribute("data-dedover-selected").value(),
+                 "clone/\xE4\xB8\xAD\xC3\xA9");
+}
+
 TEST(Encodings, Utf16IsReadAndWrittenAgain) {
     const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\">"
                              "<g id=\"L\"><rect id=\"\xC3\xA9\xF0\x9F\x98\x80\"/></g></svg>";
@@ -293,16 +327,26 @@ TEST(InputFiles, LargerThanTheBoundIsRefusedBeforeItIsRead) {
         FAIL();
     } catch (const SvgError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  path + ": the file is larger than 1024 MiB, the most one drawing may have; it is not read");
+                  path + ": the file is larger than 1 GiB, the most one drawing may have; it is not read");
     }
     std::filesystem::resize_file(path, 4097);
     limits.maxInputBytes = 4096;
     EXPECT_THROW(loadSvg(path, limits), SvgError);
+    // With the default bound (1 GiB, or 192 MiB in a 32-bit build), a file of 1.2 GB.
+    std::filesystem::resize_file(path, std::uintmax_t(1200) << 20);
+    try {
+        loadSvg(path);
+        FAIL();
+    } catch (const SvgError& e) {
+        const std::string bound = sizeof(void*) >= 8 ? "1 GiB" : "192 MiB";
+        EXPECT_EQ(std::string(e.what()), path + ": the file is larger than " + bound +
+                                             ", the most one drawing may have; it is not read");
+    }
 }
 
 TEST(InputFiles, TheDefaultBoundHoldsLargeDrawings) {
     const LoadLimits limits;
-    EXPECT_GE(limits.maxInputBytes, std::size_t(256) << 20);  // 2,000,000 objects take about 150 MB
+    EXPECT_GE(limits.maxInputBytes, std::size_t(192) << 20);  // 2,000,000 objects take about 150 MB
 }
 
 #ifndef _WIN32

@@ -3,7 +3,11 @@
 // and a hang as such, while the same check passes the same plug-in built
 // without its fault.
 #include "ChildProcess.h"
+#include "Probe.h"
 #include "support/PluginUnderTest.h"
+
+#include "host/core/HostState.h"
+#include "host/suites/SuiteTables.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -62,6 +66,7 @@ const BrokenCase kBroken[] = {
     {"selects_locked", "filters.selection", "failed", "is selected, but it is locked"},
     {"writes_other_attr", "filters.selection", "failed", "attributes other than selected changed"},
     {"keeps_globals", "order.filter-after-shutdown", "crashed", "the freed SP block \"globals\""},
+    {"writes_message", "filters.selection", "failed", "PluginMain: \"AI Go\" wrote the message's self field"},
 };
 
 class BrokenPlugin : public ::testing::TestWithParam<BrokenCase> {};
@@ -112,6 +117,52 @@ TEST(Validate, ACrashFailsOneCheckAndTheRunGoesOn) {
     EXPECT_EQ(lastLine(run.out), "1 passed, 2 failed") << run.out;
 }
 
+// With guard pages a lent table is read-only and a freed block has no
+// access: a write into the one, or a touch of the other, faults at the spot,
+// and the fault report of a check's process names what was touched.
+TEST(GuardPagesDeathTest, AWriteIntoATableOrATouchOfAFreedBlockFaultsAndIsNamed) {
+    auto guardedHost = [] {
+        static host::HostState state;
+        static host::CurrentHostScope scope(state);
+        state.guardPages = true;
+        validate::reportFaultsOnStandardError();
+        return host::suites::basicSuite();
+    };
+    EXPECT_DEATH(
+        {
+            const void* table = nullptr;
+            guardedHost()->AcquireSuite(kAIArtSuite, kAIArtSuiteVersion, &table);
+            const_cast<AIArtSuite*>(static_cast<const AIArtSuite*>(table))->GetArtType = nullptr;
+        },
+        "a suite table the host lent");
+    EXPECT_DEATH(
+        {
+            const void* table = nullptr;
+            guardedHost()->AcquireSuite(kSPBlocksSuite, kSPBlocksSuiteVersion, &table);
+            const auto* blocks = static_cast<const SPBlocksSuite*>(table);
+            void* block = nullptr;
+            blocks->AllocateBlock(16, "globals", &block);
+            blocks->FreeBlock(block);
+            *static_cast<volatile char*>(block) = 1;
+        },
+        "the freed SP block \"globals\"");
+}
+
+// --seed replays a run: the same seed makes the same random documents.
+TEST(Validate, TheSeedMakesTheSameRandomDocuments) {
+    auto shape = [](uint64_t seed) {
+        std::vector<std::string> out;
+        auto doc = validate::randomDocument(seed);
+        for (const host::Art* a : doc->preorder())
+            out.push_back(a->locator + "/" + std::to_string(a->userAttrs) + "/" + std::to_string(a->closed) +
+                          std::to_string(a->guide) + "/" + std::to_string(a->style.fillPaint) +
+                          std::to_string(a->style.strokePaint) + "/" + (a->layer ? a->layer->name : ""));
+        return out;
+    };
+    EXPECT_EQ(shape(42), shape(42));
+    EXPECT_NE(shape(42), shape(43));
+}
+
 TEST(Validate, ListsEveryCheckAndRefusesAnUnknownOne) {
     const ChildOutcome list = validateRun({"--list"});
     ASSERT_EQ(list.ending, ChildOutcome::Ending::Exited);
@@ -123,6 +174,18 @@ TEST(Validate, ListsEveryCheckAndRefusesAnUnknownOne) {
     ASSERT_EQ(unknown.ending, ChildOutcome::Ending::Exited);
     EXPECT_EQ(unknown.status, 2) << unknown.err;
     EXPECT_NE(unknown.err.find("no check matches \"no.such-check\""), std::string::npos) << unknown.err;
+
+    // A module that is not there: bad input, named, before any check runs.
+    const ChildOutcome missing = validateRun({std::string(BROKEN_DIR) + "/no-such-module.so"});
+    ASSERT_EQ(missing.ending, ChildOutcome::Ending::Exited);
+    EXPECT_EQ(missing.status, 1) << missing.err;
+    EXPECT_NE(missing.err.find("no-such-module.so"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.out, "");
+
+    const ChildOutcome badSeed = validateRun({"--seed", "12x", pluginPath()});
+    ASSERT_EQ(badSeed.ending, ChildOutcome::Ending::Exited);
+    EXPECT_EQ(badSeed.status, 2) << badSeed.err;
+    EXPECT_NE(badSeed.err.find("--seed: \"12x\" is not a whole number"), std::string::npos) << badSeed.err;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "PluginRun.h"
 #include "ToolErrors.h"
 
+#include "host/session/PluginSession.h"
+
 #include "ChildProcess.h"
 #include "Runner.h"
 
@@ -85,6 +87,12 @@ int runValidate(const ValidateOptions& options) {
         validate::pickChecks(settings.only, settings.skip);
     } catch (const std::invalid_argument& e) {
         throw UsageError(e.what());
+    }
+    // A file that is no plug-in module is bad input, told once, not a failure of every check.
+    try {
+        host::PluginSession probe(module);
+    } catch (const std::exception& e) {
+        throw InputError(std::string("cannot load the plug-in: ") + e.what());
     }
     return validate::runValidation(settings, std::cout, std::cerr);
 }

@@ -32,5 +32,10 @@ std::string selfExecutable();
 // written to standard error, naming what was touched when the host knows,
 // before the process ends with it; no system dialog is shown for it.
 void reportFaultsOnStandardError();
+// What the child is doing now ("\"Select Paths\", call 17 failing with 1
+// once"): the fault report names it, so that a crash says where it happened.
+void noteWhatRuns(std::string what);
+// The last note ("" when none).
+const std::string& whatRuns();
 
 }  // namespace dedover::validate

@@ -37,6 +37,12 @@ void onFault(int signal, siginfo_t* info, void*) {
     const int n = std::snprintf(line, sizeof line, "fault: signal %d (%s) at address %p%s%s\n", signal,
                                 strsignal(signal), info->si_addr, what.empty() ? "" : ", in ", what.c_str());
     if (n > 0) (void)!write(2, line, static_cast<std::size_t>(n));
+    const std::string& during = whatRuns();
+    if (!during.empty()) {
+        (void)!write(2, "during: ", 8);
+        (void)!write(2, during.data(), during.size());
+        (void)!write(2, "\n", 1);
+    }
     ::signal(signal, SIG_DFL);
     raise(signal);
 }

@@ -86,6 +86,7 @@ LONG WINAPI onException(EXCEPTION_POINTERS* info) {
     const std::string what = host::pages::describe(address);
     std::fprintf(stderr, "fault: exception 0x%08lX at address %p%s%s\n", static_cast<unsigned long>(record.ExceptionCode),
                  address, what.empty() ? "" : ", in ", what.c_str());
+    if (!whatRuns().empty()) std::fprintf(stderr, "during: %s\n", whatRuns().c_str());
     std::fflush(stderr);
     return EXCEPTION_EXECUTE_HANDLER;
 }

@@ -5,7 +5,10 @@
 // what it answers without the fault (the plug-in may ignore a call's
 // result), or -108 when an allocation failed; nothing is held beyond what
 // the host itself refused to take back; nothing in the document changed but
-// selected attributes; the next request behaves as without the fault.
+// selected attributes; the next request behaves as without the fault. A
+// failing match-list call hands back a list all the same, as a host may: the
+// plug-in must dispose of it too.
+#include "ChildProcess.h"
 #include "Checks.h"
 #include "Probe.h"
 
@@ -68,9 +71,13 @@ void sweep(const CheckContext& context, const Request& request, CheckResult& res
                 ++result.faultPoints;
                 const std::string where = request.label + ", call " + std::to_string(n) + " failing with " +
                                           codeText(code) + (persistent ? " from then on" : " once");
+                noteWhatRuns(where);
                 auto s = openSession(context);
                 s->openDocument(request.document());
                 request.before(*s);
+                // A failing GetMatchingArt or GetSelectedArt hands back a list
+                // all the same, which the plug-in must dispose of.
+                s->host().matchListOnFailure = true;
                 const DocumentSnapshot snapshot(*s->document());
                 const std::size_t begin = s->host().trace.entries().size();
                 s->faults().failCall(n, code, persistent);
@@ -209,7 +216,7 @@ std::vector<Check> faultSweepChecks() {
     const std::string every =
         "every host call failed in turn, once and from then on, with 'SEGM', 1, -108 and 'STOP': the request "
         "answers the injected code or what it answers without the fault, nothing stays held but what the host "
-        "refused to take back, the document changes in selected attributes only, and the next request behaves "
+        "refused to take back (a match list handed back with a failure included), the document changes in selected attributes only, and the next request behaves "
         "as without the fault";
     return {
         {"faults.startup", "\"Startup\" with " + every + ".", startup},

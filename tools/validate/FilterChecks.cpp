@@ -1,6 +1,7 @@
 // Every filter on the fixture document and on random documents from the
 // seed: what it selects may be selected, nothing else changes, nothing stays
 // held, and a second run selects the same.
+#include "ChildProcess.h"
 #include "Checks.h"
 #include "Probe.h"
 
@@ -19,6 +20,7 @@ void runOn(const CheckContext& context, std::unique_ptr<Document> document, cons
     if (AIErr code = s->startup()) result.fail(name + ": \"Startup\" answered " + codeText(code));
     for (FilterEntry* f : filtersOf(*s)) {
         const std::string where = name + ", \"" + f->title + "\"";
+        noteWhatRuns(where);
         const DocumentSnapshot before(*s->document());
         const AIErr code = s->runFilter(*f);
         ++runs;

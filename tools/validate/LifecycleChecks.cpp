@@ -1,5 +1,6 @@
 // Start-up and shut-down, unload and reload, and requests in an order a
 // host would not send.
+#include "ChildProcess.h"
 #include "Checks.h"
 #include "Probe.h"
 
@@ -15,6 +16,7 @@ namespace {
 std::vector<std::set<std::string>> runEveryFilter(PluginSession& s, CheckResult& result, const std::string& when) {
     std::vector<std::set<std::string>> out;
     for (FilterEntry* f : filtersOf(s)) {
+        noteWhatRuns(when + ": \"" + f->title + "\"");
         const AIErr code = s.runFilter(*f);
         if (code != 0) result.fail(when + ": \"" + f->title + "\" answered " + codeText(code));
         out.push_back(s.document() ? selectedIn(*s.document()) : std::set<std::string>{});
@@ -134,7 +136,10 @@ CheckResult filterAfterShutdown(const CheckContext& context) {
     s->shutdown();
     // Freed blocks have no access now: a plug-in that kept its globals
     // pointer faults in one of these requests.
-    for (FilterEntry* f : filters) s->runFilter(*f);
+    for (FilterEntry* f : filters) {
+        noteWhatRuns("\"" + f->title + "\" after \"Shutdown\"");
+        s->runFilter(*f);
+    }
     s->about();
     expectClean(result, *s, "after requests that followed \"Shutdown\"");
     return result;

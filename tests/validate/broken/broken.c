@@ -12,6 +12,7 @@
  *   BROKEN_SELECTS_LOCKED        the filter selects locked paths too
  *   BROKEN_WRITES_OTHER_ATTR     the filter locks each path it selects
  *   BROKEN_KEEPS_GLOBALS         shut-down frees the globals block but keeps the pointer
+ *   BROKEN_WRITES_MESSAGE        the filter writes the message's plug-in reference
  */
 #include "HostInterface.h"
 
@@ -208,6 +209,9 @@ PLUGIN_EXPORT AIErr HOSTAPI PluginMain(const char *caller, const char *selector,
         } else if (basic->IsEqual(caller, kCallerAIFilter) && basic->IsEqual(selector, kSelectorAIGoFilter)) {
             AIFilterMessage *filterMessage = (AIFilterMessage *)message;
             if (g != NULL && filterMessage->filter == g->filter) error = selectPlainPaths();
+#ifdef BROKEN_WRITES_MESSAGE
+            filterMessage->d.self = NULL;
+#endif
         }
     }
     release(basic);
