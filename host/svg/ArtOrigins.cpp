@@ -7,7 +7,7 @@
 namespace dedover::host::svg {
 
 uint32_t ArtOrigins::addScope(uint32_t use, uint32_t outer) {
-    scopes_.push_back({use, outer});
+    scopes_.push_back({use, outer, nesting(outer) + 1});
     return static_cast<uint32_t>(scopes_.size());
 }
 

@@ -35,6 +35,8 @@ public:
     bool inChain(uint32_t scope, uint32_t use) const;
     // The clone element around all others of that expansion (its copies are marked on it).
     uint32_t outermostUse(uint32_t scope) const;
+    // How many clones the expansion lies in (1 for a clone's own copies).
+    uint32_t nesting(uint32_t scope) const { return scope == kNoScope ? 0 : scopes_[scope - 1].nesting; }
 
     // Records that art is that part of element (an ordinal; ElementIndex::kNone
     // for a layer the loader adds), copied in `scope`.
@@ -56,6 +58,7 @@ private:
     struct Scope {
         uint32_t use;
         uint32_t outer;
+        uint32_t nesting;
     };
 
     const Record* find(const Art& art) const;

@@ -87,6 +87,8 @@ public:
     std::vector<std::size_t> matchingGroups(const CssElement& element) const;
     // Selectors passed over because this reader does not support them.
     std::size_t skippedSelectors() const { return skipped_; }
+    // Whether any rule asks for an id (where none does, an element's id changes nothing).
+    bool hasIdRules() const { return !byId_.empty(); }
 
 private:
     void addRule(std::string_view prelude, std::string_view block);

@@ -52,16 +52,17 @@ void ElementIndex::IdTable::grow() {
     }
 }
 
-void ElementIndex::IdTable::add(const char* id, uint32_t ordinal) {
+uint32_t ElementIndex::IdTable::add(const char* id, uint32_t ordinal) {
     if (2 * (used_ + 1) > slots_.size()) grow();
     const uint32_t hash = hashOf(id);
     Entry& e = slots_[slotOf(id, hash)];
     if (e.id) {
         e.hash |= kRepeated;
-        return;
+        return e.first;
     }
     e = {id, ordinal, hash};
     ++used_;
+    return kNone;
 }
 
 const ElementIndex::IdTable::Entry* ElementIndex::IdTable::find(std::string_view id) const {
@@ -103,7 +104,8 @@ ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char
             const char* attribute = a.name();
             if (!idSeen && std::strcmp(attribute, "id") == 0) {
                 idSeen = true;  // the first one, as the parser's own look-up finds it
-                ids_.add(a.value(), ordinal);
+                if (const uint32_t first = ids_.add(a.value(), ordinal); first != kNone)
+                    info_[first].idShared = info_[ordinal].idShared = true;
             } else if (noted && !notedSeen && std::strcmp(attribute, noted) == 0) {
                 notedSeen = true;
                 carrying_.push_back(ordinal);
@@ -180,8 +182,8 @@ std::string ElementIndex::locator(uint32_t ordinal) const {
     if (ordinal >= elements_.size()) throw std::logic_error("element not in the index");
     const pugi::xml_node element = elements_[ordinal];
     const pugi::xml_attribute id = element.attribute("id");
-    if (id && isPlainId(id.value()) && idIsUnique(id.value())) return id.value();
     const Info& in = info_[ordinal];
+    if (id && !in.idShared && isPlainId(id.value())) return id.value();
     if (in.depth > kMaxPathSteps)
         return "(//" + std::string(element.name()) + ")[" + std::to_string(in.ordinal) + "]";
     std::vector<uint32_t> steps;

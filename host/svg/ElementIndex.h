@@ -70,6 +70,7 @@ private:
         uint32_t ordinal = 0;  // position among all elements of the same name, from 1
         uint32_t parent = kNone;
         uint32_t end = 0;      // see subtreeEnd
+        bool idShared = false;  // another element has the same id
     };
     // Ids as they stand in the parse buffer, which lives as long as the tree:
     // one flat table (open addressing), no allocation per id.
@@ -83,8 +84,10 @@ private:
         };
         static constexpr uint32_t kRepeated = 0x80000000u;  // more than one element has the id
 
-        // Notes that element `ordinal` has id (a zero-terminated value in the buffer).
-        void add(const char* id, uint32_t ordinal);
+        // Notes that element `ordinal` has id (a zero-terminated value in the
+        // buffer). Returns the first element with the id, or kNone when it is
+        // the first.
+        uint32_t add(const char* id, uint32_t ordinal);
         const Entry* find(std::string_view id) const;
 
     private:

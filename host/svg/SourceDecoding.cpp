@@ -219,7 +219,8 @@ std::string encodeSource(const SourceForm& form, std::string text, const std::st
             text = std::move(encoded.text);
         }
     }
-    return compress && form.gzip ? gzip(text) : text;
+    if (compress && form.gzip) return gzip(text);
+    return text;  // moved, not copied: the text of a large drawing is large
 }
 
 }  // namespace dedover::host::svg

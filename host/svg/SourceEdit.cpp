@@ -74,6 +74,23 @@ std::size_t attributesEnd(const SvgSource& source, pugi::xml_node element) {
     return offsetIn(source, element.name()) + std::strlen(element.name());
 }
 
+// The splice that makes one edit; none for removing an attribute the element lacks.
+std::optional<Splice> spliceFor(const SvgSource& source, pugi::xml_node element, const std::string& name,
+                                const std::optional<std::string>& value) {
+    const bool asciiOnly = !source.form.holdsAnyCharacter();
+    const pugi::xml_attribute existing = element.attribute(name.c_str());
+    if (existing) {
+        const auto [first, end] = valueSpan(source, existing);
+        if (value) return Splice{first, end, escapeAttribute(*value, asciiOnly)};
+        std::size_t begin = offsetIn(source, existing.name());
+        while (begin > 0 && isSpace(source.text[begin - 1])) --begin;
+        return Splice{begin, end + 1, {}};
+    }
+    if (!value) return std::nullopt;
+    const std::size_t at = attributesEnd(source, element);
+    return Splice{at, at, " " + name + "=\"" + escapeAttribute(*value, asciiOnly) + "\""};
+}
+
 }  // namespace
 
 std::size_t contentStart(const SvgSource& source, pugi::xml_node element) {
@@ -83,27 +100,32 @@ std::size_t contentStart(const SvgSource& source, pugi::xml_node element) {
     return std::string::npos;  // "/>"
 }
 
+OrderedAttributeEdits::OrderedAttributeEdits(const SvgSource& source, std::size_t growth) : source_(source) {
+    out_.reserve(source.text.size() + growth);
+}
+
+void OrderedAttributeEdits::edit(pugi::xml_node element, const std::string& name,
+                                 const std::optional<std::string>& value) {
+    const std::optional<Splice> s = spliceFor(source_, element, name, value);
+    if (!s) return;
+    if (s->begin < pos_) throw std::logic_error("edits out of document order");
+    out_.append(source_.text, pos_, s->begin - pos_);
+    out_ += s->text;
+    pos_ = s->end;
+}
+
+std::string OrderedAttributeEdits::finish() {
+    out_.append(source_.text, pos_, std::string::npos);
+    pos_ = source_.text.size();
+    return std::move(out_);
+}
+
 std::string applyAttributeEdits(const SvgSource& source, const std::vector<AttributeEdit>& edits,
                                 const std::vector<TextInsertion>& insertions) {
-    const bool asciiOnly = !source.form.holdsAnyCharacter();
     std::vector<Splice> splices;
-    for (const AttributeEdit& edit : edits) {
-        const pugi::xml_attribute existing = edit.element.attribute(edit.name.c_str());
-        if (existing) {
-            const auto [first, end] = valueSpan(source, existing);
-            if (edit.value) {
-                splices.push_back({first, end, escapeAttribute(*edit.value, asciiOnly)});
-            } else {
-                std::size_t begin = offsetIn(source, existing.name());
-                while (begin > 0 && isSpace(source.text[begin - 1])) --begin;
-                splices.push_back({begin, end + 1, {}});
-            }
-            continue;
-        }
-        if (!edit.value) continue;
-        const std::size_t at = attributesEnd(source, edit.element);
-        splices.push_back({at, at, " " + edit.name + "=\"" + escapeAttribute(*edit.value, asciiOnly) + "\""});
-    }
+    for (const AttributeEdit& edit : edits)
+        if (std::optional<Splice> s = spliceFor(source, edit.element, edit.name, edit.value))
+            splices.push_back(std::move(*s));
     for (const TextInsertion& insertion : insertions)
         splices.push_back({insertion.offset, insertion.offset, insertion.text});
     std::stable_sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) { return a.begin < b.begin; });

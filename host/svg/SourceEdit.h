@@ -26,6 +26,24 @@ struct TextInsertion {
 // element written as an empty-element tag ("<svg/>").
 std::size_t contentStart(const SvgSource& source, pugi::xml_node element);
 
+// The source text with edits made as they come, one element at a time in
+// document order: for very many edits, nothing is kept but the text so far.
+class OrderedAttributeEdits {
+public:
+    // growth: about how many bytes the edits add (room is made for them at once).
+    OrderedAttributeEdits(const SvgSource& source, std::size_t growth);
+    // An edit as AttributeEdit makes it (see applyAttributeEdits), of an
+    // element after every one edited before.
+    void edit(pugi::xml_node element, const std::string& name, const std::optional<std::string>& value);
+    // The whole text; nothing may be edited after.
+    std::string finish();
+
+private:
+    const SvgSource& source_;
+    std::string out_;
+    std::size_t pos_ = 0;  // the source's bytes before pos_ are in out_
+};
+
 // The source text with the edits made. An attribute the element already has
 // gets the new value in place (between its quotes) or is removed with the
 // whitespace before it; a new one goes after the last attribute, as

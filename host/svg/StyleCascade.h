@@ -49,6 +49,12 @@ class SpecifiedStyle {
 public:
     const std::optional<std::string>& operator[](Property p) const { return values_[static_cast<std::size_t>(p)]; }
     std::optional<std::string>& operator[](Property p) { return values_[static_cast<std::size_t>(p)]; }
+    // Whether the element specifies nothing itself.
+    bool empty() const {
+        for (const auto& v : values_)
+            if (v) return false;
+        return true;
+    }
 
 private:
     std::array<std::optional<std::string>, kPropertyCount> values_;

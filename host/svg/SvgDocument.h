@@ -30,11 +30,14 @@ struct ArtOrigin {
 
 // The drawing's own art is never capped. What clones add is: their copies
 // may number cloneFactor times the file's elements, and never less than
-// minCloneBudget (so that a small file may clone a symbol many times).
+// minCloneBudget (so that a small file may clone a symbol many times); and
+// clones may be nested (a clone of a clone of ...) maxCloneNesting deep, so
+// that no copy's locator is longer than that many clones' locators.
 struct LoadLimits {
     std::size_t maxDepth = 100000;       // element nesting; the root is 1
     std::size_t cloneFactor = 10;        // copies per element of the file
     std::size_t minCloneBudget = 10000;  // copies any file may make
+    std::size_t maxCloneNesting = 64;    // clones inside the expansion of clones
     // The file's size, and its text's once decompressed: 1 GiB, or 192 MiB
     // in a 32-bit process, whose 2 GiB must hold the text several times
     // over beside the tree and the art (a drawing of 192 MiB of 999,000

@@ -54,6 +54,7 @@ public:
           origins_(*doc.origins),
           cloneBudget_(std::max(limits.minCloneBudget, limits.cloneFactor * index_.size())),
           cloneFactor_(limits.cloneFactor),
+          maxCloneNesting_(limits.maxCloneNesting),
           qLabel_(names_.qname(Ns::Inkscape, "label")),
           qGroupMode_(names_.qname(Ns::Inkscape, "groupmode")),
           qPathEffect_(names_.qname(Ns::Inkscape, "path-effect")),
@@ -123,6 +124,16 @@ private:
                   int32_t flags, const AIPathStyle& style, bool mesh);
     ElementFacts factsOf(pugi::xml_node element, Kind kind) const;
 
+    // An element's computed style and the path style made of it.
+    struct StyleOfElement {
+        std::shared_ptr<const ComputedStyle> parent;  // held, so that its address names it in the key
+        std::shared_ptr<const ComputedStyle> computed;
+        AIPathStyle path;
+    };
+    // Worked out once for each parent and specified style: siblings (and
+    // cousins in one style) mostly specify the same. Valid until the next call.
+    const StyleOfElement& styleOf(const SpecifiedStyle& specified, const std::shared_ptr<const ComputedStyle>& parent);
+
     [[noreturn]] void fail(pugi::xml_node at, const std::string& message) const {
         throw SvgError(doc_.fileName, message, positionOf(src_, at));
     }
@@ -134,18 +145,23 @@ private:
     ArtOrigins& origins_;
     const std::size_t cloneBudget_;  // copies the clones may make
     const std::size_t cloneFactor_;
+    const std::size_t maxCloneNesting_;
     const QName qLabel_, qGroupMode_, qPathEffect_, qLockGuides_, qLocked_, qInsensitive_, qAiLayer_, qAiEditable_,
         qAiVisible_, qXlinkHref_;
     CssStyleSheet sheet_;
     LengthContext lengths_;
     std::optional<PreparedSheet> prepared_;  // over sheet_ and lengths_
     mutable StyleSources sources_;           // specify()'s, kept for its capacity
+    mutable std::unordered_map<std::string, SpecifiedStyle> specified_;  // specify()'s, by what the cascade reads
+    mutable std::string specifiedKey_;
     std::vector<Work> stack_;
     std::size_t copies_ = 0;  // art made inside clones
     pugi::xml_node current_;  // the element being turned into art, for messages
     std::unordered_set<std::string> layerLocators_;
     std::unordered_map<std::string, std::size_t> nextLayerNumber_;  // by layer name: the next [k] to try
     std::unordered_map<uint32_t, ElementFacts> copied_;  // facts of elements met inside clones, by ordinal
+    std::unordered_map<std::string, StyleOfElement> styles_;  // styleOf's, by parent and specified style
+    std::string styleKey_;                                    // styleOf's, kept for its capacity
 };
 
 void ArtBuilder::readStyleSheets() {
@@ -218,7 +234,29 @@ SpecifiedStyle ArtBuilder::specify(pugi::xml_node element) const {
     }
     sources.element = {XmlNames::localName(element), id ? id : "", classes ? classes : ""};
     sources.styleAttribute = style ? style : "";
-    return cascade(sources, *prepared_);
+
+    // Elements of one name, class and style give the same: the cascade runs
+    // once for each (the id counts only under a sheet with id rules, and
+    // of the attributes only those of the properties kept).
+    constexpr std::size_t kMostSpecified = 1 << 14;  // then the memory starts over
+    std::string& key = specifiedKey_;
+    key.assign(sources.element.localName);
+    key += '\1';
+    if (sheet_.hasIdRules()) key += sources.element.id;
+    key += '\1';
+    key += sources.element.classList;
+    key += '\1';
+    key += sources.styleAttribute;
+    for (const auto& [name, value] : sources.attributes) {
+        if (!propertyNamed(name)) continue;
+        key += '\1';
+        key += name;
+        key += '\2';
+        key += value;
+    }
+    if (const auto it = specified_.find(key); it != specified_.end()) return it->second;
+    if (specified_.size() >= kMostSpecified) specified_.clear();
+    return specified_.emplace(key, cascade(sources, *prepared_)).first->second;
 }
 
 PaintServer ArtBuilder::paintServer(std::string_view id) const {
@@ -360,6 +398,30 @@ Art& ArtBuilder::add(Art& parent, ArtType type, uint32_t element, uint32_t scope
     return art;
 }
 
+const ArtBuilder::StyleOfElement& ArtBuilder::styleOf(const SpecifiedStyle& specified,
+                                                      const std::shared_ptr<const ComputedStyle>& parent) {
+    constexpr std::size_t kMostStyles = 1 << 14;  // then the memory starts over
+    std::string& key = styleKey_;
+    const ComputedStyle* const parentAddress = parent.get();
+    key.assign(reinterpret_cast<const char*>(&parentAddress), sizeof parentAddress);
+    for (std::size_t i = 0; i < kPropertyCount; ++i) {
+        if (const auto& value = specified[static_cast<Property>(i)]) {
+            key += static_cast<char>('A' + i);
+            key += *value;
+            key += '\0';
+        }
+    }
+    if (const auto it = styles_.find(key); it != styles_.end()) return it->second;
+    if (styles_.size() >= kMostStyles) styles_.clear();
+    StyleOfElement made;
+    made.parent = parent;
+    // An element that specifies nothing computes its parent's style (display
+    // aside, which is not inherited): it shares it where that one is shown.
+    made.computed = specified.empty() && !parent->displayNone ? parent : computed(specified, parent.get());
+    made.path = makePathStyle(*made.computed, [this](std::string_view id) { return paintServer(id); });
+    return styles_.emplace(key, std::move(made)).first->second;
+}
+
 ArtBuilder::ElementFacts ArtBuilder::factsOf(pugi::xml_node element, Kind kind) const {
     ElementFacts facts{specify(element), {}};
     const std::string_view n = XmlNames::localName(element);
@@ -404,11 +466,12 @@ void ArtBuilder::visit(const Work& work) {
         inPlace = factsOf(element, kind);
     }
     const SpecifiedStyle& specified = facts->specified;
-    const std::shared_ptr<const ComputedStyle> style = computed(specified, work.parentStyle.get());
+    const StyleOfElement& styled = styleOf(specified, work.parentStyle);
+    const std::shared_ptr<const ComputedStyle> style = styled.computed;
+    const AIPathStyle& pathStyle = styled.path;
     int32_t flags = 0;
     if (XmlNames::find(element, qInsensitive_)) flags |= kArtLocked;
     if (hidesItself(specified, *style)) flags |= kArtHidden;
-    const AIPathStyle pathStyle = makePathStyle(*style, [this](std::string_view id) { return paintServer(id); });
     const uint32_t self = work.element;
 
     switch (kind) {
@@ -441,6 +504,10 @@ void ArtBuilder::visit(const Work& work) {
             const uint32_t target = cloneTarget(element);
             const Kind targetKind = target == ElementIndex::kNone ? Kind::None : kindOf(index_.element(target), true);
             if (targetKind == Kind::None || origins_.inChain(scope, self)) break;
+            if (origins_.nesting(scope) >= maxCloneNesting_)
+                fail(index_.element(origins_.outermostUse(scope)),
+                     "clones are nested more than " + std::to_string(maxCloneNesting_) +
+                         " deep (a clone of a clone of ...); the file is refused");
             stack_.push_back({target, targetKind, &group, style, origins_.addScope(self, scope)});
             break;
         }

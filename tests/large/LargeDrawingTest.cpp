@@ -1,7 +1,9 @@
 // Drawings at the loader's bounds, generated here rather than kept as files:
 // two million art objects (never capped) and elements nested 100,000 levels
-// deep (the nesting bound). Each loads, "Select Paths" runs on it through the
-// plug-in, and the marked output carries one mark per selected element.
+// deep (the nesting bound). Each loads, a filter runs on it through the
+// plug-in ("Select Paths"; "Select Groups", whose walks go all the way down,
+// on the deep one), and the marked output carries one mark per selected
+// element.
 #include "selection/SmallStack.h"
 #include "support/PluginUnderTest.h"
 
@@ -26,16 +28,16 @@ std::size_t count(const std::string& text, const std::string& what) {
     return n;
 }
 
-// Loads text, runs "Select Paths" on a small stack (no walk may grow with the
+// Loads text, runs the filter on a small stack (no walk may grow with the
 // drawing) and gives back the drawing with the selection in it.
-svg::SvgDocument selectPaths(const std::string& text, const char* name) {
+svg::SvgDocument runOn(const std::string& text, const char* name, const char* filter = "Select Paths") {
     svg::SvgDocument drawing = svg::loadSvgString(text, name);
     PluginSession session(pluginPath());
     session.trace().setRecording(false);
     session.openDocument(std::move(drawing.document));
     EXPECT_EQ(session.startup(), 0);
     AIErr result = -1;
-    runOnStackOf(512 * 1024, [&] { result = session.runFilter("Select Paths"); });
+    runOnStackOf(512 * 1024, [&] { result = session.runFilter(filter); });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(session.shutdown(), 0);
     drawing.document = session.closeDocument();
@@ -50,7 +52,7 @@ TEST(LargeDrawing, TwoMillionObjects) {
     for (int i = 0; i < kPaths; ++i) text += "<path d=\"M0 0L1 1M2 2L3 3M4 4L5 5M6 6L7 7\"/>\n";
     text += kTail;
 
-    const svg::SvgDocument drawing = selectPaths(text, "two-million.svg");
+    const svg::SvgDocument drawing = runOn(text, "two-million.svg");
     EXPECT_EQ(drawing.document->artCount(), 2000001u);
     // Each compound path's members are selected: every element is marked, with its four parts.
     const std::string marked = svg::markedText(drawing);
@@ -59,15 +61,19 @@ TEST(LargeDrawing, TwoMillionObjects) {
 }
 
 // The root, 99,998 groups and a path: 100,000 levels, as deep as a file may be.
-TEST(LargeDrawing, HundredThousandLevels) {
+// The outermost group is the layer.
+std::string hundredThousandLevels() {
     constexpr int kGroups = 99998;
     std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
     for (int i = 0; i < kGroups; ++i) text += "<g>";
     text += "<path id=\"deep\" d=\"M0 0L1 1\"/>";
     for (int i = 0; i < kGroups; ++i) text += "</g>";
-    text += "</svg>\n";
+    return text + "</svg>\n";
+}
 
-    const svg::SvgDocument drawing = selectPaths(text, "deep.svg");
+TEST(LargeDrawing, HundredThousandLevels) {
+    const std::string text = hundredThousandLevels();
+    const svg::SvgDocument drawing = runOn(text, "deep.svg");
     const Art* deep = drawing.document->find("deep");
     ASSERT_NE(deep, nullptr);
     EXPECT_TRUE(deep->selected());
@@ -75,6 +81,17 @@ TEST(LargeDrawing, HundredThousandLevels) {
     const std::string marked = svg::markedText(drawing);
     EXPECT_EQ(marked.size(), text.size() + std::string(" data-dedover-selected=\"\"").size());
     EXPECT_NE(marked.find("<path id=\"deep\" d=\"M0 0L1 1\" data-dedover-selected=\"\"/>"), std::string::npos);
+}
+
+// The outermost group below the layer has everything inside it marked, not
+// itself: the other 99,996 groups and the path.
+TEST(LargeDrawing, HundredThousandLevelsOfGroups) {
+    const std::string text = hundredThousandLevels();
+    const svg::SvgDocument drawing = runOn(text, "deep.svg", "Select Groups");
+    EXPECT_EQ(drawing.document->selection().size(), 99997u);
+    EXPECT_TRUE(drawing.document->find("deep")->selected());
+    const std::string marked = svg::markedText(drawing);
+    EXPECT_EQ(count(marked, "<g data-dedover-selected=\"\">"), 99996u);
 }
 
 }  // namespace

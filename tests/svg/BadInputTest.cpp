@@ -246,8 +246,8 @@ std::size_t copiesIn(const SvgDocument& doc) {
 }
 
 // What clones add is bounded: by default ten copies per element of the file
-// (and 10,000 in any file); past the bound the file is refused at once, at the
-// outermost clone, naming the file.
+// (and 10,000 in any file), and 64 clones inside one another; past the bound
+// the file is refused at once, at the outermost clone, naming the file.
 TEST(BadInput, ClonesBeyondTheirBudgetAreRefused) {
     struct Case {
         const char* name;
@@ -259,6 +259,8 @@ TEST(BadInput, ClonesBeyondTheirBudgetAreRefused) {
         {"SmallBomb", cloneBomb(8), 10000, false},                // 1,531 copies
         {"BombOfForty", cloneBomb(40), 10000, true},               // about 2^42
         {"ShortChain", cloneChain(20), 10000, false},              // 400
+        {"ChainAsDeepAsAllowed", cloneChain(64), 10000, false},    // 4,096
+        {"ChainTooDeep", cloneChain(65), 10000, true},             // 65 clones inside one another
         {"ChainOf900", cloneChain(900), 10000, true},              // 810,000
         {"RingOfFour", cloneRing(4), 10000, false},                // 64
         {"RingOf300", cloneRing(300), 10000, true},                // 360,000
@@ -275,7 +277,9 @@ TEST(BadInput, ClonesBeyondTheirBudgetAreRefused) {
         } catch (const SvgError& e) {
             EXPECT_TRUE(c.refused) << c.name << ": " << e.what();
             EXPECT_EQ(std::string(e.what()).rfind("clones.svg:", 0), 0u) << e.what();
-            EXPECT_NE(e.message().find("copies of art"), std::string::npos) << e.what();
+            EXPECT_TRUE(e.message().find("copies of art") != std::string::npos ||
+                        e.message().find("nested more than 64 deep") != std::string::npos)
+                << e.what();
             EXPECT_GT(e.line(), 0u) << c.name;
         }
     }

@@ -240,6 +240,25 @@ TEST(PathStyles, CloneCopiesInheritFromTheCloneNotFromWhereTheTargetLies) {
     EXPECT_EQ(copy.style.strokePaint, 1);
 }
 
+// Elements alike in what the cascade reads share its work: what tells them
+// apart must still count (an id under a sheet with id rules, the parent's
+// style, a presentation attribute, the style attribute).
+TEST(PathStyles, ElementsAlikeButForOneThingStyleApart) {
+    const SvgDocument doc = loadBody(R"svg(<style>#a1 { fill: none }</style>
+        <g id="L"><rect id="a1" class="c"/><rect id="a2" class="c"/>
+        <g fill="none"><rect id="b1" class="c"/></g><g><rect id="b2" class="c"/></g>
+        <g stroke="red"><rect id="c1" stroke-dasharray="2"/><rect id="c2" stroke-dasharray="3 1 1"/>
+        <rect id="c3" style="stroke:none"/><rect id="c4"/></g></g>)svg");
+    EXPECT_EQ(artAt(doc, "a1").style.fillPaint, 0);
+    EXPECT_EQ(artAt(doc, "a2").style.fillPaint, 1);
+    EXPECT_EQ(artAt(doc, "b1").style.fillPaint, 0);
+    EXPECT_EQ(artAt(doc, "b2").style.fillPaint, 1);
+    EXPECT_EQ(artAt(doc, "c1").style.stroke.dash.length, 2);
+    EXPECT_EQ(artAt(doc, "c2").style.stroke.dash.length, 6);
+    EXPECT_EQ(artAt(doc, "c3").style.strokePaint, 0);
+    EXPECT_EQ(artAt(doc, "c4").style.strokePaint, 1);
+}
+
 TEST(PathStyles, ColoursWidthsAndDashesAreFilledIn) {
     const SvgDocument doc = loadBody(R"svg(<path id="p" style="fill:#ff8000;stroke:rgb(0,0,255);stroke-width:2.5mm;
         stroke-dasharray:4px,2;stroke-dashoffset:1;stroke-linecap:round;stroke-linejoin:bevel;
