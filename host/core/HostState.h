@@ -101,7 +101,6 @@ struct HostState {
     void violation(const std::string& operation, const std::string& why) {
         violations.push_back(operation + ": " + why);
     }
-    void reportViolation(std::string what) { violations.push_back(std::move(what)); }
 
     static HostState& current();
     // The running host, or null.
