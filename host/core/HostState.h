@@ -30,7 +30,7 @@ class SuiteLoans;
 // The ledger of everything the host lends the plug-in, one count per kind:
 // what the plug-in holds right now.
 struct Holdings {
-    std::map<std::string, int> suites;  // suite name -> holds not yet released
+    std::map<std::string, int> suites;  // suite name -> holds not yet released (none at 0)
     int blocks = 0;                     // SP Blocks allocated, not freed
     int memoryHandles = 0;              // MdMemory handles not disposed (match lists not included),
                                         // less those the host keeps (a filter's parameter block)

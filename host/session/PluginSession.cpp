@@ -203,7 +203,6 @@ std::vector<TraceEntry> PluginSession::traceOf(const RequestRecord& request) con
 Leftovers PluginSession::leftovers() const {
     Leftovers out;
     static_cast<Holdings&>(out) = host_.holdings;
-    for (auto it = out.suites.begin(); it != out.suites.end();) it = it->second ? std::next(it) : out.suites.erase(it);
     out.violations = host_.violations;
     return out;
 }

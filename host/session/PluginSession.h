@@ -42,8 +42,8 @@ struct RequestRecord {
     int depth = 0;               // 0: sent by the host itself; 1 and more: sent while another request was out
 };
 
-// What the plug-in still holds of the host (the host's ledger, its suites
-// only those still held), and what it did wrong.
+// What the plug-in still holds of the host (the host's ledger, Holdings),
+// and what it did wrong.
 struct Leftovers : Holdings {
     std::vector<std::string> violations;
 
