@@ -86,7 +86,7 @@ void sweep(const CheckContext& context, const Request& request, CheckResult& res
                     result.fail(where + ": answered " + codeText(answer) + ", neither the injected code nor " +
                                 codeText(baseline) + " as without the fault");
                 Excuses excuses = excusesIn(*s, begin, end, code);
-                if (!request.isShutdown) excuses.blocks = 0;
+                if (!request.isShutdown) excuses.blocks = 0;  // only a faulted shut-down may leave its globals block
                 result.failEach(where, ledgerProblems(*s, excuses, request.isShutdown));
                 result.failEach(where, snapshot.changes());
                 if (request.next) {
@@ -100,9 +100,7 @@ void sweep(const CheckContext& context, const Request& request, CheckResult& res
                 if (!request.isShutdown) {
                     s->faults().clear();
                     s->shutdown();
-                    Excuses afterShutdown = excuses;
-                    afterShutdown.blocks = 0;
-                    result.failEach(where + ", after \"Shutdown\"", ledgerProblems(*s, afterShutdown, true));
+                    result.failEach(where + ", after \"Shutdown\"", ledgerProblems(*s, excuses, true));
                 }
                 if (result.full()) return;
             }
