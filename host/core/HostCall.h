@@ -40,7 +40,7 @@ namespace dedover::host {
 namespace detail {
 // An exception from inside the host, recorded as a violation of `operation`.
 inline void reportHostFailure(HostState& host, const char* operation, const std::exception& e) {
-    host.reportViolation(std::string(operation) + ": host failure: " + e.what());
+    host.violation(operation, std::string("host failure: ") + e.what());
 }
 
 inline void runBeforeCall(HostState& host, const char* operation) {
@@ -48,9 +48,9 @@ inline void runBeforeCall(HostState& host, const char* operation) {
     try {
         host.beforeCall(operation);
     } catch (const std::exception& e) {
-        host.reportViolation(std::string(operation) + ": the beforeCall hook threw: " + e.what());
+        host.violation(operation, std::string("the beforeCall hook threw: ") + e.what());
     } catch (...) {
-        host.reportViolation(std::string(operation) + ": the beforeCall hook threw");
+        host.violation(operation, "the beforeCall hook threw");
     }
 }
 

@@ -30,7 +30,7 @@ class SuiteLoans;
 // The ledger of everything the host lends the plug-in, one count per kind:
 // what the plug-in holds right now.
 struct Holdings {
-    std::map<std::string, int> suites;  // suite name -> holds not yet released
+    std::map<std::string, int> suites;  // suite name -> holds not yet released (none at 0)
     int blocks = 0;                     // SP Blocks allocated, not freed
     int memoryHandles = 0;              // MdMemory handles not disposed (match lists not included),
                                         // less those the host keeps (a filter's parameter block)
@@ -101,7 +101,6 @@ struct HostState {
     void violation(const std::string& operation, const std::string& why) {
         violations.push_back(operation + ": " + why);
     }
-    void reportViolation(std::string what) { violations.push_back(std::move(what)); }
 
     static HostState& current();
     // The running host, or null.

@@ -32,6 +32,9 @@ inline std::string arg(int16_t value) { return std::to_string(value); }
 inline std::string arg(uint32_t value) { return std::to_string(value); }
 inline std::string arg(double value) { return std::to_string(value); }
 
+// The text of a Pascal string (a length byte, then that many bytes).
+inline std::string pascalText(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
 class TraceArg {
 public:
     TraceArg() = default;  // a null pointer
@@ -72,7 +75,7 @@ public:
             case Kind::Real: out.push_back(std::to_string(value_.real)); return;
             case Kind::Pascal: {
                 const auto* p = static_cast<const unsigned char*>(value_.pointer);
-                out.push_back(p ? arg(std::string(reinterpret_cast<const char*>(p + 1), p[0]).c_str()) : "null");
+                out.push_back(p ? arg(pascalText(p).c_str()) : "null");
                 return;
             }
             case Kind::Criteria: {

@@ -202,13 +202,7 @@ std::vector<TraceEntry> PluginSession::traceOf(const RequestRecord& request) con
 
 Leftovers PluginSession::leftovers() const {
     Leftovers out;
-    for (const auto& [name, holds] : host_.holdings.suites)
-        if (holds) out.suites[name] = holds;
-    out.blocks = host_.holdings.blocks;
-    out.memoryHandles = host_.holdings.memoryHandles;
-    out.matchLists = host_.holdings.matchLists;
-    out.icons = host_.holdings.icons;
-    out.dialogs = host_.holdings.dialogs;
+    static_cast<Holdings&>(out) = host_.holdings;
     out.violations = host_.violations;
     return out;
 }

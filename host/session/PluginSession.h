@@ -44,19 +44,10 @@ struct RequestRecord {
 
 // What the plug-in still holds of the host (the host's ledger, Holdings),
 // and what it did wrong.
-struct Leftovers {
-    std::map<std::string, int> suites;  // suite -> holds not released
-    int blocks = 0;
-    int memoryHandles = 0;  // match lists not included
-    int matchLists = 0;
-    int icons = 0;
-    int dialogs = 0;
+struct Leftovers : Holdings {
     std::vector<std::string> violations;
 
-    bool empty() const {
-        return suites.empty() && blocks == 0 && memoryHandles == 0 && matchLists == 0 && icons == 0 && dialogs == 0 &&
-               violations.empty();
-    }
+    bool empty() const { return Holdings::empty() && violations.empty(); }
     // One line per item; "" when empty.
     std::string describe() const;
 };

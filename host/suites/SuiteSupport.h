@@ -36,9 +36,6 @@ inline AIErr nullArgument(const char* operation, const char* name) {
     return refuse(operation, kBadParameterErr, std::string("null ") + name);
 }
 
-// The text of a Pascal string (a length byte, then that many bytes).
-inline std::string pascalText(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
-
 // The art object `handle` names in the open document.
 inline AIErr findArt(const char* operation, AIArtHandle handle, Art*& out) {
     HostState& host = HostState::current();

@@ -34,6 +34,11 @@ std::size_t SourceMap::nearest(std::size_t expanded) const { return map(expanded
 
 namespace {
 
+MarkupFault expandsTooFar(std::size_t bound, std::size_t at) {
+    return MarkupFault{at, "the document's entities expand it to more than " + std::to_string(bound >> 20) +
+                               " MiB (16 times its size); it is not expanded"};
+}
+
 class Expander {
 public:
     Expander(const MarkupFacts& facts, std::size_t bound) : bound_(bound) {
@@ -76,14 +81,9 @@ public:
         }
         copy(d.replacement.size());
         // Every expansion is kept for the next reference: together they stay within the document's bound.
-        if ((kept_ += out.size()) > bound_) tooLargeOverall(bound_);
+        if ((kept_ += out.size()) > bound_) throw expandsTooFar(bound_, 0);
         memo[name] = out;
         return out;
-    }
-
-    [[noreturn]] static void tooLargeOverall(std::size_t bound) {
-        throw MarkupFault{0, "the document's entities expand it to more than " + std::to_string(bound >> 20) +
-                                 " MiB (16 times its size); it is not expanded"};
     }
 
 private:
@@ -122,9 +122,7 @@ ExpandedText expandEntities(std::string_view text, const MarkupFacts& facts) {
         out.map.inserted(out.text.size(), r.begin, expansion->size());
         out.text += *expansion;
         pos = r.end;
-        if (out.text.size() > bound)
-            throw MarkupFault{r.begin, "the document's entities expand it to more than " + std::to_string(bound >> 20) +
-                                           " MiB (16 times its size); it is not expanded"};
+        if (out.text.size() > bound) throw expandsTooFar(bound, r.begin);
     }
     out.map.copied(out.text.size(), pos, text.size() - pos);
     out.text.append(text, pos, std::string_view::npos);

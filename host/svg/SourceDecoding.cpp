@@ -2,21 +2,12 @@
 
 #include "host/svg/CharsetPlatform.h"
 #include "host/svg/Gzip.h"
-#include "host/svg/SourceFile.h"
 #include "host/svg/SvgError.h"
 #include "host/svg/Text.h"
 
 #include <cstdint>
 
 namespace dedover::host::svg {
-
-std::string tooLargeMessage(std::uint64_t maxBytes, const char* what) {
-    const auto whole = [maxBytes](int shift) { return (maxBytes >> shift) > 0 && (maxBytes & ((std::uint64_t(1) << shift) - 1)) == 0; };
-    const std::string bound = whole(30)   ? std::to_string(maxBytes >> 30) + " GiB"
-                              : whole(20) ? std::to_string(maxBytes >> 20) + " MiB"
-                                          : std::to_string(maxBytes) + " bytes";
-    return std::string(what) + " is larger than " + bound + ", the most one drawing may have; it is not read";
-}
 
 namespace {
 
@@ -38,24 +29,6 @@ Utf16 utf16Of(std::string_view b, std::size_t& bom) {
     if (byteAt(b, 0) == '<' && byteAt(b, 1) == 0) return Utf16::LittleEndian;
     if (byteAt(b, 0) == 0 && byteAt(b, 1) == '<') return Utf16::BigEndian;
     return Utf16::No;
-}
-
-void appendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // UTF-16 (without its byte-order mark) as UTF-8; npos in invalidAt when valid.

@@ -1,6 +1,5 @@
 #include "host/svg/SourceText.h"
 
-#include "host/svg/SvgLoader.h"
 #include "host/svg/Text.h"
 #include "host/svg/WellFormedness.h"
 
@@ -14,18 +13,6 @@ std::size_t SvgSource::offsetOf(const char* p) const {
 TextPosition SvgSource::positionOfOffset(std::size_t bufferOffset) const {
     return positionAt(text, map.nearest(bufferOffset));
 }
-
-namespace {
-
-bool endsWithIgnoreCase(const std::string& s, std::string_view suffix) {
-    return s.size() >= suffix.size() && equalsIgnoreCase(std::string_view(s).substr(s.size() - suffix.size()), suffix);
-}
-
-}  // namespace
-
-bool isSvgFileName(const std::string& path) { return endsWithIgnoreCase(path, ".svg") || endsWithIgnoreCase(path, ".svgz"); }
-
-const char* markedFileExtension(const std::string& path) { return endsWithIgnoreCase(path, ".svgz") ? ".svgz" : ".svg"; }
 
 void prepareSource(SvgSource& src, std::string bytes, const std::string& name, std::size_t maxBytes) {
     src.fileName = name;

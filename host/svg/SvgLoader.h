@@ -1,6 +1,7 @@
 // Reading SVG into the host's document model. See README.md for the mapping.
 #pragma once
 
+#include "host/svg/DrawingFileName.h"  // which files loadSvg is for
 #include "host/svg/SvgDocument.h"
 #include "host/svg/SvgError.h"
 
@@ -14,12 +15,6 @@ namespace dedover::host::svg {
 // the fault has one) when it cannot be read, is not well-formed XML, is not
 // SVG, has entities that cannot be expanded, or goes beyond the limits.
 SvgDocument loadSvg(const std::string& path, const LoadLimits& limits = {});
-
-// Whether a file name is a drawing's: *.svg or *.svgz, in any case.
-bool isSvgFileName(const std::string& path);
-// The extension a marked copy of the drawing at path takes: ".svgz" for a
-// .svgz (it is written compressed again), else ".svg".
-const char* markedFileExtension(const std::string& path);
 
 // The same for a document held in memory; name stands for the file in messages.
 SvgDocument loadSvgString(std::string text, const std::string& name = "<string>", const LoadLimits& limits = {});

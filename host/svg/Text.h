@@ -1,8 +1,9 @@
 // Small text helpers shared by the SVG readers: XML whitespace, trimming,
-// ASCII case folding and a locale-independent number scanner.
+// ASCII case folding, a locale-independent number scanner and UTF-8 encoding.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,5 +28,8 @@ std::vector<std::string_view> splitSpaces(std::string_view s);
 // also ".5") at s[pos]; on success stores it, advances pos past it and returns
 // true. No "inf", "nan", hex or locale-dependent forms.
 bool scanNumber(std::string_view s, std::size_t& pos, double& value);
+
+// Appends code point c (at most 0x10FFFF) to out in UTF-8.
+void appendUtf8(std::string& out, std::uint32_t c);
 
 }  // namespace dedover::host::svg

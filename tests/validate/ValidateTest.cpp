@@ -170,22 +170,26 @@ TEST(Validate, ListsEveryCheckAndRefusesAnUnknownOne) {
     for (const char* name : {"lifecycle.unload-reload", "suites.refused", "faults.filters", "order.second-startup"})
         EXPECT_NE(list.out.find(name), std::string::npos) << name;
 
-    const ChildOutcome unknown = validateRun({"--only", "no.such-check", pluginPath()});
-    ASSERT_EQ(unknown.ending, ChildOutcome::Ending::Exited);
-    EXPECT_EQ(unknown.status, 2) << unknown.err;
-    EXPECT_NE(unknown.err.find("no check matches \"no.such-check\""), std::string::npos) << unknown.err;
-
-    // A module that is not there: bad input, named, before any check runs.
-    const ChildOutcome missing = validateRun({std::string(BROKEN_DIR) + "/no-such-module.so"});
-    ASSERT_EQ(missing.ending, ChildOutcome::Ending::Exited);
-    EXPECT_EQ(missing.status, 1) << missing.err;
-    EXPECT_NE(missing.err.find("no-such-module.so"), std::string::npos) << missing.err;
-    EXPECT_EQ(missing.out, "");
-
-    const ChildOutcome badSeed = validateRun({"--seed", "12x", pluginPath()});
-    ASSERT_EQ(badSeed.ending, ChildOutcome::Ending::Exited);
-    EXPECT_EQ(badSeed.status, 2) << badSeed.err;
-    EXPECT_NE(badSeed.err.find("--seed: \"12x\" is not a whole number"), std::string::npos) << badSeed.err;
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* says;   // a part of standard error
+        bool printsNothing; // on standard output
+    } refusals[] = {
+        {{"--only", "no.such-check", pluginPath()}, 2, "no check matches \"no.such-check\"", false},
+        // A module that is not there: bad input, named, before any check runs.
+        {{std::string(BROKEN_DIR) + "/no-such-module.so"}, 1, "no-such-module.so", true},
+        {{"--seed", "12x", pluginPath()}, 2, "--seed: \"12x\" is not a whole number", false},
+    };
+    for (const auto& r : refusals) {
+        const ChildOutcome run = validateRun(r.args);
+        ASSERT_EQ(run.ending, ChildOutcome::Ending::Exited) << r.says;
+        EXPECT_EQ(run.status, r.status) << run.err;
+        EXPECT_NE(run.err.find(r.says), std::string::npos) << run.err;
+        if (r.printsNothing) {
+            EXPECT_EQ(run.out, "") << r.says;
+        }
+    }
 }
 
 }  // namespace

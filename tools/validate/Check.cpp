@@ -14,6 +14,12 @@ void CheckResult::fail(std::string problem) {
     else if (problems.size() == kMaxProblems) problems.push_back("... and more");
 }
 
+void CheckResult::failEach(const std::string& where, const std::vector<std::string>& found) {
+    for (const std::string& p : found) fail(where + ": " + p);
+}
+
+bool CheckResult::full() const { return problems.size() > kMaxProblems; }
+
 const std::vector<Check>& allChecks() {
     static const std::vector<Check> checks = [] {
         std::vector<Check> all;

@@ -25,6 +25,10 @@ struct CheckResult {
 
     bool passed() const { return problems.empty(); }
     void fail(std::string problem);
+    // Records each of found as "where: problem".
+    void failEach(const std::string& where, const std::vector<std::string>& found);
+    // Whether further problems are no longer recorded (the first ones and "... and more" are).
+    bool full() const;
 };
 
 struct Check {

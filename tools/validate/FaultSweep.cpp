@@ -29,8 +29,7 @@ constexpr AIErr kReportedCode = AI_FOURCC('N', 'E', 'S', 'S');
 
 struct Request {
     std::string label;
-    std::function<std::unique_ptr<Document>()> document;
-    // Brings a fresh session to the moment before the request.
+    // Brings a fresh session on the fixture document to the moment before the request.
     std::function<void(PluginSession&)> before = [](PluginSession&) {};
     std::function<AIErr(PluginSession&)> send;
     // The request the host sends next, which must answer as without the
@@ -56,8 +55,7 @@ void sweep(const CheckContext& context, const Request& request, CheckResult& res
     std::set<std::string> selection;
     AIErr baselineNext = 0;
     {
-        auto s = openSession(context);
-        s->openDocument(request.document());
+        auto s = openFixtureSession(context);
         request.before(*s);
         const uint64_t seen = s->faults().callsSeen();
         baseline = request.send(*s);
@@ -72,8 +70,7 @@ void sweep(const CheckContext& context, const Request& request, CheckResult& res
                 const std::string where = request.label + ", call " + std::to_string(n) + " failing with " +
                                           codeText(code) + (persistent ? " from then on" : " once");
                 noteWhatRuns(where);
-                auto s = openSession(context);
-                s->openDocument(request.document());
+                auto s = openFixtureSession(context);
                 request.before(*s);
                 // A failing GetMatchingArt or GetSelectedArt hands back a list
                 // all the same, which the plug-in must dispose of.
@@ -89,9 +86,9 @@ void sweep(const CheckContext& context, const Request& request, CheckResult& res
                     result.fail(where + ": answered " + codeText(answer) + ", neither the injected code nor " +
                                 codeText(baseline) + " as without the fault");
                 Excuses excuses = excusesIn(*s, begin, end, code);
-                if (!request.isShutdown) excuses.blocks = 0;
-                for (const std::string& p : ledgerProblems(*s, excuses, request.isShutdown)) result.fail(where + ": " + p);
-                for (const std::string& p : snapshot.changes()) result.fail(where + ": " + p);
+                if (!request.isShutdown) excuses.blocks = 0;  // only a faulted shut-down may leave its globals block
+                result.failEach(where, ledgerProblems(*s, excuses, request.isShutdown));
+                result.failEach(where, snapshot.changes());
                 if (request.next) {
                     const AIErr again = request.next(*s);
                     if (again != baselineNext)
@@ -103,12 +100,9 @@ void sweep(const CheckContext& context, const Request& request, CheckResult& res
                 if (!request.isShutdown) {
                     s->faults().clear();
                     s->shutdown();
-                    Excuses afterShutdown = excuses;
-                    afterShutdown.blocks = 0;
-                    for (const std::string& p : ledgerProblems(*s, afterShutdown, true))
-                        result.fail(where + ", after \"Shutdown\": " + p);
+                    result.failEach(where + ", after \"Shutdown\"", ledgerProblems(*s, excuses, true));
                 }
-                if (result.problems.size() > 20) return;
+                if (result.full()) return;
             }
         }
     }
@@ -127,47 +121,43 @@ CheckResult finish(CheckResult result) {
     return result;
 }
 
-CheckResult startup(const CheckContext& context) {
+// The check of one request.
+CheckResult sweepOne(const CheckContext& context, const Request& request) {
     CheckResult result;
+    sweep(context, request, result);
+    return finish(std::move(result));
+}
+
+CheckResult startup(const CheckContext& context) {
     Request r;
     r.label = "\"Startup\"";
-    r.document = fixtureDocument;
     r.send = [](PluginSession& s) { return s.startup(); };
     r.next = [](PluginSession& s) { return s.shutdown(); };
-    sweep(context, r, result);
-    return finish(std::move(result));
+    return sweepOne(context, r);
 }
 
 CheckResult shutdown(const CheckContext& context) {
-    CheckResult result;
     Request r;
     r.label = "\"Shutdown\"";
-    r.document = fixtureDocument;
     r.before = [](PluginSession& s) { s.startup(); };
     r.send = [](PluginSession& s) { return s.shutdown(); };
     r.isShutdown = true;
-    sweep(context, r, result);
-    return finish(std::move(result));
+    return sweepOne(context, r);
 }
 
 CheckResult about(const CheckContext& context) {
-    CheckResult result;
     Request r;
     r.label = "\"About\"";
-    r.document = fixtureDocument;
     r.before = [](PluginSession& s) { s.startup(); };
     r.send = [](PluginSession& s) { return s.about(); };
     r.next = [](PluginSession& s) { return s.about(); };
-    sweep(context, r, result);
-    return finish(std::move(result));
+    return sweepOne(context, r);
 }
 
 // The first filter's run made to fail, so that the plug-in reports it.
 CheckResult errorReport(const CheckContext& context) {
-    CheckResult result;
     Request r;
     r.label = "the error report of the first filter";
-    r.document = fixtureDocument;
     r.before = [](PluginSession& s) {
         s.startup();
         s.faults().failOperation("GetMatchingArt", kReportedCode);
@@ -179,16 +169,14 @@ CheckResult errorReport(const CheckContext& context) {
     };
     r.send = first;
     r.next = first;
-    sweep(context, r, result);
-    return finish(std::move(result));
+    return sweepOne(context, r);
 }
 
 CheckResult filters(const CheckContext& context) {
     CheckResult result;
     std::vector<std::string> titles;
     {
-        auto s = openSession(context);
-        s->openDocument(fixtureDocument());
+        auto s = openFixtureSession(context);
         s->startup();
         for (FilterEntry* f : filtersOf(*s)) titles.push_back(f->title);
         s->shutdown();
@@ -196,7 +184,6 @@ CheckResult filters(const CheckContext& context) {
     for (std::size_t i = 0; i < titles.size(); ++i) {
         Request r;
         r.label = "\"" + titles[i] + "\" on the fixture document";
-        r.document = fixtureDocument;
         r.before = [](PluginSession& s) { s.startup(); };
         auto run = [i](PluginSession& s) -> AIErr {
             auto filters = filtersOf(s);

@@ -25,16 +25,16 @@ void runOn(const CheckContext& context, std::unique_ptr<Document> document, cons
         const AIErr code = s->runFilter(*f);
         ++runs;
         if (code != 0) result.fail(where + " answered " + codeText(code));
-        for (const std::string& p : ineligibleSelection(*s->document())) result.fail(where + ": " + p);
-        for (const std::string& p : before.changes()) result.fail(where + ": " + p);
-        for (const std::string& p : ledgerProblems(*s, Excuses{}, false)) result.fail(where + ": " + p);
+        result.failEach(where, ineligibleSelection(*s->document()));
+        result.failEach(where, before.changes());
+        expectClean(result, *s, where, /*withBlocks=*/false);
         const auto selection = selectedIn(*s->document());
         const AIErr again = s->runFilter(*f);
         if (again != code || selectedIn(*s->document()) != selection)
             result.fail(where + ": a second run answered " + codeText(again) + " and selected other objects");
     }
     if (AIErr code = s->shutdown()) result.fail(name + ": \"Shutdown\" answered " + codeText(code));
-    for (const std::string& p : ledgerProblems(*s, Excuses{}, true)) result.fail(name + ", after \"Shutdown\": " + p);
+    expectClean(result, *s, name + ", after \"Shutdown\"");
 }
 
 CheckResult eligibility(const CheckContext& context) {

@@ -24,14 +24,9 @@ std::vector<std::set<std::string>> runEveryFilter(PluginSession& s, CheckResult&
     return out;
 }
 
-void expectClean(CheckResult& result, PluginSession& s, const std::string& when, bool withBlocks = true) {
-    for (const std::string& p : ledgerProblems(s, Excuses{}, withBlocks)) result.fail(when + ": " + p);
-}
-
 CheckResult startupShutdown(const CheckContext& context) {
     CheckResult result;
-    auto s = openSession(context);
-    s->openDocument(fixtureDocument());
+    auto s = openFixtureSession(context);
     if (AIErr code = s->startup()) result.fail("\"Startup\" answered " + codeText(code));
     if (filtersOf(*s).empty()) result.notes.push_back("the plug-in registered no filter");
     expectClean(result, *s, "after \"Startup\"", /*withBlocks=*/false);
@@ -47,8 +42,7 @@ CheckResult startupShutdown(const CheckContext& context) {
 CheckResult unloadReload(const CheckContext& context) {
     constexpr int kPairs = 100;
     CheckResult result;
-    auto s = openSession(context);
-    s->openDocument(fixtureDocument());
+    auto s = openFixtureSession(context);
     if (AIErr code = s->startup()) result.fail("\"Startup\" answered " + codeText(code));
     const auto before = runEveryFilter(*s, result, "before the first unload");
     auto filters = filtersOf(*s);
@@ -75,8 +69,7 @@ CheckResult unloadReload(const CheckContext& context) {
 
 CheckResult reloadNull(const CheckContext& context) {
     CheckResult result;
-    auto s = openSession(context);
-    s->openDocument(fixtureDocument());
+    auto s = openFixtureSession(context);
     if (AIErr code = s->startup()) result.fail("\"Startup\" answered " + codeText(code));
     s->unload();
     s->setGlobals(nullptr);  // the host lost what it kept
@@ -91,8 +84,7 @@ CheckResult reloadNull(const CheckContext& context) {
 
 CheckResult filterBeforeStartup(const CheckContext& context) {
     CheckResult result;
-    auto s = openSession(context);
-    s->openDocument(fixtureDocument());
+    auto s = openFixtureSession(context);
     // Filters of an earlier run of the host: handles the plug-in has not made in this one.
     FilterEntry stray;
     AIFilterParameters params = nullptr;
@@ -109,8 +101,7 @@ CheckResult filterBeforeStartup(const CheckContext& context) {
 
 CheckResult secondStartup(const CheckContext& context) {
     CheckResult result;
-    auto s = openSession(context);
-    s->openDocument(fixtureDocument());
+    auto s = openFixtureSession(context);
     s->startup();
     const int blocksAfterFirst = s->host().holdings.blocks;
     s->startup();
@@ -129,8 +120,7 @@ CheckResult secondStartup(const CheckContext& context) {
 
 CheckResult filterAfterShutdown(const CheckContext& context) {
     CheckResult result;
-    auto s = openSession(context);
-    s->openDocument(fixtureDocument());
+    auto s = openFixtureSession(context);
     s->startup();
     auto filters = filtersOf(*s);
     s->shutdown();
@@ -147,8 +137,7 @@ CheckResult filterAfterShutdown(const CheckContext& context) {
 
 CheckResult shutdownTwice(const CheckContext& context) {
     CheckResult result;
-    auto s = openSession(context);
-    s->openDocument(fixtureDocument());
+    auto s = openFixtureSession(context);
     s->startup();
     s->shutdown();
     s->shutdown();

@@ -19,6 +19,12 @@ std::unique_ptr<PluginSession> openSession(const CheckContext& context) {
     return session;
 }
 
+std::unique_ptr<PluginSession> openFixtureSession(const CheckContext& context) {
+    auto session = openSession(context);
+    session->openDocument(fixtureDocument());
+    return session;
+}
+
 std::unique_ptr<Document> fixtureDocument() {
     DocumentBuilder b;
     b.layer("Art");
@@ -218,6 +224,10 @@ std::vector<std::string> ledgerProblems(PluginSession& session, const Excuses& e
     for (const std::string& v : session.host().violations) out.push_back("violation: " + v);
     session.host().violations.clear();
     return out;
+}
+
+void expectClean(CheckResult& result, PluginSession& session, const std::string& when, bool withBlocks) {
+    result.failEach(when, ledgerProblems(session, Excuses{}, withBlocks));
 }
 
 std::vector<FilterEntry*> filtersOf(PluginSession& session) {

@@ -21,6 +21,8 @@ namespace dedover::validate {
 // A session of the plug-in with the host's guards on: suite tables on
 // read-only pages, freed blocks with no access, every call traced.
 std::unique_ptr<host::PluginSession> openSession(const CheckContext& context);
+// The same session with the fixture document open.
+std::unique_ptr<host::PluginSession> openFixtureSession(const CheckContext& context);
 
 // A document with every kind of art the filters select, and objects that no
 // filter may select: locked and hidden ones, on a locked layer and on a
@@ -68,6 +70,8 @@ Excuses excusesIn(const host::PluginSession& session, std::size_t begin, std::si
 // was first seen). Blocks count only when `withBlocks` (between start-up and
 // shut-down the globals block is the plug-in's by right).
 std::vector<std::string> ledgerProblems(host::PluginSession& session, const Excuses& excuses, bool withBlocks);
+// The ledger's problems without excuses, each recorded in result as "when: ...".
+void expectClean(CheckResult& result, host::PluginSession& session, const std::string& when, bool withBlocks = true);
 
 // The filters of the menu, in menu order.
 std::vector<host::FilterEntry*> filtersOf(host::PluginSession& session);

@@ -37,55 +37,41 @@ CheckResult refuseEach(const CheckContext& context, const std::function<void(Plu
     int refused = 0;
     for (const suites::SuiteEntry& suite : suites::suiteRegistry()) {
         const std::string name = suite.name;
+        // Sends a request with the suite denied; `label` names the request and the denial.
+        const auto denied = [&](PluginSession& s, const std::string& label, const std::function<AIErr()>& send) {
+            const std::size_t from = s.host().trace.entries().size();
+            deny(s, suite.name);
+            const AIErr code = send();
+            allow(s);
+            if (asked(s, from, suite.name)) {
+                ++refused;
+                if (code != expected) result.fail(label + " answered " + codeText(code) + ", not " + codeText(expected));
+            }
+            expectClean(result, s, label, /*withBlocks=*/false);
+        };
         // At start-up.
         {
-            auto s = openSession(context);
-            s->openDocument(fixtureDocument());
-            const std::size_t from = s->host().trace.entries().size();
-            deny(*s, suite.name);
-            const AIErr code = s->startup();
-            allow(*s);
-            if (asked(*s, from, suite.name)) {
-                ++refused;
-                if (code != expected)
-                    result.fail("\"Startup\" with \"" + name + "\" " + how + " answered " + codeText(code) + ", not " +
-                                codeText(expected));
-            }
-            for (const std::string& p : ledgerProblems(*s, Excuses{}, false))
-                result.fail("\"Startup\" with \"" + name + "\" " + how + ": " + p);
+            auto s = openFixtureSession(context);
+            denied(*s, "\"Startup\" with \"" + name + "\" " + how, [&] { return s->startup(); });
             s->shutdown();
-            for (const std::string& p : ledgerProblems(*s, Excuses{}, false))
-                result.fail("\"Shutdown\" after a start-up with \"" + name + "\" " + how + ": " + p);
+            expectClean(result, *s, "\"Shutdown\" after a start-up with \"" + name + "\" " + how, /*withBlocks=*/false);
         }
         // At a filter run, between a start-up and a shut-down that work.
         {
-            auto s = openSession(context);
-            s->openDocument(fixtureDocument());
+            auto s = openFixtureSession(context);
             s->startup();
             auto filters = filtersOf(*s);
             if (filters.empty()) continue;
             FilterEntry& filter = *filters.front();
             const AIErr baseline = s->runFilter(filter);
             const auto selection = selectedIn(*s->document());
-            const std::size_t from = s->host().trace.entries().size();
-            deny(*s, suite.name);
-            const AIErr code = s->runFilter(filter);
-            allow(*s);
-            if (asked(*s, from, suite.name)) {
-                ++refused;
-                if (code != expected)
-                    result.fail("\"" + filter.title + "\" with \"" + name + "\" " + how + " answered " + codeText(code) +
-                                ", not " + codeText(expected));
-            }
-            for (const std::string& p : ledgerProblems(*s, Excuses{}, false))
-                result.fail("\"" + filter.title + "\" with \"" + name + "\" " + how + ": " + p);
+            denied(*s, "\"" + filter.title + "\" with \"" + name + "\" " + how, [&] { return s->runFilter(filter); });
             const AIErr again = s->runFilter(filter);
             if (again != baseline || selectedIn(*s->document()) != selection)
                 result.fail("\"" + filter.title + "\" once \"" + name + "\" is offered again answered " + codeText(again) +
                             " and selected other objects than before");
             s->shutdown();
-            for (const std::string& p : ledgerProblems(*s, Excuses{}, true))
-                result.fail("\"Shutdown\" after \"" + name + "\" was " + how + ": " + p);
+            expectClean(result, *s, "\"Shutdown\" after \"" + name + "\" was " + how);
         }
     }
     result.notes.push_back(std::to_string(refused) + " requests met a suite " + how);
