@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -36,12 +37,14 @@ public:
 
 private:
     void serve();
+    bool nextIndex(std::deque<std::size_t>& left, std::size_t& index);
     void deliver(std::size_t index, DocumentOutcome outcome);
 
     std::string job_;  // the job's message, sent to each worker first
     const std::vector<BatchItem>& items_;
     std::atomic<std::size_t> next_{0};
     std::atomic<bool> stopping_{false};
+    std::atomic<std::size_t> workers_{0};  // worker threads
     std::mutex lock_;
     std::condition_variable ready_;
     std::vector<std::optional<DocumentOutcome>> outcomes_;
