@@ -29,6 +29,15 @@ bool hasExtension(const fs::path& p, const std::string& extension) {
 // Whether a name in a folder is taken for a drawing.
 bool isDrawingName(const fs::path& p) { return host::svg::isSvgFileName(p.string()); }
 
+// What an entry of a listing is, links followed, as fs::status says: the
+// type the listing gave, when it is not a link, without asking the system
+// again (a folder of thousands of drawings is listed in one call).
+fs::file_type typeOf(const fs::directory_entry& entry, std::error_code& ec) {
+    if (entry.is_directory(ec)) return fs::file_type::directory;
+    if (!ec && entry.is_regular_file(ec)) return fs::file_type::regular;
+    return fs::status(entry.path(), ec).type();
+}
+
 // A document found, and where its files go under an output folder.
 struct Found {
     std::string path;
@@ -76,12 +85,12 @@ private:
               std::vector<Found>& found, std::string& problem) {
         struct Entry {
             std::string name;
-            fs::path path;
+            fs::directory_entry entry;
         };
         std::vector<Entry> entries;
         std::error_code ec;
         for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-            entries.push_back({it->path().filename().string(), it->path()});
+            entries.push_back({it->path().filename().string(), *it});
         if (ec) {
             problem = ec.message();
             return;
@@ -90,22 +99,23 @@ private:
         if (id) path_.emplace_back(*id, dir.generic_string());
         for (const Entry& e : entries) {
             std::error_code entryError;
-            const fs::file_type type = fs::status(e.path, entryError).type();
+            const fs::file_type type = typeOf(e.entry, entryError);
+            const fs::path& path = e.entry.path();
             if (recursive_ && !entryError && type == fs::file_type::directory) {
-                const std::string shown = e.path.generic_string();
+                const std::string shown = path.generic_string();
                 const auto folder = svg::fileIdentity(shown);
                 if (!enter(shown, folder)) continue;
                 std::string below;
-                list(e.path, folder, relative / e.name, found, below);
+                list(path, folder, relative / e.name, found, below);
                 if (!below.empty()) {
                     plan_.notes.push_back(shown + ": cannot read the directory: " + below);
                     plan_.incomplete = true;
                 }
                 continue;
             }
-            if (!isDrawingName(e.path)) continue;
+            if (!isDrawingName(path)) continue;
             if (entryError || type == fs::file_type::regular || type == fs::file_type::not_found)
-                found.push_back({e.path.generic_string(), relative / e.name});
+                found.push_back({path.generic_string(), relative / e.name});
         }
         if (id) path_.pop_back();
     }
@@ -247,11 +257,13 @@ BatchPlan planBatch(const BatchRequest& request) {
     }
     plan.batch = plan.batch || files.size() > 1;
 
+    // The inputs' identities matter only where outputs are written.
+    const bool writes = !request.output.empty() || !request.preview.empty();
     std::vector<Planned> planned;
     for (const Found& in : files)
         planned.push_back({BatchItem{in.path, destination("--output", request.output, plan.batch, in, svg::markedFileExtension(in.path)),
                                      destination("--preview", request.preview, plan.batch, in, ".png"), plan.batch},
-                           svg::fileIdentity(in.path)});
+                           writes ? svg::fileIdentity(in.path) : std::nullopt});
     planned = readOncePerName(std::move(planned), plan.notes);
     refuseOverlaps(planned);
     for (Planned& p : planned) plan.items.push_back(std::move(p.item));
