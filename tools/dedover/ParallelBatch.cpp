@@ -4,6 +4,7 @@
 #include "WorkerMessages.h"
 #include "WorkerProcess.h"
 
+#include <algorithm>
 #include <deque>
 #include <iostream>
 #include <memory>
@@ -60,6 +61,14 @@ void ParallelBatch::deliver(std::size_t index, DocumentOutcome outcome) {
     ready_.notify_all();
 }
 
+void ParallelBatch::deliver(const std::vector<std::size_t>& indices, std::vector<DocumentOutcome>& outcomes) {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        for (std::size_t i = 0; i < indices.size(); ++i) outcomes_[indices[i]] = std::move(outcomes[i]);
+    }
+    ready_.notify_all();
+}
+
 DocumentOutcome ParallelBatch::take(std::size_t index) {
     std::unique_lock<std::mutex> hold(lock_);
     ready_.wait(hold, [&] { return outcomes_[index].has_value(); });
@@ -68,73 +77,92 @@ DocumentOutcome ParallelBatch::take(std::size_t index) {
     return outcome;
 }
 
-// The next document for a worker: one a worker that ended left unstarted, or
-// else the next of the batch; false when none is left.
-bool ParallelBatch::nextIndex(std::deque<std::size_t>& left, std::size_t& index) {
-    if (!left.empty()) {
-        index = left.front();
-        left.pop_front();
+// The next documents for a worker: one that is to run alone, or else the
+// next run of the batch's documents, fewer as fewer are left (a quarter of
+// each worker's share of what is left, at most kMostAtOnce), so that the
+// workers end together. False when none is left.
+bool ParallelBatch::nextRun(std::deque<std::size_t>& alone, std::vector<std::size_t>& run) {
+    run.clear();
+    if (!alone.empty()) {
+        run.push_back(alone.front());
+        alone.pop_front();
         return true;
     }
-    index = next_++;
-    return index < items_.size();
+    const std::size_t taken = next_;
+    if (taken >= items_.size()) return false;
+    const std::size_t count = std::clamp<std::size_t>((items_.size() - taken) / (4 * workers_), 1, kMostAtOnce);
+    const std::size_t first = next_.fetch_add(count);
+    for (std::size_t i = first; i < items_.size() && i < first + count; ++i) run.push_back(i);
+    return !run.empty();
 }
 
-// One thread per worker. It keeps the worker a document ahead: the next one
-// waits in the worker's input while it runs the one before, so that it never
-// idles while its answer travels and the next document comes. Near the end
-// of the batch, when fewer documents are left than there are workers, each
-// gets one at a time, so that no worker holds one back while another idles.
-// A worker answers in the order it was given; when it ends before it
-// answered, the first document it was given and did not answer is the one
-// it ran, and the ones after it were never started: another worker runs
-// them.
+// One thread per worker. It hands the worker a run of documents at a time,
+// which the worker answers in one message (a message each would cost a wake
+// of this thread each), and keeps it a run ahead: the next one waits in the
+// worker's input while it works on the one before, so that it never idles
+// while its answers travel and the next run comes. Near the end of the
+// batch, when fewer documents are left than there are workers, each gets one
+// at a time, so that no worker holds one back while another idles.
+//
+// A worker that ended before it answered a run ended in one of its
+// documents, which one is not known: when the run was one document, that
+// one is reported; otherwise a new worker runs the run's documents again,
+// each alone, and the one that ends it again is reported. The runs given
+// after it were never started.
 void ParallelBatch::serve() {
     std::unique_ptr<WorkerProcess> worker;
-    std::deque<std::size_t> sent;  // given to the worker, not answered yet, in order
-    std::deque<std::size_t> left;  // given to a worker that ended before it started them
-    bool gone = false;             // the worker would take no more
+    std::deque<std::vector<std::size_t>> sent;  // given to the worker, not answered yet, in order
+    std::deque<std::size_t> alone;              // to run one at a time, after a worker ended
+    bool gone = false;                          // the worker would take no more
     for (;;) {
         const std::size_t ahead = next_ + workers_ < items_.size() ? 2 : 1;
         while (!stopping_ && !gone && sent.size() < ahead) {
-            std::size_t index = 0;
-            if (!nextIndex(left, index)) break;
+            std::vector<std::size_t> run;
+            if (!nextRun(alone, run)) break;
             if (!worker) {
                 try {
                     worker = std::make_unique<WorkerProcess>();
                 } catch (const std::exception& e) {
-                    deliver(index, endedWith(kExitBadInput, e.what()));
+                    deliver(run.front(), endedWith(kExitBadInput, e.what()));
                     return;
                 }
                 worker->send(job_);  // a worker that is gone already shows when it does not answer
             }
-            sent.push_back(index);
-            if (!worker->send(framed(encodeItem(items_[index])))) gone = true;
+            std::vector<const BatchItem*> items;
+            for (std::size_t index : run) items.push_back(&items_[index]);
+            sent.push_back(std::move(run));
+            if (!worker->send(framed(encodeItems(items)))) gone = true;
         }
         if (sent.empty()) break;
 
-        const std::size_t index = sent.front();
+        const std::vector<std::size_t> run = std::move(sent.front());
         sent.pop_front();
         std::string answer;
         bool answered = false;
-        DocumentOutcome outcome;
+        std::vector<DocumentOutcome> outcomes;
         try {
             answered = receiveMessage(*worker, answer);
-            if (answered) outcome = decodeOutcome(answer);
+            if (answered) outcomes = decodeOutcomes(answer);
+            answered = answered && outcomes.size() == run.size();
         } catch (const MessageError&) {
             answered = false;
         } catch (const std::exception& e) {  // no memory for the answer: the command cannot go on
-            deliver(index, endedWith(kExitBadInput, e.what()));
+            deliver(run.front(), endedWith(kExitBadInput, e.what()));
             break;
         }
-        if (!answered) {
-            outcome = lost(items_[index], worker->finish());
-            worker.reset();
-            gone = false;
-            left.insert(left.begin(), sent.begin(), sent.end());
-            sent.clear();
+        if (answered) {
+            deliver(run, outcomes);
+            continue;
         }
-        deliver(index, std::move(outcome));
+        const std::string how = worker->finish();
+        worker.reset();
+        gone = false;
+        std::vector<std::size_t> again;
+        if (run.size() == 1) deliver(run.front(), lost(items_[run.front()], how));
+        else again = run;
+        for (const std::vector<std::size_t>& later : sent) again.insert(again.end(), later.begin(), later.end());
+        sent.clear();
+        alone.insert(alone.begin(), again.begin(), again.end());
     }
     if (worker) worker->finish();
 }
@@ -146,8 +174,9 @@ int runBatchWorker() {
         if (!receiveMessage(parent, message)) return kExitOk;
         const SelectJob job = decodeJob(message);
         while (receiveMessage(parent, message)) {
-            const DocumentOutcome outcome = runDocumentKeepingEnd(job, decodeItem(message));
-            if (!parent.send(framed(encodeOutcome(outcome)))) return kExitBadInput;
+            std::vector<DocumentOutcome> outcomes;
+            for (const BatchItem& item : decodeItems(message)) outcomes.push_back(runDocumentKeepingEnd(job, item));
+            if (!parent.send(framed(encodeOutcomes(outcomes)))) return kExitBadInput;
         }
         return kExitOk;
     } catch (const std::exception& e) {

@@ -1,9 +1,10 @@
 // The documents of a batch run in worker processes (select -j N): each
-// worker is this program in its worker mode, running one document at a time
-// as the serial run would (runDocument) and handing back what it printed.
-// The parent hands the documents out as workers become free and takes the
-// outcomes back in the order of the inputs, so that what it prints is what
-// the serial run prints.
+// worker is this program in its worker mode, running the documents it is
+// given one after the other as the serial run would (runDocument) and
+// handing back what it printed. The parent hands the documents out in input
+// order, a few at a time, as workers become free, and takes the outcomes
+// back in the order of the inputs, so that what it prints is what the serial
+// run prints.
 #pragma once
 
 #include "BatchPlan.h"
@@ -36,9 +37,13 @@ public:
     DocumentOutcome take(std::size_t index);
 
 private:
+    // The most documents a worker is given at once.
+    static constexpr std::size_t kMostAtOnce = 16;
+
     void serve();
-    bool nextIndex(std::deque<std::size_t>& left, std::size_t& index);
+    bool nextRun(std::deque<std::size_t>& alone, std::vector<std::size_t>& run);
     void deliver(std::size_t index, DocumentOutcome outcome);
+    void deliver(const std::vector<std::size_t>& indices, std::vector<DocumentOutcome>& outcomes);
 
     std::string job_;  // the job's message, sent to each worker first
     const std::vector<BatchItem>& items_;
