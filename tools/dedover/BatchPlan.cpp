@@ -41,7 +41,7 @@ fs::file_type typeOf(const fs::directory_entry& entry, std::error_code& ec) {
 // A document found, and where its files go under an output folder.
 struct Found {
     std::string path;
-    fs::path relative;
+    fs::path relative;  // below the folder it was found in (only when outputs are written)
 };
 
 // Lists the drawings of the folders named on the command line: their
@@ -53,8 +53,9 @@ struct Found {
 // special files are left out.
 class FolderWalk {
 public:
-    FolderWalk(bool recursive, std::vector<svg::FileIdentity> outputFolders, BatchPlan& plan)
-        : recursive_(recursive), outputFolders_(std::move(outputFolders)), plan_(plan) {}
+    // `mirror`: where each drawing lies below the folder is wanted (Found::relative).
+    FolderWalk(bool recursive, bool mirror, std::vector<svg::FileIdentity> outputFolders, BatchPlan& plan)
+        : recursive_(recursive), mirror_(mirror), outputFolders_(std::move(outputFolders)), plan_(plan) {}
 
     // A folder named on the command line. Throws InputError when it cannot
     // be read or holds no drawing.
@@ -85,12 +86,17 @@ private:
               std::vector<Found>& found, std::string& problem) {
         struct Entry {
             std::string name;
-            fs::directory_entry entry;
+            fs::path path;
+            fs::file_type type;
+            std::error_code error;  // from finding the type
         };
         std::vector<Entry> entries;
         std::error_code ec;
-        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-            entries.push_back({it->path().filename().string(), *it});
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            Entry e{it->path().filename().string(), it->path(), fs::file_type::none, {}};
+            e.type = typeOf(*it, e.error);
+            entries.push_back(std::move(e));
+        }
         if (ec) {
             problem = ec.message();
             return;
@@ -98,29 +104,27 @@ private:
         std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
         if (id) path_.emplace_back(*id, dir.generic_string());
         for (const Entry& e : entries) {
-            std::error_code entryError;
-            const fs::file_type type = typeOf(e.entry, entryError);
-            const fs::path& path = e.entry.path();
-            if (recursive_ && !entryError && type == fs::file_type::directory) {
-                const std::string shown = path.generic_string();
+            if (recursive_ && !e.error && e.type == fs::file_type::directory) {
+                const std::string shown = e.path.generic_string();
                 const auto folder = svg::fileIdentity(shown);
                 if (!enter(shown, folder)) continue;
                 std::string below;
-                list(path, folder, relative / e.name, found, below);
+                list(e.path, folder, mirror_ ? relative / e.name : fs::path(), found, below);
                 if (!below.empty()) {
                     plan_.notes.push_back(shown + ": cannot read the directory: " + below);
                     plan_.incomplete = true;
                 }
                 continue;
             }
-            if (!isDrawingName(path)) continue;
-            if (entryError || type == fs::file_type::regular || type == fs::file_type::not_found)
-                found.push_back({path.generic_string(), relative / e.name});
+            if (!isDrawingName(e.path)) continue;
+            if (e.error || e.type == fs::file_type::regular || e.type == fs::file_type::not_found)
+                found.push_back({e.path.generic_string(), mirror_ ? relative / e.name : fs::path()});
         }
         if (id) path_.pop_back();
     }
 
     bool recursive_;
+    bool mirror_;
     std::vector<svg::FileIdentity> outputFolders_;
     BatchPlan& plan_;
     std::vector<std::pair<svg::FileIdentity, std::string>> path_;  // the folders being read, outermost first
@@ -244,7 +248,9 @@ BatchPlan planBatch(const BatchRequest& request) {
     if (request.output == kStandardOutput && request.preview == kStandardOutput)
         throw UsageError("--output - and --preview -: only one of them can go to the standard output");
 
-    FolderWalk walk(request.recursive, outputFolders(request), plan);
+    // The inputs' identities and places below their folders matter only where outputs are written.
+    const bool writes = !request.output.empty() || !request.preview.empty();
+    FolderWalk walk(request.recursive, writes, outputFolders(request), plan);
     std::vector<Found> files;
     for (const auto& in : request.inputs) {
         std::error_code ec;
@@ -257,8 +263,6 @@ BatchPlan planBatch(const BatchRequest& request) {
     }
     plan.batch = plan.batch || files.size() > 1;
 
-    // The inputs' identities matter only where outputs are written.
-    const bool writes = !request.output.empty() || !request.preview.empty();
     std::vector<Planned> planned;
     for (const Found& in : files)
         planned.push_back({BatchItem{in.path, destination("--output", request.output, plan.batch, in, svg::markedFileExtension(in.path)),
