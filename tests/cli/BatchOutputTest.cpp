@@ -391,6 +391,28 @@ TEST_F(CliParallel, WorkersGivenSeveralDocumentsAtOncePrintWhatTheSerialRunPrint
     EXPECT_TRUE(contains(serial.result.err, "165 documents, ")) << serial.result.err;
 }
 
+// Long names make long messages to the workers and long answers back (every
+// line begins with the name): while a worker hands back answers that fill
+// its pipe, the parent, handing it its next documents, must not wait on a
+// full pipe of its own, or each would wait for the other.
+TEST_F(CliParallel, LongNamesAndLongAnswersDoNotHoldTheWorkersUp) {
+    std::string folder = "deep";
+    for (int i = 0; i < 9; ++i) folder += "/" + std::string(240, static_cast<char>('a' + i));
+    std::string drawing = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+    for (int i = 0; i < 40; ++i) drawing += "<path id=\"p" + std::to_string(i) + "\" d=\"M0,0 L1,1\"/>";
+    drawing += "</svg>";
+    fs::create_directories(path(folder));
+    for (int i = 0; i < 300; ++i) writeFile(path(folder + "/" + std::to_string(100 + i) + ".svg"), drawing);
+
+    const ToolResult serial = run({"select", "-f", "Select Paths", "-j", "1", "-r", "deep", "-o", "out1"});
+    const ToolResult parallel = run({"select", "-f", "Select Paths", "-j", "2", "-r", "deep", "-o", "out2"});
+    EXPECT_EQ(serial.status, 0) << serial.err;
+    EXPECT_EQ(parallel.status, 0) << parallel.err;
+    EXPECT_EQ(parallel.out, serial.out);
+    EXPECT_EQ(parallel.err, serial.err);
+    EXPECT_GT(serial.out.size(), 300u * 40u * 2000u);
+}
+
 // A command that cannot go on ends at the same document, with the same status.
 TEST_F(CliParallel, WorkersEndTheCommandAsTheSerialRunDoes) {
     for (const char* jobs : {"1", "3"}) {

@@ -167,13 +167,81 @@ void ParallelBatch::serve() {
     if (worker) worker->finish();
 }
 
+namespace {
+
+// The worker's side of its input: the parent's messages are read as they
+// come, on a thread of their own, and wait here until the worker takes them.
+// The parent hands a worker its next documents while it still works on the
+// ones before; were they left in the pipe, a parent waiting to hand them over
+// (the pipe full) and a worker waiting to hand back its answers (that pipe
+// full too) would wait for each other for ever.
+class Inbox {
+public:
+    explicit Inbox(ParentChannel& parent) : state_(std::make_shared<State>()) {
+        std::thread([state = state_, &parent] { read(*state, parent); }).detach();
+    }
+
+    // The next message; false at the end of the input. Throws MessageError
+    // for one that does not read as a message.
+    bool next(std::string& message) {
+        std::unique_lock<std::mutex> hold(state_->lock);
+        state_->ready.wait(hold, [&] { return !state_->messages.empty() || state_->ended; });
+        if (state_->messages.empty()) {
+            if (!state_->error.empty()) throw MessageError(state_->error);
+            return false;
+        }
+        message = std::move(state_->messages.front());
+        state_->messages.pop_front();
+        return true;
+    }
+
+private:
+    // Shared with the reading thread, which may outlive the Inbox when the
+    // worker ends before its input does (the process ends it then).
+    struct State {
+        std::mutex lock;
+        std::condition_variable ready;
+        std::deque<std::string> messages;
+        bool ended = false;
+        std::string error;
+    };
+
+    static void read(State& state, ParentChannel& parent) {
+        for (;;) {
+            std::string message;
+            bool more = false;
+            std::string error;
+            try {
+                more = receiveMessage(parent, message);
+            } catch (const std::exception& e) {
+                error = e.what();
+            }
+            {
+                std::lock_guard<std::mutex> hold(state.lock);
+                if (more) state.messages.push_back(std::move(message));
+                else {
+                    state.ended = true;
+                    state.error = error;
+                }
+            }
+            state.ready.notify_one();
+            if (!more) return;
+        }
+    }
+
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace
+
 int runBatchWorker() {
     try {
-        ParentChannel parent;
+        static ParentChannel parent;  // outlives the thread that reads it
+        Inbox inbox(parent);
         std::string message;
-        if (!receiveMessage(parent, message)) return kExitOk;
+        if (!inbox.next(message)) return kExitOk;
         const SelectJob job = decodeJob(message);
-        while (receiveMessage(parent, message)) {
+        while (inbox.next(message)) {
             std::vector<DocumentOutcome> outcomes;
             for (const BatchItem& item : decodeItems(message)) outcomes.push_back(runDocumentKeepingEnd(job, item));
             if (!parent.send(framed(encodeOutcomes(outcomes)))) return kExitBadInput;
