@@ -33,8 +33,46 @@ DocumentOutcome lost(const BatchItem& item, const std::string& how) {
 
 }  // namespace
 
-ParallelBatch::ParallelBatch(const SelectJob& job, const std::vector<BatchItem>& items, std::size_t workers)
-    : job_(framed(encodeJob(job))), items_(items), outcomes_(items.size()) {
+WorkerStarts::WorkerStarts(std::size_t count) {
+    starting_ = std::thread([this, count] {
+        for (std::size_t i = 0; i < count && !stopping_; ++i) {
+            std::unique_ptr<WorkerProcess> worker;
+            try {
+                worker = std::make_unique<WorkerProcess>();
+            } catch (const std::exception&) {
+                break;  // the batch tries again, and reports what stops it
+            }
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                started_.push_back(std::move(worker));
+            }
+            ready_.notify_one();
+        }
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            done_ = true;
+        }
+        ready_.notify_all();
+    });
+}
+
+WorkerStarts::~WorkerStarts() {
+    stopping_ = true;
+    starting_.join();
+}
+
+std::unique_ptr<WorkerProcess> WorkerStarts::take() {
+    std::unique_lock<std::mutex> hold(lock_);
+    ready_.wait(hold, [this] { return !started_.empty() || done_; });
+    if (started_.empty()) return nullptr;
+    std::unique_ptr<WorkerProcess> worker = std::move(started_.front());
+    started_.pop_front();
+    return worker;
+}
+
+ParallelBatch::ParallelBatch(const SelectJob& job, const std::vector<BatchItem>& items, std::size_t workers,
+                             WorkerStarts* starts)
+    : job_(framed(encodeJob(job))), starts_(starts), items_(items), outcomes_(items.size()) {
     if (workers > items.size()) workers = items.size();
     workers_ = workers;
     for (std::size_t i = 0; i < workers; ++i) {
@@ -120,11 +158,14 @@ void ParallelBatch::serve() {
             std::vector<std::size_t> run;
             if (!nextRun(alone, run)) break;
             if (!worker) {
-                try {
-                    worker = std::make_unique<WorkerProcess>();
-                } catch (const std::exception& e) {
-                    deliver(run.front(), endedWith(kExitBadInput, e.what()));
-                    return;
+                if (starts_) worker = starts_->take();
+                if (!worker) {
+                    try {
+                        worker = std::make_unique<WorkerProcess>();
+                    } catch (const std::exception& e) {
+                        deliver(run.front(), endedWith(kExitBadInput, e.what()));
+                        return;
+                    }
                 }
                 worker->send(job_);  // a worker that is gone already shows when it does not answer
             }

@@ -9,11 +9,13 @@
 
 #include "BatchPlan.h"
 #include "DocumentRun.h"
+#include "WorkerProcess.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,10 +24,36 @@
 
 namespace dedover::cli {
 
+// Worker processes started ahead, on a thread of their own, while the batch
+// is still being planned: a worker takes some milliseconds to start (the
+// program and its libraries loaded), which the planning hides. Those not
+// taken are ended, as a worker given no job ends.
+class WorkerStarts {
+public:
+    explicit WorkerStarts(std::size_t count);
+    ~WorkerStarts();
+    WorkerStarts(const WorkerStarts&) = delete;
+    WorkerStarts& operator=(const WorkerStarts&) = delete;
+
+    // One started worker; null when none is left (or none could be started:
+    // the batch then starts its own, and says why when it cannot).
+    std::unique_ptr<WorkerProcess> take();
+
+private:
+    std::mutex lock_;
+    std::condition_variable ready_;
+    std::deque<std::unique_ptr<WorkerProcess>> started_;
+    bool done_ = false;  // no more will be started
+    std::atomic<bool> stopping_{false};
+    std::thread starting_;
+};
+
 class ParallelBatch {
 public:
-    // Starts `workers` workers (at most one per document).
-    ParallelBatch(const SelectJob& job, const std::vector<BatchItem>& items, std::size_t workers);
+    // Starts `workers` workers (at most one per document), taking those
+    // `starts` started ahead first, when given.
+    ParallelBatch(const SelectJob& job, const std::vector<BatchItem>& items, std::size_t workers,
+                  WorkerStarts* starts = nullptr);
     // Hands out no more documents and waits for the workers to end.
     ~ParallelBatch();
     ParallelBatch(const ParallelBatch&) = delete;
@@ -46,6 +74,7 @@ private:
     void deliver(const std::vector<std::size_t>& indices, std::vector<DocumentOutcome>& outcomes);
 
     std::string job_;  // the job's message, sent to each worker first
+    WorkerStarts* starts_;
     const std::vector<BatchItem>& items_;
     std::atomic<std::size_t> next_{0};
     std::atomic<bool> stopping_{false};
