@@ -374,6 +374,45 @@ TEST_F(CliParallel, WorkersPrintExactlyWhatTheSerialRunPrints) {
     }
 }
 
+// Enough documents that the workers are given several at a time: still the
+// serial run's output, byte for byte, and the same files.
+TEST_F(CliParallel, WorkersGivenSeveralDocumentsAtOncePrintWhatTheSerialRunPrints) {
+    for (int i = 0; i < 150; ++i) {
+        const std::string n = std::to_string(100 + i);
+        if (i % 29 == 0) writeFile(path("in/" + n + "-broken.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"><g>");
+        else if (i % 5 == 0) copyPoster("in/" + n + "-poster.svg");
+        else writeSmall("in/" + n + "-small.svg");
+    }
+    const Run serial = runWith("1", {}), parallel = runWith("3", {});
+    EXPECT_EQ(parallel.result.status, serial.result.status);
+    EXPECT_EQ(parallel.result.out, serial.result.out);
+    EXPECT_EQ(parallel.result.err, serial.result.err);
+    EXPECT_EQ(parallel.previews, serial.previews);
+    EXPECT_TRUE(contains(serial.result.err, "165 documents, ")) << serial.result.err;
+}
+
+// Long names make long messages to the workers and long answers back (every
+// line begins with the name): while a worker hands back answers that fill
+// its pipe, the parent, handing it its next documents, must not wait on a
+// full pipe of its own, or each would wait for the other.
+TEST_F(CliParallel, LongNamesAndLongAnswersDoNotHoldTheWorkersUp) {
+    std::string folder = "deep";
+    for (int i = 0; i < 9; ++i) folder += "/" + std::string(240, static_cast<char>('a' + i));
+    std::string drawing = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+    for (int i = 0; i < 40; ++i) drawing += "<path id=\"p" + std::to_string(i) + "\" d=\"M0,0 L1,1\"/>";
+    drawing += "</svg>";
+    fs::create_directories(path(folder));
+    for (int i = 0; i < 300; ++i) writeFile(path(folder + "/" + std::to_string(100 + i) + ".svg"), drawing);
+
+    const ToolResult serial = run({"select", "-f", "Select Paths", "-j", "1", "-r", "deep", "-o", "out1"});
+    const ToolResult parallel = run({"select", "-f", "Select Paths", "-j", "2", "-r", "deep", "-o", "out2"});
+    EXPECT_EQ(serial.status, 0) << serial.err;
+    EXPECT_EQ(parallel.status, 0) << parallel.err;
+    EXPECT_EQ(parallel.out, serial.out);
+    EXPECT_EQ(parallel.err, serial.err);
+    EXPECT_GT(serial.out.size(), 300u * 40u * 2000u);
+}
+
 // A command that cannot go on ends at the same document, with the same status.
 TEST_F(CliParallel, WorkersEndTheCommandAsTheSerialRunDoes) {
     for (const char* jobs : {"1", "3"}) {
@@ -404,6 +443,40 @@ TEST_F(CliParallel, AWorkerThatDiesFailsItsDocumentAndTheBatchGoesOn) {
                      "dedover: in/12-small.svg: the worker process running it ended before it answered (it ended "
                      "with signal 6 (Aborted))",
                      "3 documents, 0 objects selected, 3 failed"}));
+}
+
+// The same when the worker was given several documents at once and it is not
+// known which of them it was running: each is run again on its own, and each
+// that ends its worker again is reported, once, in its place. The drawings
+// that cannot be read never reach the plug-in: they are reported as such.
+TEST_F(CliParallel, AWorkerThatDiesAmongSeveralDocumentsFailsOnlyThoseThatEndIt) {
+    Lines args{"select", "-f", "Select Paths", "-j", "2", "--plugin", ABORTING_PLUGIN};
+    Lines broken{"select", "-f", "Select Paths", "-j", "1"};
+    std::vector<bool> readable;
+    for (int i = 0; i < 24; ++i) {
+        const std::string file = "many/" + std::to_string(10 + i) + ".svg";
+        readable.push_back(i % 4 != 1);
+        if (readable.back()) writeSmall(file);
+        else writeFile(path(file), "<svg xmlns=\"http://www.w3.org/2000/svg\"><g>");
+        args.push_back(file);
+        if (!readable.back()) broken.push_back(file);
+    }
+    // What the serial run says of the drawings that cannot be read.
+    Lines unreadable = lines(run(broken).err);
+    ASSERT_EQ(unreadable.size(), 7u);
+    unreadable.pop_back();  // the summary
+
+    Lines expected;
+    for (std::size_t i = 0, next = 0; i < readable.size(); ++i)
+        expected.push_back(readable[i] ? "dedover: many/" + std::to_string(10 + i) +
+                                             ".svg: the worker process running it ended before it answered (it "
+                                             "ended with signal 6 (Aborted))"
+                                       : unreadable[next++]);
+    expected.push_back("24 documents, 0 objects selected, 24 failed");
+    const ToolResult r = run(args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(lines(r.err), expected);
 }
 
 }  // namespace

@@ -30,10 +30,19 @@ bool hasExtension(const fs::path& p, const std::string& extension) {
 // Whether a name in a folder is taken for a drawing.
 bool isDrawingName(const fs::path& p) { return host::svg::isSvgFileName(host::nameOf(p)); }
 
+// What an entry of a listing is, links followed, as fs::status says: the
+// type the listing gave, when it is not a link, without asking the system
+// again (a folder of thousands of drawings is listed in one call).
+fs::file_type typeOf(const fs::directory_entry& entry, std::error_code& ec) {
+    if (entry.is_directory(ec)) return fs::file_type::directory;
+    if (!ec && entry.is_regular_file(ec)) return fs::file_type::regular;
+    return fs::status(entry.path(), ec).type();
+}
+
 // A document found, and where its files go under an output folder.
 struct Found {
     std::string path;
-    fs::path relative;
+    fs::path relative;  // below the folder it was found in (only when outputs are written)
 };
 
 // Lists the drawings of the folders named on the command line: their
@@ -45,8 +54,9 @@ struct Found {
 // special files are left out.
 class FolderWalk {
 public:
-    FolderWalk(bool recursive, std::vector<svg::FileIdentity> outputFolders, BatchPlan& plan)
-        : recursive_(recursive), outputFolders_(std::move(outputFolders)), plan_(plan) {}
+    // `mirror`: where each drawing lies below the folder is wanted (Found::relative).
+    FolderWalk(bool recursive, bool mirror, std::vector<svg::FileIdentity> outputFolders, BatchPlan& plan)
+        : recursive_(recursive), mirror_(mirror), outputFolders_(std::move(outputFolders)), plan_(plan) {}
 
     // A folder named on the command line. Throws InputError when it cannot
     // be read or holds no drawing.
@@ -79,11 +89,16 @@ private:
         struct Entry {
             std::string name;
             fs::path path;
+            fs::file_type type;
+            std::error_code error;  // from finding the type
         };
         std::vector<Entry> entries;
         std::error_code ec;
-        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-            entries.push_back({host::nameOf(it->path().filename()), it->path()});
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            Entry e{host::nameOf(it->path().filename()), it->path(), fs::file_type::none, {}};
+            e.type = typeOf(*it, e.error);
+            entries.push_back(std::move(e));
+        }
         if (ec) {
             problem = ec.message();
             return;
@@ -91,14 +106,12 @@ private:
         std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
         if (id) path_.emplace_back(*id, shown(dir));
         for (const Entry& e : entries) {
-            std::error_code entryError;
-            const fs::file_type type = fs::status(e.path, entryError).type();
-            if (recursive_ && !entryError && type == fs::file_type::directory) {
+            if (recursive_ && !e.error && e.type == fs::file_type::directory) {
                 const std::string name = shown(e.path);
                 const auto folder = svg::fileIdentity(name);
                 if (!enter(name, folder)) continue;
                 std::string below;
-                list(e.path, folder, relative / host::pathOf(e.name), found, below);
+                list(e.path, folder, mirror_ ? relative / host::pathOf(e.name) : fs::path(), found, below);
                 if (!below.empty()) {
                     plan_.notes.push_back(name + ": cannot read the directory: " + below);
                     plan_.incomplete = true;
@@ -106,8 +119,8 @@ private:
                 continue;
             }
             if (!isDrawingName(e.path)) continue;
-            if (entryError || type == fs::file_type::regular || type == fs::file_type::not_found)
-                found.push_back({shown(e.path), relative / host::pathOf(e.name)});
+            if (e.error || e.type == fs::file_type::regular || e.type == fs::file_type::not_found)
+                found.push_back({shown(e.path), mirror_ ? relative / host::pathOf(e.name) : fs::path()});
         }
         if (id) path_.pop_back();
     }
@@ -116,6 +129,7 @@ private:
     std::string shown(const fs::path& path) const { return host::shownName(path, writtenAs_); }
 
     bool recursive_;
+    bool mirror_;
     std::string writtenAs_;  // the folder named on the command line
     std::vector<svg::FileIdentity> outputFolders_;
     BatchPlan& plan_;
@@ -241,7 +255,9 @@ BatchPlan planBatch(const BatchRequest& request) {
     if (request.output == kStandardOutput && request.preview == kStandardOutput)
         throw UsageError("--output - and --preview -: only one of them can go to the standard output");
 
-    FolderWalk walk(request.recursive, outputFolders(request), plan);
+    // The inputs' identities and places below their folders matter only where outputs are written.
+    const bool writes = !request.output.empty() || !request.preview.empty();
+    FolderWalk walk(request.recursive, writes, outputFolders(request), plan);
     std::vector<Found> files;
     for (const auto& in : request.inputs) {
         std::error_code ec;
@@ -258,7 +274,7 @@ BatchPlan planBatch(const BatchRequest& request) {
     for (const Found& in : files)
         planned.push_back({BatchItem{in.path, destination("--output", request.output, plan.batch, in, svg::markedFileExtension(in.path)),
                                      destination("--preview", request.preview, plan.batch, in, ".png"), plan.batch},
-                           svg::fileIdentity(in.path)});
+                           writes ? svg::fileIdentity(in.path) : std::nullopt});
     planned = readOncePerName(std::move(planned), plan.notes);
     refuseOverlaps(planned);
     for (Planned& p : planned) plan.items.push_back(std::move(p.item));

@@ -33,7 +33,7 @@ DocumentReport selectIn(const SelectJob& job, const BatchItem& item, host::svg::
     report.file = item.input;
     report.filter = job.title;
 
-    PluginRun run(job.modulePath, job.faults);
+    PluginRun run(job.modulePath, job.faults, Resources::SharedInProcess);
     report.add(run.startup());
     if (!report.failed()) {
         host::FilterEntry& filter = findFilter(run.menu(), job.title);

@@ -1,5 +1,6 @@
 #include "PluginRun.h"
 
+#include "SharedResources.h"
 #include "ToolErrors.h"
 
 #include "host/core/FileNames.h"
@@ -42,8 +43,9 @@ std::string pluginModulePath(const std::string& explicitPath) {
     }
 }
 
-PluginRun::PluginRun(const std::string& modulePath, const FaultSettings& faults)
-try : session_(modulePath), faults_(faults) {
+PluginRun::PluginRun(const std::string& modulePath, const FaultSettings& faults, Resources resources)
+try : session_(modulePath, resources == Resources::SharedInProcess ? sharedPluginResources(modulePath) : nullptr),
+      faults_(faults) {
     // The tool reports selections and dialogs, never the call record, which
     // would grow by millions of entries on a large or deeply nested drawing.
     session_.trace().setRecording(false);

@@ -28,10 +28,14 @@ struct RequestOutcome {
 // Throws InputError when the file is not there.
 std::string pluginModulePath(const std::string& explicitPath);
 
+// Whether a run reads the module's resources itself or takes those read
+// once for the process (SharedResources.h), as the documents of a batch do.
+enum class Resources { OwnCopy, SharedInProcess };
+
 class PluginRun {
 public:
     // Loads the module. Throws InputError when it (or its resources) cannot be loaded.
-    PluginRun(const std::string& modulePath, const FaultSettings& faults);
+    PluginRun(const std::string& modulePath, const FaultSettings& faults, Resources resources = Resources::OwnCopy);
     // Shuts the plug-in down when shutdown() was not called (e.g. a command
     // ended with an exception), dropping the result.
     ~PluginRun();

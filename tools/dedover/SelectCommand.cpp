@@ -14,6 +14,7 @@
 #include "ToolErrors.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -28,6 +29,12 @@ std::size_t workerCount(int jobs) {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// Whether the inputs may make a batch: several, or a folder.
+bool mayBeBatch(const std::vector<std::string>& inputs) {
+    std::error_code ec;
+    return inputs.size() > 1 || (inputs.size() == 1 && std::filesystem::is_directory(inputs.front(), ec));
+}
+
 }  // namespace
 
 int runSelect(const SelectOptions& options) {
@@ -35,6 +42,11 @@ int runSelect(const SelectOptions& options) {
     job.faults = parseFaults(options.common.fail, options.common.refuseSuite);
     job.title = options.filter;
     job.json = options.json;
+    // A batch's workers start while it is planned (not more than there are
+    // cores: the batch starts the rest when it has documents for them).
+    std::optional<WorkerStarts> starts;
+    if (mayBeBatch(options.inputs) && workerCount(options.jobs) > 1)
+        starts.emplace(std::min<std::size_t>(workerCount(options.jobs), workerCount(0)));
     const BatchPlan plan = planBatch({options.inputs, options.output, options.preview, options.recursive});
     job.modulePath = pluginModulePath(options.common.plugin);
     job.batch = plan.batch;
@@ -50,7 +62,7 @@ int runSelect(const SelectOptions& options) {
     const std::size_t workers =
         plan.batch && !readsStandardInput ? std::min(workerCount(options.jobs), plan.items.size()) : 1;
     std::optional<ParallelBatch> parallel;
-    if (workers > 1) parallel.emplace(job, plan.items, workers);
+    if (workers > 1) parallel.emplace(job, plan.items, workers, starts ? &*starts : nullptr);
 
     Progress progress(plan.items.size());
     std::size_t selected = 0, failed = 0;

@@ -100,43 +100,56 @@ SelectJob decodeJob(const std::string& message) {
     return job;
 }
 
-std::string encodeItem(const BatchItem& item) {
-    return Writer().text(item.input).text(item.output).text(item.preview).flag(item.makeFolders).done();
+std::string encodeItems(const std::vector<const BatchItem*>& items) {
+    Writer w;
+    w.number(static_cast<std::int64_t>(items.size()));
+    for (const BatchItem* item : items) w.text(item->input).text(item->output).text(item->preview).flag(item->makeFolders);
+    return w.done();
 }
 
-BatchItem decodeItem(const std::string& message) {
+std::vector<BatchItem> decodeItems(const std::string& message) {
     Reader r(message);
-    BatchItem item;
-    item.input = r.text();
-    item.output = r.text();
-    item.preview = r.text();
-    item.makeFolders = r.flag();
-    return item;
+    const std::int64_t count = r.number();
+    if (count < 0 || static_cast<std::uint64_t>(count) > message.size()) throw MessageError("a count beyond reason");
+    std::vector<BatchItem> items(static_cast<std::size_t>(count));
+    for (BatchItem& item : items) {
+        item.input = r.text();
+        item.output = r.text();
+        item.preview = r.text();
+        item.makeFolders = r.flag();
+    }
+    return items;
 }
 
-std::string encodeOutcome(const DocumentOutcome& o) {
-    return Writer()
-        .text(o.out)
-        .text(o.err)
-        .number(static_cast<std::int64_t>(o.selected))
-        .flag(o.badInput)
-        .flag(o.requestFailed)
-        .number(o.endStatus)
-        .text(o.endMessage)
-        .done();
+std::string encodeOutcomes(const std::vector<DocumentOutcome>& outcomes) {
+    Writer w;
+    w.number(static_cast<std::int64_t>(outcomes.size()));
+    for (const DocumentOutcome& o : outcomes)
+        w.text(o.out)
+            .text(o.err)
+            .number(static_cast<std::int64_t>(o.selected))
+            .flag(o.badInput)
+            .flag(o.requestFailed)
+            .number(o.endStatus)
+            .text(o.endMessage);
+    return w.done();
 }
 
-DocumentOutcome decodeOutcome(const std::string& message) {
+std::vector<DocumentOutcome> decodeOutcomes(const std::string& message) {
     Reader r(message);
-    DocumentOutcome o;
-    o.out = r.text();
-    o.err = r.text();
-    o.selected = static_cast<std::size_t>(r.number());
-    o.badInput = r.flag();
-    o.requestFailed = r.flag();
-    o.endStatus = static_cast<int>(r.number());
-    o.endMessage = r.text();
-    return o;
+    const std::int64_t count = r.number();
+    if (count < 0 || static_cast<std::uint64_t>(count) > message.size()) throw MessageError("a count beyond reason");
+    std::vector<DocumentOutcome> outcomes(static_cast<std::size_t>(count));
+    for (DocumentOutcome& o : outcomes) {
+        o.out = r.text();
+        o.err = r.text();
+        o.selected = static_cast<std::size_t>(r.number());
+        o.badInput = r.flag();
+        o.requestFailed = r.flag();
+        o.endStatus = static_cast<int>(r.number());
+        o.endMessage = r.text();
+    }
+    return outcomes;
 }
 
 }  // namespace dedover::cli

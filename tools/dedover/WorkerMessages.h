@@ -1,5 +1,5 @@
 // What the parent and its worker processes say to each other: the job once,
-// then a document at a time, each answered with its outcome. A message is
+// then a run of documents at a time, answered with their outcomes in order. A message is
 // its length (8 bytes, little-endian) and its fields, each a length and its
 // bytes, so that any byte of a file name or an output passes unchanged.
 #pragma once
@@ -11,6 +11,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace dedover::cli {
 
@@ -23,11 +24,11 @@ public:
 std::string encodeJob(const SelectJob& job);
 SelectJob decodeJob(const std::string& message);
 
-std::string encodeItem(const BatchItem& item);
-BatchItem decodeItem(const std::string& message);
+std::string encodeItems(const std::vector<const BatchItem*>& items);
+std::vector<BatchItem> decodeItems(const std::string& message);
 
-std::string encodeOutcome(const DocumentOutcome& outcome);
-DocumentOutcome decodeOutcome(const std::string& message);
+std::string encodeOutcomes(const std::vector<DocumentOutcome>& outcomes);
+std::vector<DocumentOutcome> decodeOutcomes(const std::string& message);
 
 // One whole message from a channel (WorkerProcess, ParentChannel); false at
 // the channel's end. Throws MessageError for a length beyond reason.

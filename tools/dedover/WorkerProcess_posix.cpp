@@ -23,6 +23,8 @@ const char* const kWorkerArgument = "--batch-worker";
 
 namespace {
 
+constexpr int kAnswerPipeBytes = 1 << 20;
+
 bool writeAll(int fd, std::string_view bytes) {
     for (std::size_t done = 0; done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -82,6 +84,10 @@ WorkerProcess::WorkerProcess() : handles_(std::make_unique<Handles>()) {
         ::close(in[1]);
         throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(error));
     }
+    // Answers carry every line a run of documents printed: a pipe of the
+    // usual 64 KiB would have the worker wait for the parent every 64 KiB.
+    // Where the system allows no more, the usual size does it too.
+    ::fcntl(out[0], F_SETPIPE_SZ, kAnswerPipeBytes);
     std::error_code ec;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     const std::string program = ec ? std::string("/proc/self/exe") : self;

@@ -89,7 +89,9 @@ WorkerProcess::WorkerProcess() : handles_(std::make_unique<Handles>()) {
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     if (!CreatePipe(&childIn, &handles_->toWorker, &inherited, 0))
         throw std::runtime_error("cannot make a pipe: " + systemMessage(GetLastError()));
-    if (!CreatePipe(&handles_->fromWorker, &childOut, &inherited, 0)) {
+    // Answers carry every line a run of documents printed: a larger pipe
+    // spares the worker waiting for the parent every few KiB.
+    if (!CreatePipe(&handles_->fromWorker, &childOut, &inherited, 1u << 20)) {
         const DWORD error = GetLastError();
         closeHandle(childIn);
         closeHandle(handles_->toWorker);
