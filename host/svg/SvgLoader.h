@@ -1,7 +1,6 @@
 // Reading SVG into the host's document model. See README.md for the mapping.
 #pragma once
 
-#include "host/svg/DrawingFileName.h"  // which files loadSvg is for
 #include "host/svg/SvgDocument.h"
 #include "host/svg/SvgError.h"
 

@@ -2,7 +2,7 @@
 
 #include "ToolErrors.h"
 #include "host/core/FileNames.h"
-#include "host/svg/SvgLoader.h"
+#include "host/svg/DrawingFileName.h"
 
 #include "host/svg/OutputFile.h"
 
