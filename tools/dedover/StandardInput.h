@@ -12,4 +12,9 @@ constexpr const char* kStandardInputName = "(standard input)";
 // InputError when it cannot be read.
 std::string readStandardInput();
 
+// Switches standard input to binary reads where the C runtime would
+// translate line ends (one backend a platform: StandardInput_posix.cpp,
+// StandardInput_win32.cpp).
+void readStandardInputAsBytes();
+
 }  // namespace dedover::cli

@@ -1,26 +1,14 @@
 #include "StandardInput.h"
 
-#include "ToolErrors.h"
-
 #include <fcntl.h>
 #include <io.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace dedover::cli {
 
-std::string readStandardInput() {
-    // The C runtime reads standard input as text, CR LF as LF: the marked
-    // output is made from the bytes as they are.
-    _setmode(_fileno(stdin), _O_BINARY);
-    std::string text;
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, n);
-    if (std::ferror(stdin)) throw InputError(std::string(kStandardInputName) + ": cannot read: " + std::strerror(errno));
-    return text;
-}
+// The C runtime reads standard input as text, CR LF as LF: the marked output
+// is made from the bytes as they are.
+void readStandardInputAsBytes() { _setmode(_fileno(stdin), _O_BINARY); }
 
 }  // namespace dedover::cli
