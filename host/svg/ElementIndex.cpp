@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace dedover::host::svg {
 
@@ -84,6 +85,26 @@ ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char
             path.pop_back();
         }
     };
+    std::unordered_set<std::string_view> seen;  // names on one element with many attributes
+    auto noteDuplicate = [&](pugi::xml_node element, std::size_t count) {
+        if (count <= 8) {
+            for (pugi::xml_attribute a = element.first_attribute().next_attribute(); a; a = a.next_attribute())
+                for (pugi::xml_attribute b = element.first_attribute(); b != a; b = b.next_attribute())
+                    if (std::strcmp(a.name(), b.name()) == 0) {
+                        duplicateElement_ = element;
+                        duplicateAttribute_ = a;
+                        return;
+                    }
+            return;
+        }
+        seen.clear();
+        for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
+            if (!seen.insert(a.name()).second) {
+                duplicateElement_ = element;
+                duplicateAttribute_ = a;
+                return;
+            }
+    };
     auto visit = [&](pugi::xml_node element, std::size_t depth) {
         closeTo(depth - 1);
         if (depth > maxDepth) {
@@ -100,7 +121,9 @@ ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char
         elements_.push_back(element);
         path.push_back(ordinal);
         bool idSeen = false, notedSeen = false;
+        std::size_t count = 0;
         for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+            ++count;
             const char* attribute = a.name();
             if (!idSeen && std::strcmp(attribute, "id") == 0) {
                 idSeen = true;  // the first one, as the parser's own look-up finds it
@@ -111,6 +134,7 @@ ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char
                 carrying_.push_back(ordinal);
             }
         }
+        if (count > 1 && !duplicateElement_) noteDuplicate(element, count);
         return true;
     };
 

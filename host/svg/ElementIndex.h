@@ -36,6 +36,12 @@ public:
     // The first element nested deeper than the bound, or null.
     pugi::xml_node tooDeep() const { return tooDeep_; }
 
+    // The first indexed element (in document order) with two attributes of
+    // one name, and the second of them; null when there is none. Elements
+    // past tooDeep() are not looked at.
+    pugi::xml_node duplicateElement() const { return duplicateElement_; }
+    pugi::xml_attribute duplicateAttribute() const { return duplicateAttribute_; }
+
     // Every element in document order.
     const std::vector<pugi::xml_node>& elements() const { return elements_; }
     std::size_t size() const { return elements_.size(); }
@@ -101,6 +107,8 @@ private:
 
     pugi::xml_node root_;
     pugi::xml_node tooDeep_;
+    pugi::xml_node duplicateElement_;
+    pugi::xml_attribute duplicateAttribute_;
     std::vector<pugi::xml_node> elements_;
     std::vector<Info> info_;  // by ordinal
     IdTable ids_;

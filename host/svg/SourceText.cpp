@@ -45,7 +45,10 @@ void prepareSource(SvgSource& src, std::string bytes, const std::string& name, s
 }
 
 void checkParsedSource(const SvgSource& src, const std::string& name) {
-    const DuplicateAttribute d = findDuplicateAttribute(src.root());
+    refuseDuplicateAttribute(src, name, findDuplicateAttribute(src.root()));
+}
+
+void refuseDuplicateAttribute(const SvgSource& src, const std::string& name, const DuplicateAttribute& d) {
     if (!d.element) return;
     const std::size_t at = static_cast<std::size_t>(d.second.name() - src.buffer.data());
     throw SvgError(name,

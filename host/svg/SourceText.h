@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/svg/SvgSource.h"
+#include "host/svg/WellFormedness.h"
 
 #include <cstddef>
 #include <string>
@@ -19,5 +20,7 @@ void prepareSource(SvgSource& src, std::string bytes, const std::string& name, s
 
 // Throws SvgError for an element with two attributes of one name.
 void checkParsedSource(const SvgSource& src, const std::string& name);
+// Throws SvgError for that one, found by another walk (none: returns).
+void refuseDuplicateAttribute(const SvgSource& src, const std::string& name, const DuplicateAttribute& d);
 
 }  // namespace dedover::host::svg

@@ -538,13 +538,18 @@ SvgDocument parseSvg(std::string bytes, const std::string& name, const std::stri
                            positionOf(src, n));
     }
 
-    checkParsedSource(src, name);
+    // The index's walk finds repeated attributes too; past an element nested
+    // too deep only a walk of the whole tree can.
+    src.index = std::make_unique<ElementIndex>(root, limits.maxDepth, kSelectedAttribute);
+    if (src.index->duplicateElement())
+        refuseDuplicateAttribute(src, name, {src.index->duplicateElement(), src.index->duplicateAttribute()});
+    else if (src.index->tooDeep())
+        checkParsedSource(src, name);
     src.names = std::make_unique<XmlNames>(root);
     if (XmlNames::localName(root) != "svg" || !src.names->isSvg(root))
         throw SvgError(name, "not an SVG document: the root element is <" + std::string(root.name()) + ">",
                        positionOf(src, root));
 
-    src.index = std::make_unique<ElementIndex>(root, limits.maxDepth, kSelectedAttribute);
     if (const pugi::xml_node deep = src.index->tooDeep())
         throw SvgError(name, "elements are nested deeper than " + std::to_string(limits.maxDepth) + " levels",
                        positionOf(src, deep));

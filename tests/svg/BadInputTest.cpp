@@ -144,6 +144,31 @@ TEST(BadInput, NestingBeyondTheBoundIsRefused) {
     }
 }
 
+// A repeated attribute is named before what else is wrong with the
+// document, also where it lies past the element nested too deep.
+TEST(BadInput, ARepeatedAttributeIsNamedFirst) {
+    LoadLimits limits;
+    limits.maxDepth = 50;
+    const struct {
+        std::string text;
+        std::size_t line, column;
+    } cases[] = {
+        {"<html>\n<p a=\"1\" a=\"2\"/></html>", 2, 10},
+        {"<svg>\n" + nested(50, "") + "\n<rect x=\"1\" x=\"2\"/></svg>", 3, 13},
+        {"<svg>\n" + nested(60, "<rect x=\"1\" x=\"2\"/>") + "</svg>", 2, 1 + 60 * 3 + 12},
+    };
+    for (const auto& c : cases) {
+        try {
+            loadSvgString(c.text, "twice.svg", limits);
+            FAIL() << c.text;
+        } catch (const SvgError& e) {
+            EXPECT_NE(e.message().find("twice"), std::string::npos) << e.what();
+            EXPECT_EQ(e.line(), c.line) << e.what();
+            EXPECT_EQ(e.column(), c.column) << e.what();
+        }
+    }
+}
+
 TEST(BadInput, FiftyThousandLevelsLoadWithoutRecursion) {
     const SvgDocument doc = loadSvgString(svgWith(nested(50000, "<rect id=\"deep\"/><rect/>")), "deep.svg");
     const Art& deep = artAt(doc, "deep");
