@@ -132,6 +132,7 @@ private:
 }  // namespace
 
 void writeFilesAtomically(const std::vector<OutputBytes>& files) {
+    if (files.empty()) return;  // nothing to stage: no random source either
     StagedFiles staged;
     for (const OutputBytes& file : files) staged.stage(file);
     staged.moveIntoPlace();
