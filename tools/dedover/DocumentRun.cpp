@@ -25,11 +25,28 @@ void makeFolders(const BatchItem& item) {
     }
 }
 
+// What the command prints of the selection: a JSON line, or the locators.
+std::string selectionText(const SelectJob& job, const BatchItem& item, const DocumentReport& report) {
+    if (job.json) return jsonLine(reportJson(report)) + "\n";
+    std::ostringstream text;
+    printSelection(text, report, job.withFileName ? item.input + "\t" : "");
+    return std::move(text).str();
+}
+
+struct Selected {
+    DocumentReport report;  // without the locators, which are in text
+    std::string text;       // see selectionText
+    std::size_t count = 0;  // objects selected
+};
+
 // Runs the filter on one drawing and writes its files when every request
-// succeeded. Throws UsageError when the menu has no such filter.
-DocumentReport selectIn(const SelectJob& job, const BatchItem& item, host::svg::SvgDocument& drawing,
-                        std::vector<std::string>& warnings) {
-    DocumentReport report;
+// succeeded. Throws UsageError when the menu has no such filter. The
+// selection's text is made before the files are written, so that one
+// string, not a string per object, lives beside the marked drawing.
+Selected selectIn(const SelectJob& job, const BatchItem& item, host::svg::SvgDocument& drawing,
+                  std::vector<std::string>& warnings) {
+    Selected selected;
+    DocumentReport& report = selected.report;
     report.file = item.input;
     report.filter = job.title;
 
@@ -44,6 +61,9 @@ DocumentReport selectIn(const SelectJob& job, const BatchItem& item, host::svg::
     }
     report.add(run.shutdown());
     warnings = run.warnings();
+    selected.text = selectionText(job, item, report);
+    selected.count = report.selected.size();
+    std::vector<std::string>().swap(report.selected);
 
     if (!report.failed()) {
         if (item.makeFolders) makeFolders(item);
@@ -52,7 +72,7 @@ DocumentReport selectIn(const SelectJob& job, const BatchItem& item, host::svg::
         const std::string note = writeDrawingFiles(drawing, item.output, item.preview, preview);
         if (!note.empty()) warnings.push_back(item.preview + ": " + note);
     }
-    return report;
+    return selected;
 }
 
 }  // namespace
@@ -61,10 +81,10 @@ DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item) {
     DocumentOutcome outcome;
     std::ostringstream out, err;
     std::vector<std::string> warnings;
-    DocumentReport report;
+    Selected selected;
     try {
         host::svg::SvgDocument drawing = loadDrawing(item.input);
-        report = selectIn(job, item, drawing, warnings);
+        selected = selectIn(job, item, drawing, warnings);
     } catch (const DocumentError& e) {
         if (!job.batch && !job.json) throw;
         if (job.json) (job.selectionToStderr ? err : out) << jsonLine(documentErrorJson(item.input, job.title, e.place())) << "\n";
@@ -75,13 +95,11 @@ DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item) {
         outcome.badInput = true;
         return outcome;
     }
-    std::ostream& selection = job.selectionToStderr ? err : out;
-    if (job.json) selection << jsonLine(reportJson(report)) << "\n";
-    else printSelection(selection, report, job.withFileName ? item.input + "\t" : "");
-    outcome.requestFailed = printFailures(err, item.input, report.failures);
+    if (job.selectionToStderr) err << selected.text;
+    else outcome.out = std::move(selected.text);  // nothing else goes to standard output
+    outcome.requestFailed = printFailures(err, item.input, selected.report.failures);
     printWarnings(err, warnings);
-    outcome.selected = report.selected.size();
-    outcome.out = out.str();
+    outcome.selected = selected.count;
     outcome.err = err.str();
     return outcome;
 }
