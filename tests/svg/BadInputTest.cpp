@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -182,8 +181,9 @@ TEST(BadInput, FiftyThousandLevelsLoadWithoutRecursion) {
 // Inputs whose size multiplied work somewhere in the loader: 100,000 layers
 // of one name, one element with 100,000 classes under a sheet of 100,000
 // class rules, 10,000 elements under 10,000 universal rules. Each took
-// minutes or tens of seconds; they load in well under a second.
-TEST(BadInput, LargeInputsLoadInLinearTime) {
+// minutes or tens of seconds; they load, and what they load is right. (What
+// they cost is measured by the benchmark's bound files, bench/run.py.)
+TEST(BadInput, LargeInputsLoad) {
     struct Case {
         const char* name;
         std::function<std::string()> body;
@@ -226,11 +226,7 @@ TEST(BadInput, LargeInputsLoadInLinearTime) {
          }},
     };
     for (const Case& c : cases) {
-        const std::string text = svgWith(c.body());
-        const auto start = std::chrono::steady_clock::now();
-        const SvgDocument doc = loadSvgString(text, "large.svg");
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(seconds, 20.0) << c.name;
+        const SvgDocument doc = loadSvgString(svgWith(c.body()), "large.svg");
         c.check(doc);
     }
 }
