@@ -5,7 +5,7 @@
 
 #include "host/session/PluginSession.h"
 
-#include "ChildProcess.h"
+#include "ChildStart.h"
 #include "Runner.h"
 
 #include <CLI/CLI.hpp>
@@ -81,7 +81,7 @@ int runValidate(const ValidateOptions& options) {
     settings.only = options.only;
     settings.skip = options.skip;
     settings.json = options.json;
-    settings.program = validate::selfExecutable();
+    settings.program = process::selfExecutable();
     settings.childPrefix = {"validate"};
     try {
         validate::pickChecks(settings.only, settings.skip);

@@ -1,21 +1,21 @@
-// POSIX backend of WorkerProcess.h: posix_spawn of /proc/self/exe with two
-// pipes; SIGPIPE held off while the parent writes to a worker, so that a
-// worker that died is an error to report rather than the end of the tool.
+// POSIX backend of WorkerProcess.h: this program (/proc/self/exe) started
+// through ChildStart.h with two pipes; SIGPIPE held off while the parent
+// writes to a worker, so that a worker that died is an error to report
+// rather than the end of the tool.
 #include "WorkerProcess.h"
+
+#include "ChildStart.h"
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <stdexcept>
-
-extern char** environ;
+#include <string>
+#include <vector>
 
 namespace dedover::cli {
 
@@ -88,27 +88,21 @@ WorkerProcess::WorkerProcess() : handles_(std::make_unique<Handles>()) {
     // usual 64 KiB would have the worker wait for the parent every 64 KiB.
     // Where the system allows no more, the usual size does it too.
     ::fcntl(out[0], F_SETPIPE_SZ, kAnswerPipeBytes);
-    std::error_code ec;
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-    const std::string program = ec ? std::string("/proc/self/exe") : self;
-    std::string argument = kWorkerArgument;
-    char* argv[] = {const_cast<char*>(program.c_str()), argument.data(), nullptr};
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const std::string self = process::selfExecutable();
+    const std::vector<std::string> argv{self.empty() ? std::string("/proc/self/exe") : self, kWorkerArgument};
+    process::ChildStreams streams;
+    streams.in = in[0];
+    streams.out = out[1];
+    const process::StartedChild child = process::startChild("/proc/self/exe", argv, streams);
     ::close(in[0]);
     ::close(out[1]);
-    if (spawned != 0) {
+    if (!child.process) {
         ::close(in[1]);
         ::close(out[0]);
-        throw std::runtime_error("cannot start a worker process: " + std::string(std::strerror(spawned)));
+        throw std::runtime_error("cannot start a worker process: " +
+                                 std::string(std::strerror(static_cast<int>(child.error))));
     }
-    handles_->pid = pid;
+    handles_->pid = static_cast<pid_t>(child.process);
     handles_->toWorker = in[1];
     handles_->fromWorker = out[0];
 }
@@ -129,14 +123,12 @@ std::string WorkerProcess::finish() {
     closeFd(handles_->fromWorker);
     std::string how;
     if (handles_->pid > 0) {
-        int status = 0;
-        while (::waitpid(handles_->pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        const process::ChildEnding ending = process::waitForChild(handles_->pid);
         handles_->pid = -1;
-        if (WIFSIGNALED(status))
-            how = "it ended with signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
-        else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-            how = "it ended with exit status " + std::to_string(WEXITSTATUS(status));
+        if (ending.crashed)
+            how = "it ended with " + ending.how;
+        else if (ending.status != 0)
+            how = "it ended with exit status " + std::to_string(ending.status);
     }
     return how;
 }

@@ -1,10 +1,11 @@
-// Windows backend of WorkerProcess.h: CreateProcessW of this program with two
-// anonymous pipes as its standard input and output. The child's ends are
-// made inheritable only while it is started, under a lock, so that no other
-// worker inherits them (a worker that died would otherwise never be seen
-// to end).
+// Windows backend of WorkerProcess.h: this program started through
+// ChildStart.h with two anonymous pipes as its standard input and output.
+// The child's ends are made inheritable only while it is started, under a
+// lock, so that no other worker inherits them (a worker that died would
+// otherwise never be seen to end).
 #include "WorkerProcess.h"
 
+#include "ChildStart.h"
 #include "host/core/WideText_win32.h"
 
 #include <io.h>
@@ -47,26 +48,6 @@ void closeHandle(HANDLE& h) {
     h = nullptr;
 }
 
-std::wstring thisProgram() {
-    std::wstring self(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
-        if (n == 0) throw std::runtime_error("cannot find this program's file: " + systemMessage(GetLastError()));
-        if (n < self.size()) return self.substr(0, n);
-        self.resize(self.size() * 2);
-    }
-}
-
-// A program name as one argument of a command line.
-std::wstring quoted(const std::wstring& argument) {
-    std::wstring out = L"\"";
-    for (wchar_t c : argument) {
-        if (c == L'"') out += L'\\';
-        out += c;
-    }
-    return out + L"\"";
-}
-
 std::mutex& startLock() {
     static std::mutex lock;
     return lock;
@@ -81,8 +62,8 @@ struct WorkerProcess::Handles {
 };
 
 WorkerProcess::WorkerProcess() : handles_(std::make_unique<Handles>()) {
-    const std::wstring program = thisProgram();
-    std::wstring commandLine = quoted(program) + L" " + host::widen(kWorkerArgument);
+    const std::string program = process::selfExecutable();
+    if (program.empty()) throw std::runtime_error("cannot find this program's file: " + systemMessage(GetLastError()));
 
     std::lock_guard<std::mutex> lock(startLock());
     HANDLE childIn = nullptr, childOut = nullptr, childErr = nullptr;
@@ -103,26 +84,20 @@ WorkerProcess::WorkerProcess() : handles_(std::make_unique<Handles>()) {
     if (err != nullptr && err != INVALID_HANDLE_VALUE)
         DuplicateHandle(GetCurrentProcess(), err, GetCurrentProcess(), &childErr, 0, TRUE, DUPLICATE_SAME_ACCESS);
 
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = childIn;
-    startup.hStdOutput = childOut;
-    startup.hStdError = childErr;
-    PROCESS_INFORMATION info{};
-    const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &startup, &info);
-    const DWORD error = GetLastError();
+    process::ChildStreams streams;
+    streams.in = reinterpret_cast<process::StreamHandle>(childIn);
+    streams.out = reinterpret_cast<process::StreamHandle>(childOut);
+    streams.err = reinterpret_cast<process::StreamHandle>(childErr);
+    const process::StartedChild child = process::startChild(program, {program, kWorkerArgument}, streams);
     closeHandle(childIn);
     closeHandle(childOut);
     closeHandle(childErr);
-    if (!started) {
+    if (!child.process) {
         closeHandle(handles_->toWorker);
         closeHandle(handles_->fromWorker);
-        throw std::runtime_error("cannot start a worker process: " + systemMessage(error));
+        throw std::runtime_error("cannot start a worker process: " + systemMessage(child.error));
     }
-    CloseHandle(info.hThread);
-    handles_->process = info.hProcess;
+    handles_->process = reinterpret_cast<HANDLE>(child.process);
 }
 
 WorkerProcess::~WorkerProcess() { finish(); }
@@ -139,17 +114,12 @@ std::string WorkerProcess::finish() {
     closeHandle(handles_->fromWorker);
     std::string how;
     if (handles_->process) {
-        WaitForSingleObject(handles_->process, INFINITE);
-        DWORD code = 0;
-        GetExitCodeProcess(handles_->process, &code);
-        closeHandle(handles_->process);
-        if (code >= 0xC0000000u) {
-            char text[16];
-            std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(code));
-            how = std::string("it ended with exception ") + text;
-        } else if (code != 0) {
-            how = "it ended with exit status " + std::to_string(code);
-        }
+        const process::ChildEnding ending = process::waitForChild(reinterpret_cast<std::intptr_t>(handles_->process));
+        handles_->process = nullptr;
+        if (ending.crashed)
+            how = "it ended with " + ending.how;
+        else if (ending.status != 0)
+            how = "it ended with exit status " + std::to_string(ending.status);
     }
     return how;
 }

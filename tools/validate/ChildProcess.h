@@ -1,8 +1,11 @@
 // Runs a program as a child process with a time bound and collects what it
-// wrote and how it ended. One backend per platform: ChildProcess_posix.cpp
-// (posix_spawn, waitpid, a kill on time-out), ChildProcess_win32.cpp
-// (CreateProcessW, WaitForSingleObject, TerminateProcess).
+// wrote and how it ended; starting and waiting are tools/common's
+// ChildStart.h. One backend per platform: ChildProcess_posix.cpp (two pipes
+// read under poll, a kill on time-out), ChildProcess_win32.cpp (two
+// temporary files, WaitForSingleObject, TerminateProcess).
 #pragma once
+
+#include "ChildStart.h"
 
 #include <string>
 #include <vector>
@@ -25,8 +28,9 @@ struct ChildOutcome {
 
 ChildOutcome runChild(const std::string& program, const std::vector<std::string>& args, double timeoutSeconds);
 
-// The running program's own file, for starting it again as a child.
-std::string selfExecutable();
+// For the backends: the ending of `outcome` from how the child ended, or
+// TimedOut when it was killed for running past the bound.
+void recordEnding(ChildOutcome& outcome, bool timedOut, const process::ChildEnding& ending);
 
 // Set up in a child: a fault (a touch of a guarded page, a crash) is
 // written to standard error, naming what was touched when the host knows,

@@ -5,16 +5,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-
-extern char** environ;
+#include <vector>
 
 namespace dedover::validate {
 
@@ -52,29 +50,22 @@ void onFault(int signal, siginfo_t* info, void*) {
 ChildOutcome runChild(const std::string& program, const std::vector<std::string>& args, double timeoutSeconds) {
     ChildOutcome outcome;
     int outPipe[2], errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
         outcome.how = std::string("no pipe: ") + std::strerror(errno);
         return outcome;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    posix_spawn_file_actions_addclose(&actions, outPipe[0]);
-    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    process::ChildStreams streams;
+    streams.out = outPipe[1];
+    streams.err = errPipe[1];
+    const process::StartedChild child = process::startChild(program, argv, streams);
     close(outPipe[1]);
     close(errPipe[1]);
-    if (spawned != 0) {
+    if (!child.process) {
         close(outPipe[0]);
         close(errPipe[0]);
-        outcome.how = program + ": " + std::strerror(spawned);
+        outcome.how = program + ": " + std::strerror(static_cast<int>(child.error));
         return outcome;
     }
 
@@ -93,28 +84,12 @@ ChildOutcome runChild(const std::string& program, const std::vector<std::string>
         if (outFd >= 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) readSome(outFd, outcome.out);
         if (errFd >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) readSome(errFd, outcome.err);
     }
-    if (timedOut) kill(pid, SIGKILL);
+    if (timedOut) kill(static_cast<pid_t>(child.process), SIGKILL);
     if (outFd >= 0) close(outFd);
     if (errFd >= 0) close(errFd);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (timedOut) {
-        outcome.ending = ChildOutcome::Ending::TimedOut;
-    } else if (WIFSIGNALED(status)) {
-        outcome.ending = ChildOutcome::Ending::Crashed;
-        outcome.how = "signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
-    } else {
-        outcome.ending = ChildOutcome::Ending::Exited;
-        outcome.status = WEXITSTATUS(status);
-    }
+    const process::ChildEnding ending = process::waitForChild(child.process);
+    recordEnding(outcome, timedOut, ending);
     return outcome;
-}
-
-std::string selfExecutable() {
-    char buf[4096];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
 }
 
 void reportFaultsOnStandardError() {
