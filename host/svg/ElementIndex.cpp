@@ -22,6 +22,9 @@ pugi::xml_node nextElementSibling(pugi::xml_node node) {
     return c;
 }
 
+// Attribute names mostly differ in their first letter: that decides without a call.
+bool sameName(const char* a, const char* b) { return a[0] == b[0] && std::strcmp(a, b) == 0; }
+
 bool isNameStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80; }
 
 }  // namespace
@@ -90,7 +93,7 @@ ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char
         if (count <= 8) {
             for (pugi::xml_attribute a = element.first_attribute().next_attribute(); a; a = a.next_attribute())
                 for (pugi::xml_attribute b = element.first_attribute(); b != a; b = b.next_attribute())
-                    if (std::strcmp(a.name(), b.name()) == 0) {
+                    if (sameName(a.name(), b.name())) {
                         duplicateElement_ = element;
                         duplicateAttribute_ = a;
                         return;
@@ -125,11 +128,11 @@ ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char
         for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
             ++count;
             const char* attribute = a.name();
-            if (!idSeen && std::strcmp(attribute, "id") == 0) {
+            if (!idSeen && sameName(attribute, "id")) {
                 idSeen = true;  // the first one, as the parser's own look-up finds it
                 if (const uint32_t first = ids_.add(a.value(), ordinal); first != kNone)
                     info_[first].idShared = info_[ordinal].idShared = true;
-            } else if (noted && !notedSeen && std::strcmp(attribute, noted) == 0) {
+            } else if (noted && !notedSeen && sameName(attribute, noted)) {
                 notedSeen = true;
                 carrying_.push_back(ordinal);
             }

@@ -38,9 +38,27 @@ struct Candidate {
 }  // namespace
 
 std::optional<Property> propertyNamed(std::string_view name) {
-    for (std::size_t i = 0; i < kPropertyCount; ++i)
-        if (name == kNames[i]) return static_cast<Property>(i);
-    return std::nullopt;
+    // The kept names differ in length, but for the two of 17 letters, which
+    // differ in their eighth: the length and that letter name the candidate.
+    std::size_t i = kPropertyCount;
+    switch (name.size()) {
+        case 4: i = static_cast<std::size_t>(Property::Fill); break;
+        case 5: i = static_cast<std::size_t>(Property::Color); break;
+        case 6: i = static_cast<std::size_t>(Property::Stroke); break;
+        case 7: i = static_cast<std::size_t>(Property::Display); break;
+        case 9: i = static_cast<std::size_t>(Property::FillRule); break;
+        case 10: i = static_cast<std::size_t>(Property::Visibility); break;
+        case 12: i = static_cast<std::size_t>(Property::StrokeWidth); break;
+        case 14: i = static_cast<std::size_t>(Property::StrokeLinecap); break;
+        case 15: i = static_cast<std::size_t>(Property::StrokeLinejoin); break;
+        case 16: i = static_cast<std::size_t>(Property::StrokeDasharray); break;
+        case 17:
+            i = static_cast<std::size_t>(name[7] == 'm' ? Property::StrokeMiterlimit : Property::StrokeDashoffset);
+            break;
+        default: return std::nullopt;
+    }
+    if (name != kNames[i]) return std::nullopt;
+    return static_cast<Property>(i);
 }
 
 bool isInherited(Property property) { return property != Property::Display; }

@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cmath>
 #include <new>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -80,6 +81,19 @@ private:
     struct ElementFacts {
         SpecifiedStyle specified;
         std::vector<Subpath> subpaths;
+        bool insensitive = false;  // sodipodi:insensitive is present
+        bool pathEffect = false;   // a path with a non-empty inkscape:path-effect
+    };
+
+    // The attributes the art is made of besides the style, found in the
+    // style's own pass over the element's attributes. A namespaced name may
+    // have several spellings: as XmlNames::find, the first spelling present counts.
+    struct OwnAttributes {
+        const char* d = nullptr;  // none: absent
+        std::size_t insensitiveSpelling = SIZE_MAX;  // the spelling found; SIZE_MAX: none
+        std::size_t pathEffectSpelling = SIZE_MAX;
+        const char* pathEffect = "";
+        void note(std::string_view name, const char* value, const QName& insensitive, const QName& pathEffect);
     };
 
     // Elements are known by their ordinal in the index; scope is the clone
@@ -96,7 +110,7 @@ private:
     double viewportDiagonal() const;
 
     Kind kindOf(pugi::xml_node element, bool cloneTarget) const;
-    SpecifiedStyle specify(pugi::xml_node element) const;
+    SpecifiedStyle specify(pugi::xml_node element, OwnAttributes* own = nullptr) const;
     std::shared_ptr<const ComputedStyle> computed(const SpecifiedStyle& specified, const ComputedStyle* parent) const {
         return std::make_shared<const ComputedStyle>(computeStyle(specified, parent, lengths_));
     }
@@ -217,13 +231,30 @@ Kind ArtBuilder::kindOf(pugi::xml_node element, bool cloneTarget) const {
     return Kind::None;
 }
 
-SpecifiedStyle ArtBuilder::specify(pugi::xml_node element) const {
+void ArtBuilder::OwnAttributes::note(std::string_view name, const char* value, const QName& insensitive,
+                                     const QName& pathEffectName) {
+    if (name == "d") {
+        if (!d) d = value;
+        return;
+    }
+    for (std::size_t k = 0; k < insensitive.spellings.size() && k < insensitiveSpelling; ++k)
+        if (name == insensitive.spellings[k]) insensitiveSpelling = k;
+    for (std::size_t k = 0; k < pathEffectName.spellings.size() && k < pathEffectSpelling; ++k) {
+        if (name == pathEffectName.spellings[k]) {
+            pathEffectSpelling = k;
+            pathEffect = value;
+        }
+    }
+}
+
+SpecifiedStyle ArtBuilder::specify(pugi::xml_node element, OwnAttributes* own) const {
     // One pass over the attributes; the first of a name counts, as the parser's look-up finds it.
     StyleSources& sources = sources_;
     sources.attributes.clear();
     const char *id = nullptr, *classes = nullptr, *style = nullptr;
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
         const std::string_view name = a.name();
+        if (own) own->note(name, a.value(), qInsensitive_, qPathEffect_);
         if (name == "id" && !id) id = a.value();
         else if (name == "class" && !classes) classes = a.value();
         if (name == "style") {
@@ -423,10 +454,13 @@ const ArtBuilder::StyleOfElement& ArtBuilder::styleOf(const SpecifiedStyle& spec
 }
 
 ArtBuilder::ElementFacts ArtBuilder::factsOf(pugi::xml_node element, Kind kind) const {
-    ElementFacts facts{specify(element), {}};
+    OwnAttributes own;
+    ElementFacts facts{specify(element, &own), {}};
     const std::string_view n = XmlNames::localName(element);
-    if (n == "path") facts.subpaths = parseSubpaths(element.attribute("d").value());
+    if (n == "path") facts.subpaths = parseSubpaths(own.d ? own.d : "");
     else if (kind == Kind::Shape) facts.subpaths.push_back({n != "line" && n != "polyline"});
+    facts.insensitive = own.insensitiveSpelling != SIZE_MAX;
+    facts.pathEffect = n == "path" && *own.pathEffect != '\0';
     return facts;
 }
 
@@ -470,7 +504,7 @@ void ArtBuilder::visit(const Work& work) {
     const std::shared_ptr<const ComputedStyle> style = styled.computed;
     const AIPathStyle& pathStyle = styled.path;
     int32_t flags = 0;
-    if (XmlNames::find(element, qInsensitive_)) flags |= kArtLocked;
+    if (facts->insensitive) flags |= kArtLocked;
     if (hidesItself(specified, *style)) flags |= kArtHidden;
     const uint32_t self = work.element;
 
@@ -485,8 +519,7 @@ void ArtBuilder::visit(const Work& work) {
         case Kind::Image: add(*work.parent, ArtType::Placed, self, scope, Part::Own, 0, flags, &pathStyle); break;
         case Kind::Shape: {
             const bool mesh = style->fill.kind == Paint::Kind::Server && paintServer(style->fill.server) == PaintServer::Mesh;
-            const bool effect = XmlNames::localName(element) == "path" &&
-                                *XmlNames::find(element, qPathEffect_).value() != '\0';
+            const bool effect = facts->pathEffect;
             if (!effect) {
                 addShape(*work.parent, self, scope, false, facts->subpaths, flags, pathStyle, mesh);
                 break;

@@ -77,8 +77,12 @@ bool XmlNames::isSvg(pugi::xml_node element) const {
     if (element.type() != pugi::node_element) return false;
     const std::string_view prefix = prefixOf(element.name());
     if (prefix.empty()) {
-        const pugi::xml_attribute own = element.attribute("xmlns");
-        return own ? std::strcmp(own.value(), kSvgNamespace) == 0 : rootDefaultIsSvg_;
+        // Most elements have no xmlns of their own: the first letter rules nearly every attribute out.
+        for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+            const char* name = a.name();
+            if (name[0] == 'x' && std::strcmp(name, "xmlns") == 0) return std::strcmp(a.value(), kSvgNamespace) == 0;
+        }
+        return rootDefaultIsSvg_;
     }
     for (const std::string& p : prefixes_[static_cast<int>(Ns::Svg)])
         if (!p.empty() && p == prefix) return true;

@@ -174,6 +174,21 @@ TEST(Mapping, PrefixedSvgElements) {
     EXPECT_EQ(outline(doc), "layer:L\n  r path closed\n");
 }
 
+TEST(Mapping, NamespacedAttributesUnderTheDocumentsOwnPrefixes) {
+    // Two prefixes bound to one namespace: the first declared is looked at first.
+    const SvgDocument doc = loadSvgString(R"svg(<svg xmlns="http://www.w3.org/2000/svg"
+          xmlns:ink="http://www.inkscape.org/namespaces/inkscape"
+          xmlns:sp="http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd"
+          xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape">
+        <g id="L"><path id="a" sp:insensitive="true" ink:path-effect="#p" d="M0 0 L1 1"/>
+          <path id="b" inkscape:path-effect="#p" ink:path-effect="" d="M0 0 L1 1"/>
+          <path id="c" inkscape:path-effect="#p" d="M0 0 L1 1"/>
+          <rect id="d" sodipodi:insensitive="true"/></g></svg>)svg");
+    EXPECT_EQ(outline(doc),
+              "layer:L\n  a plugin locked\n    a#result group\n      a#effect path locked\n  b path\n"
+              "  c plugin\n    c#result group\n      c#effect path\n  d path closed\n");
+}
+
 TEST(Mapping, ElementsNestedBeyondThePathLimitAreNamedByDocumentOrder) {
     const SvgDocument doc = loadBody("<g id=\"L\"><rect/>" + nested(70, "<rect/>") + "</g>");
     EXPECT_NE(doc.document->find("/svg/g[1]/rect[1]"), nullptr);
