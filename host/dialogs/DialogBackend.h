@@ -5,8 +5,12 @@
 // changes made while the dialog is shown.
 #pragma once
 
+#include "host/dialogs/DialogManager.h"
+
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace dedover::host {
 
@@ -35,6 +39,19 @@ public:
 protected:
     // Tells the running host (if any) that the shown dialog misbehaved.
     static void reportViolation(const ModalDialog& dialog, const std::string& violation);
+
+    // Adds to a backend's transcript the entry of a dialog Modal could not
+    // build: its template and name, closed with kModalFailed, and why.
+    template <class Entry>
+    static void recordFailure(std::vector<Entry>& transcript, int32_t templateId, const std::string& name,
+                              const std::string& why) {
+        Entry entry;
+        entry.templateId = templateId;
+        entry.name = name;
+        entry.closedBy = kModalFailed;
+        entry.failure = why;
+        transcript.push_back(std::move(entry));
+    }
 };
 
 }  // namespace dedover::host
