@@ -5,7 +5,7 @@
 #include "HostTypes.h"
 
 #define kADMBasicSuite         "ADM Basic Suite"
-#define kADMBasicSuiteVersion2 2
+#define kADMBasicSuiteVersion 2
 
 typedef struct ADMBasicSuite2 {
     /* Writes string resource listID + index as a terminated string within bufferSize bytes; an empty text when absent. */

@@ -5,7 +5,7 @@
 #include "HostTypes.h"
 
 #define kADMDialogSuite         "ADM Dialog Suite"
-#define kADMDialogSuiteVersion3 3
+#define kADMDialogSuiteVersion 3
 
 /* Called once before the dialog is shown; 0 lets it open. */
 typedef AIErr (HOSTAPI *ADMDialogInitProc)(ADMDialogRef dialog);

@@ -5,7 +5,7 @@
 #include "HostTypes.h"
 
 #define kADMIconSuite         "ADM Icon Suite"
-#define kADMIconSuiteVersion1 1
+#define kADMIconSuiteVersion 1
 
 typedef struct ADMIconSuite1 {
     /* An icon made from bitmap resource iconID of the plug-in, or null when there is none. */

@@ -5,7 +5,7 @@
 #include "HostTypes.h"
 
 #define kADMItemSuite         "ADM Item Suite"
-#define kADMItemSuiteVersion4 4
+#define kADMItemSuiteVersion 4
 
 /* Called when the user acts on the item, e.g. presses a button. */
 typedef void (HOSTAPI *ADMItemNotifyProc)(ADMItemRef item, ADMNotifierRef notifier);
