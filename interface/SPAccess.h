@@ -8,7 +8,7 @@
 #define kSPAccessSuiteVersion 3
 
 typedef struct SPAccessSuite {
-    /* Writes the plug-in's file name to *name: a terminated string the host owns, valid until the plug-in is shut down. Fails on a reference that is not the plug-in's (a bad handle) or a null name (a bad parameter). */
+    /* Writes the plug-in's file name to *name: a terminated string the host owns, valid while the request runs (copy it to keep it). Fails on a reference that is not the plug-in's (a bad handle) or a null name (a bad parameter). */
     AIErr (HOSTAPI *GetPluginFileName)(SPPluginRef plugin, const char **name);
     /* Writes 1 to *loaded while the plug-in's module is loaded, else 0. Fails as GetPluginFileName does. */
     AIErr (HOSTAPI *IsPluginLoaded)(SPPluginRef plugin, AIBoolean *loaded);
