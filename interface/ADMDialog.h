@@ -7,7 +7,7 @@
 #define kADMDialogSuite         "ADM Dialog Suite"
 #define kADMDialogSuiteVersion 3
 
-/* What Modal answers when no item closed the dialog; item ids are never negative. */
+/* What Modal answers when no item closed the dialog (only buttons 1 and 2 close one, through DefaultNotify). */
 #define kADMModalFailed       ((int32_t)-1) /* no dialog was shown: no such template, a malformed one, or initProc refused */
 #define kADMModalClosedByHost ((int32_t)-2) /* the host closed the dialog itself */
 
