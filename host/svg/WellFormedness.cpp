@@ -134,10 +134,12 @@ private:
         }
     }
 
-    // Content at pos where no content may stand: before the root element the
-    // parser reports it; after it, it is refused here.
-    void outsideRoot(std::size_t pos) const {
+    // Content at pos where no content may stand. Before the root element it
+    // is refused once the root is found (without a root the parser reports
+    // that there is none).
+    void outsideRoot(std::size_t pos) {
         if (rootEnded_) fault(pos, "not well-formed XML: text after the root element");
+        if (textBeforeRoot_ == npos) textBeforeRoot_ = pos;
     }
 
     void attributeValue(std::size_t begin, std::size_t end) {
@@ -192,10 +194,13 @@ private:
             return end + 1;
         }
         if (at(pos, "<!")) return npos;
-        if (mode_ == ScanMode::Document && depth_ == 0 && rootEnded_) {
-            std::string_view element;
-            name(pos + 1, element);
-            fault(pos, "not well-formed XML: a second root element <" + std::string(element) + ">");
+        if (mode_ == ScanMode::Document && depth_ == 0) {
+            if (textBeforeRoot_ != npos) fault(textBeforeRoot_, "not well-formed XML: text before the root element");
+            if (rootEnded_) {
+                std::string_view element;
+                name(pos + 1, element);
+                fault(pos, "not well-formed XML: a second root element <" + std::string(element) + ">");
+            }
         }
         return startTag(pos);
     }
@@ -449,6 +454,7 @@ private:
     MarkupFacts facts_;
     std::size_t depth_ = 0;           // elements open
     bool rootEnded_ = false;
+    std::size_t textBeforeRoot_ = npos;
     bool doctypeSeen_ = false;
     mutable std::size_t valueAt_ = 0;  // of the last pseudo-attribute's value
 };

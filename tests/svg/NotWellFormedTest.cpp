@@ -33,6 +33,8 @@ const NotWellFormed kCases[] = {
     {"NoVersion", "<?xml encoding=\"UTF-8\"?><svg/>", "does not begin with its version", 1, 7},
     {"OutOfOrder", "<?xml version=\"1.0\" standalone=\"yes\" encoding=\"UTF-8\"?><svg/>", "in that order", 1, 38},
     // What stands outside the root element.
+    {"TextBeforeRoot", "<?xml version=\"1.0\"?>\nx<svg/>", "text before the root element", 2, 1},
+    {"ReferenceBeforeRoot", "<!-- c -->&amp;\n<svg/>", "text before the root element", 1, 11},  // 1:11
     {"TextAfterRoot", "<svg/>\ntext", "text after the root element", 2, 1},
     {"TextAfterRootAndComment", "<svg></svg>\n<!-- end -->x", "text after the root element", 2, 13},  // 2:13
     {"ReferenceAfterRoot", "<svg/>\n&amp;", "text after the root element", 2, 1},
