@@ -2,6 +2,8 @@
 
 #include "host/svg/Text.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <unordered_set>
@@ -264,8 +266,15 @@ private:
                                 "\" (only XML 1.0 is read)");
         space = spaces();
         item = i;
-        pseudoAttribute(item, "encoding");  // its name was read when the file was decoded
+        const std::string_view encoding = pseudoAttribute(item, "encoding");  // the file was decoded by it
         if (item != npos) {
+            const bool letters = !encoding.empty() && std::isalpha(static_cast<unsigned char>(encoding[0])) &&
+                                 std::all_of(encoding.begin(), encoding.end(), [](char c) {
+                                     return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+                                 });
+            if (!letters)
+                fault(valueAt_, "not well-formed XML: the XML declaration's encoding \"" + std::string(encoding) +
+                                    "\" is not an encoding name");
             if (!space) fault(i, "not well-formed XML: the XML declaration needs a space before \"encoding\"");
             i = item;
             space = spaces();
