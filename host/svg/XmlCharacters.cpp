@@ -17,8 +17,10 @@ bool plainAsciiWord(const char* p) {
     std::uint64_t w;
     std::memcpy(&w, p, 8);
     constexpr std::uint64_t high = 0x8080808080808080ull, below20 = 0x2020202020202020ull;
-    // A byte below 0x20 borrows in w - 0x20..; a byte with its high bit set shows in w itself.
-    return ((w | (w - below20)) & high) == 0 && ((w - below20) & ~w & high) == 0;
+    // A byte with its high bit set shows in w itself. With none, subtracting
+    // 0x20 from each byte sets a high bit exactly where (at the lowest such
+    // byte first) a byte is below 0x20: bytes not below it borrow nothing.
+    return ((w | (w - below20)) & high) == 0;
 }
 
 // The length of the UTF-8 sequence at i, 0 when it is not valid.

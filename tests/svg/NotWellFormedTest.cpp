@@ -6,6 +6,7 @@
 #include "SvgTestSupport.h"
 
 #include "host/svg/SvgSource.h"
+#include "host/svg/XmlCharacters.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,30 @@ TEST(NotWellFormedXml, WhatXmlAllowsStillLoads) {
         {"CrLfLines", "<?xml version=\"1.0\"?>\r\n<svg>\r\n<g/>\r\n</svg>\r\n"},
     };
     for (const auto& c : cases) EXPECT_NO_THROW(loadSvgString(c.text, "drawing.svg")) << c.name;
+}
+
+// The character checks read eight bytes at a time where they can: a fault
+// is found at every offset, in every byte of a word and in the tail.
+TEST(NotWellFormedXml, CharacterFaultsAreFoundAtEveryOffset) {
+    const struct {
+        std::string fault;
+        bool utf8;  // invalid UTF-8 (else a character XML does not allow)
+    } faults[] = {{"\x01", false}, {"\x1F", false}, {"\x7F\x0B", false}, {"\xEF\xBF\xBF", false},
+                  {"\x80", true},  {"\xC3(", true},  {"\xF4\x90\x80\x80", true}, {"\xE0\x80\x80", true}};
+    for (const auto& f : faults)
+        for (std::size_t at = 0; at < 20; ++at) {
+            const std::string text = std::string(at, 'a') + "\xC3\xA9" + f.fault + std::string(at % 9, 'b');
+            const std::size_t expected = at + 2 + (f.fault[0] == '\x7F' ? 1 : 0);
+            if (f.utf8) {
+                EXPECT_EQ(findInvalidUtf8(text), expected) << at;
+            } else {
+                EXPECT_EQ(findInvalidUtf8(text), std::string::npos) << at;
+                EXPECT_EQ(findForbiddenCharacter(text), expected) << at;
+            }
+        }
+    const std::string allowed = std::string(17, 'a') + "\t\r\n\x7F\xC2\x80\xEF\xBF\xBD\xF4\x8F\xBF\xBF" + std::string(9, ' ');
+    EXPECT_EQ(findInvalidUtf8(allowed), std::string::npos);
+    EXPECT_EQ(findForbiddenCharacter(allowed), std::string::npos);
 }
 
 }  // namespace
