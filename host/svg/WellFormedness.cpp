@@ -44,8 +44,7 @@ public:
             if (isDeclarationAt(pos)) pos = xmlDeclaration(pos);
         }
         while (pos < s_.size()) {
-            std::size_t next = pos;
-            while (next < s_.size() && s_[next] != '<' && s_[next] != '&') ++next;
+            const std::size_t next = std::min(nextOf('<', pos, ltAt_), nextOf('&', pos, ampAt_));
             characterData(pos, next);
             if (next >= s_.size()) break;
             if (s_[next] == '&') {
@@ -68,6 +67,16 @@ public:
 
 private:
     [[noreturn]] void fault(std::size_t at, std::string message) const { throw MarkupFault{at, std::move(message)}; }
+
+    // The offset of the next c at or after pos (the size when there is
+    // none), kept in cache for the calls that follow.
+    std::size_t nextOf(char c, std::size_t pos, std::size_t& cache) const {
+        if (cache == npos || cache < pos) {
+            const void* found = std::memchr(s_.data() + pos, c, s_.size() - pos);
+            cache = found ? static_cast<std::size_t>(static_cast<const char*>(found) - s_.data()) : s_.size();
+        }
+        return cache;
+    }
 
     bool at(std::size_t pos, const char* literal) const { return s_.compare(pos, std::strlen(literal), literal) == 0; }
 
@@ -464,6 +473,7 @@ private:
     std::size_t depth_ = 0;           // elements open
     bool rootEnded_ = false;
     std::size_t textBeforeRoot_ = npos;
+    std::size_t ltAt_ = npos, ampAt_ = npos;  // the next '<' and '&' found (npos: not looked for yet)
     bool doctypeSeen_ = false;
     mutable std::size_t valueAt_ = 0;  // of the last pseudo-attribute's value
 };
