@@ -32,13 +32,13 @@ const NotWellFormed kCases[] = {
     {"StandaloneMaybe", "<?xml version=\"1.0\" standalone=\"maybe\"?>\n<svg/>", "standalone \"maybe\"", 1, 33},
     {"Version2", "<?xml version=\"2.0\"?>\n<svg/>", "version \"2.0\" (only XML 1.0", 1, 16},  // 1:20
     {"NoVersion", "<?xml encoding=\"UTF-8\"?><svg/>", "does not begin with its version", 1, 7},
-    {"EmptyEncoding", "<?xml version=\"1.0\" encoding=\"\"?><svg/>", "encoding \"\" is not an encoding name", 1, 31},  // 1:31
+    {"EmptyEncoding", "<?xml version=\"1.0\" encoding=\"\"?><svg/>", "encoding \"\" is not an encoding name", 1, 31},
     {"OutOfOrder", "<?xml version=\"1.0\" standalone=\"yes\" encoding=\"UTF-8\"?><svg/>", "in that order", 1, 38},
     // What stands outside the root element.
     {"TextBeforeRoot", "<?xml version=\"1.0\"?>\nx<svg/>", "text before the root element", 2, 1},
-    {"ReferenceBeforeRoot", "<!-- c -->&amp;\n<svg/>", "text before the root element", 1, 11},  // 1:11
+    {"ReferenceBeforeRoot", "<!-- c -->&amp;\n<svg/>", "text before the root element", 1, 11},
     {"TextAfterRoot", "<svg/>\ntext", "text after the root element", 2, 1},
-    {"TextAfterRootAndComment", "<svg></svg>\n<!-- end -->x", "text after the root element", 2, 13},  // 2:13
+    {"TextAfterRootAndComment", "<svg></svg>\n<!-- end -->x", "text after the root element", 2, 13},
     {"ReferenceAfterRoot", "<svg/>\n&amp;", "text after the root element", 2, 1},
     {"CdataAfterRoot", "<svg/><![CDATA[x]]>", "text after the root element", 1, 7},
     {"DoctypeAfterRoot", "<svg/>\n<!DOCTYPE svg>", "a DOCTYPE after the root element", 2, 1},
