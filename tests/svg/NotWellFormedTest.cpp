@@ -5,8 +5,8 @@
 // what is wrong, it at where it noticed.
 #include "SvgTestSupport.h"
 
-#include "host/svg/SvgSource.h"
-#include "host/svg/XmlCharacters.h"
+#include "host/source/SvgSource.h"
+#include "host/source/XmlCharacters.h"
 
 #include <gtest/gtest.h>
 
