@@ -8,6 +8,8 @@
 #include "host/core/FileNames.h"
 
 #include <filesystem>
+#include <new>
+#include <optional>
 #include <sstream>
 
 namespace dedover::cli {
@@ -77,23 +79,36 @@ Selected selectIn(const SelectJob& job, const BatchItem& item, host::svg::SvgDoc
 
 }  // namespace
 
-DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item) {
+DocumentOutcome unreadable(const SelectJob& job, const BatchItem& item, const DocumentError& error,
+                           const std::vector<std::string>& warnings) {
     DocumentOutcome outcome;
     std::ostringstream out, err;
+    if (job.json) (job.selectionToStderr ? err : out) << jsonLine(documentErrorJson(item.input, job.title, error.place())) << "\n";
+    err << "dedover: " << error.what() << "\n";
+    printWarnings(err, warnings);
+    outcome.out = out.str();
+    outcome.err = err.str();
+    outcome.badInput = true;
+    return outcome;
+}
+
+DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item) {
+    DocumentOutcome outcome;
+    std::ostringstream err;
     std::vector<std::string> warnings;
     Selected selected;
+    std::optional<DocumentError> error;
     try {
         host::svg::SvgDocument drawing = loadDrawing(item.input);
         selected = selectIn(job, item, drawing, warnings);
     } catch (const DocumentError& e) {
-        if (!job.batch && !job.json) throw;
-        if (job.json) (job.selectionToStderr ? err : out) << jsonLine(documentErrorJson(item.input, job.title, e.place())) << "\n";
-        err << "dedover: " << e.what() << "\n";
-        printWarnings(err, warnings);
-        outcome.out = out.str();
-        outcome.err = err.str();
-        outcome.badInput = true;
-        return outcome;
+        error = e;
+    } catch (const std::bad_alloc&) {  // the drawing and its run are gone by now
+        error = outOfMemory(item.input);
+    }
+    if (error) {
+        if (!job.batch && !job.json) throw *error;
+        return unreadable(job, item, *error, warnings);
     }
     if (job.selectionToStderr) err << selected.text;
     else outcome.out = std::move(selected.text);  // nothing else goes to standard output
@@ -107,15 +122,11 @@ DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item) {
 DocumentOutcome runDocumentKeepingEnd(const SelectJob& job, const BatchItem& item) {
     try {
         return runDocument(job, item);
-    } catch (const UsageError& e) {
+    } catch (...) {
+        const CommandEnd end = commandEndOf(std::current_exception());
         DocumentOutcome ended;
-        ended.endStatus = kExitUsage;
-        ended.endMessage = e.what();
-        return ended;
-    } catch (const std::exception& e) {
-        DocumentOutcome ended;
-        ended.endStatus = kExitBadInput;
-        ended.endMessage = e.what();
+        ended.endStatus = end.status;
+        ended.endMessage = end.message;
         return ended;
     }
 }

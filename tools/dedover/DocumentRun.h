@@ -6,9 +6,11 @@
 
 #include "BatchPlan.h"
 #include "FaultArguments.h"
+#include "ToolErrors.h"
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace dedover::cli {
 
@@ -40,10 +42,16 @@ struct DocumentOutcome {
 };
 
 // Runs the filter on one document. In a batch, or with --json (whose line for
-// it says why), a document that cannot be read or written is reported in the
-// outcome; otherwise DocumentError is thrown.
-// UsageError and InputError end the command.
+// it says why), a document that cannot be read or written, or that runs out
+// of memory, is reported in the outcome; otherwise DocumentError is thrown.
+// UsageError and InputError end the command, and so does anything else (an
+// internal error).
 DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item);
+
+// What is printed for a document that cannot be read or written: with
+// --json its error line, then the message and the warnings on standard error.
+DocumentOutcome unreadable(const SelectJob& job, const BatchItem& item, const DocumentError& error,
+                           const std::vector<std::string>& warnings = {});
 
 // The same, with what would end the command kept in the outcome (endStatus).
 DocumentOutcome runDocumentKeepingEnd(const SelectJob& job, const BatchItem& item);

@@ -8,6 +8,7 @@
 #include <deque>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <system_error>
 
 namespace dedover::cli {
@@ -72,7 +73,7 @@ std::unique_ptr<WorkerProcess> WorkerStarts::take() {
 
 ParallelBatch::ParallelBatch(const SelectJob& job, const std::vector<BatchItem>& items, std::size_t workers,
                              WorkerStarts* starts)
-    : job_(framed(encodeJob(job))), starts_(starts), items_(items), outcomes_(items.size()) {
+    : settings_(job), job_(framed(encodeJob(job))), starts_(starts), items_(items), outcomes_(items.size()) {
     if (workers > items.size()) workers = items.size();
     workers_ = workers;
     for (std::size_t i = 0; i < workers; ++i) {
@@ -147,6 +148,10 @@ bool ParallelBatch::nextRun(std::deque<std::size_t>& alone, std::vector<std::siz
 // one is reported; otherwise a new worker runs the run's documents again,
 // each alone, and the one that ends it again is reported. The runs given
 // after it were never started.
+//
+// An answer this process has no memory for is dropped the same way (the
+// worker ended, its documents run again each alone); a document whose own
+// answer is too large is reported as out of memory, and the batch goes on.
 void ParallelBatch::serve() {
     std::unique_ptr<WorkerProcess> worker;
     std::deque<std::vector<std::size_t>> sent;  // given to the worker, not answered yet, in order
@@ -180,6 +185,7 @@ void ParallelBatch::serve() {
         sent.pop_front();
         std::string answer;
         bool answered = false;
+        bool noMemory = false;  // for the answer: it is dropped, as the answer of a worker that ended
         std::vector<DocumentOutcome> outcomes;
         try {
             answered = receiveMessage(*worker, answer);
@@ -187,19 +193,25 @@ void ParallelBatch::serve() {
             answered = answered && outcomes.size() == run.size();
         } catch (const MessageError&) {
             answered = false;
-        } catch (const std::exception& e) {  // no memory for the answer: the command cannot go on
-            deliver(run.front(), endedWith(kExitBadInput, e.what()));
+        } catch (const std::bad_alloc&) {
+            answered = false;
+            noMemory = true;
+        } catch (const std::exception& e) {
+            deliver(run.front(), endedWith(kExitInternalError, std::string("internal error: ") + e.what()));
             break;
         }
         if (answered) {
             deliver(run, outcomes);
             continue;
         }
+        std::string().swap(answer);
         const std::string how = worker->finish();
         worker.reset();
         gone = false;
         std::vector<std::size_t> again;
-        if (run.size() == 1) deliver(run.front(), lost(items_[run.front()], how));
+        if (run.size() == 1)
+            deliver(run.front(), noMemory ? unreadable(settings_, items_[run.front()], outOfMemory(items_[run.front()].input))
+                                          : lost(items_[run.front()], how));
         else again = run;
         for (const std::vector<std::size_t>& later : sent) again.insert(again.end(), later.begin(), later.end());
         sent.clear();

@@ -73,7 +73,8 @@ private:
     void deliver(std::size_t index, DocumentOutcome outcome);
     void deliver(const std::vector<std::size_t>& indices, std::vector<DocumentOutcome>& outcomes);
 
-    std::string job_;  // the job's message, sent to each worker first
+    const SelectJob& settings_;  // the job itself
+    std::string job_;            // the job's message, sent to each worker first
     WorkerStarts* starts_;
     const std::vector<BatchItem>& items_;
     std::atomic<std::size_t> next_{0};

@@ -72,8 +72,7 @@ int runSelect(const SelectOptions& options) {
         progress.show(i, item.input);
         DocumentOutcome outcome = parallel ? parallel->take(i) : runDocument(job, item);
         progress.clear();
-        if (outcome.endStatus == kExitUsage) throw UsageError(outcome.endMessage);
-        if (outcome.endStatus != 0) throw InputError(outcome.endMessage);
+        if (outcome.endStatus != 0) throw CommandEnded(outcome.endStatus, outcome.endMessage);
         std::cout << outcome.out;
         std::cout.flush();
         std::cerr << outcome.err;

@@ -19,11 +19,9 @@ int main(int argc, char** argv) {
         for (std::string& argument : arguments) pointers.push_back(argument.data());
         pointers.push_back(nullptr);
         return runCommandLine(static_cast<int>(arguments.size()), pointers.data());
-    } catch (const UsageError& e) {
-        std::cerr << "dedover: " << e.what() << "\n";
-        return kExitUsage;
-    } catch (const std::exception& e) {  // InputError, and anything else that ends the command
-        std::cerr << "dedover: " << e.what() << "\n";
-        return kExitBadInput;
+    } catch (...) {
+        const CommandEnd end = commandEndOf(std::current_exception());
+        std::cerr << "dedover: " << end.message << "\n";
+        return end.status;
     }
 }
