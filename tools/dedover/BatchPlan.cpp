@@ -220,11 +220,19 @@ std::vector<Planned> readOncePerName(std::vector<Planned> planned, std::vector<s
     return kept;
 }
 
+// The file an input is: "-" is the file standard input reads, when it reads one.
+std::optional<svg::FileIdentity> inputIdentity(const std::string& input) {
+    return input == "-" ? svg::standardInputIdentity() : svg::fileIdentity(input);
+}
+
+// An input as messages name it.
+std::string shownInput(const std::string& input) { return input == "-" ? "read from standard input" : input; }
+
 // No output over an input, whatever name leads to it, and no two outputs on one file.
 void refuseOverlaps(const std::vector<Planned>& planned) {
     std::map<svg::FileIdentity, std::string> inputs;
     for (const Planned& p : planned)
-        if (p.identity) inputs.emplace(*p.identity, p.item.input);
+        if (p.identity) inputs.emplace(*p.identity, shownInput(p.item.input));
 
     struct Written {
         const char* option;
@@ -274,10 +282,13 @@ BatchPlan planBatch(const BatchRequest& request) {
     for (const Found& in : files)
         planned.push_back({BatchItem{in.path, destination("--output", request.output, plan.batch, in, svg::markedFileExtension(in.path)),
                                      destination("--preview", request.preview, plan.batch, in, ".png"), plan.batch},
-                           writes ? svg::fileIdentity(in.path) : std::nullopt});
+                           writes ? inputIdentity(in.path) : std::nullopt});
     planned = readOncePerName(std::move(planned), plan.notes);
     refuseOverlaps(planned);
-    for (Planned& p : planned) plan.items.push_back(std::move(p.item));
+    for (Planned& p : planned) {
+        if (p.identity) plan.inputs.emplace(*p.identity, shownInput(p.item.input));
+        plan.items.push_back(std::move(p.item));
+    }
 
     for (const std::string* dir : {&request.output, &request.preview}) {
         if (!takenAsDirectory(*dir, plan.batch)) continue;
