@@ -5,6 +5,7 @@
 // GetFileInformationByHandle; names compared without case, as NTFS does.
 #include "host/svg/OutputFilePlatform.h"
 
+#include "host/core/FileNames.h"
 #include "host/core/WideText_win32.h"
 
 #include <algorithm>
@@ -35,16 +36,17 @@ std::wstring fileSystemPath(const std::string& path) {
 namespace {
 
 std::string inFolder(const OpenFolder& folder, const std::string& name) {
-    return folder.path.empty() || folder.path == "." ? name : folder.path + "\\" + name;
+    return folder.path.empty() || folder.path == "." ? name : nameOf(pathOf(folder.path) / pathOf(name));
 }
 
 }  // namespace
 
-// Names are used: the folder is held open without sharing deletion, so that
-// it cannot be renamed or replaced while the outputs are made in it.
+// Names are used; the folder is held open, to know it is there, sharing
+// everything, so that nothing done in it is kept from happening.
 std::string openFolder(const std::string& path, OpenFolder& folder) {
-    const HANDLE dir = CreateFileW(fileSystemPath(path).c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE dir = CreateFileW(fileSystemPath(path).c_str(), FILE_LIST_DIRECTORY,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (dir == INVALID_HANDLE_VALUE) return systemMessage(GetLastError());
     folder.path = path;
     folder.handle = reinterpret_cast<std::intptr_t>(dir);
