@@ -121,9 +121,23 @@ std::optional<FileIdentity> standardInputId() {
     const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     if (in == nullptr || in == INVALID_HANDLE_VALUE || GetFileType(in) != FILE_TYPE_DISK) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(in, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
-    return FileIdentity{info.dwVolumeSerialNumber,
-                        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    if (GetFileInformationByHandle(in, &info)) {
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+        return FileIdentity{info.dwVolumeSerialNumber,
+                            (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    }
+    // Wine gives a file that a program started from a Unix shell reads as
+    // its standard input no such information, but its file id, without the
+    // volume (0): the volume is then taken to be the current folder's.
+    FILE_ID_INFO id{};
+    if (!GetFileInformationByHandleEx(in, FileIdInfo, &id, sizeof id)) return std::nullopt;
+    std::uint64_t index = 0;
+    for (int i = 7; i >= 0; --i) index = (index << 8) | id.FileId.Identifier[i];
+    std::uint64_t volume = id.VolumeSerialNumber;
+    if (volume == 0)
+        if (const std::optional<FileIdentity> here = fileId(".")) volume = here->volume;
+    if (index == 0 || volume == 0) return std::nullopt;
+    return FileIdentity{volume, index};
 }
 
 std::optional<FileIdentity> fileId(const std::string& path) {
