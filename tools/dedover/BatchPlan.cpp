@@ -71,6 +71,9 @@ public:
         return found;
     }
 
+    // The output folders the walk came to and passed over.
+    const std::vector<svg::FileIdentity>& passedOver() const { return passedOver_; }
+
 private:
     // Whether a folder inside the walk is to be walked; notes why not
     // otherwise. An output folder is passed over: its files are outputs.
@@ -129,11 +132,6 @@ private:
         if (id) path_.pop_back();
     }
 
-public:
-    // The output folders the walk came to and passed over.
-    const std::vector<svg::FileIdentity>& passedOver() const { return passedOver_; }
-
-private:
     // An output folder met in the walk: not read, and its drawings named in a
     // note, that none of them goes unread without a word (the first
     // kNamedAtMost of them; how many more there are).
