@@ -10,7 +10,7 @@
 // the standard output.
 #pragma once
 
-#include "host/svg/OutputFile.h"
+#include "host/source/OutputFile.h"
 
 #include <string>
 #include <vector>

@@ -7,7 +7,7 @@
 #include "BatchPlan.h"
 #include "FaultArguments.h"
 
-#include "host/svg/OutputFile.h"
+#include "host/source/OutputFile.h"
 
 #include <cstddef>
 #include <string>

@@ -4,9 +4,9 @@
 
 #include "PluginRun.h"
 
-#include "host/svg/OutputFile.h"
-#include "host/svg/SvgDocument.h"
-#include "host/svg/SvgPreview.h"
+#include "host/mapping/SvgDocument.h"
+#include "host/marking/SvgPreview.h"
+#include "host/source/OutputFile.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "EarlierOutput.h"
 
-#include "host/svg/Gzip.h"
-#include "host/svg/SourceFile.h"
-#include "host/svg/SvgDocument.h"
-#include "host/svg/SvgMarking.h"
+#include "host/source/Gzip.h"
+#include "host/source/SourceFile.h"
+#include "host/mapping/SvgDocument.h"
+#include "host/marking/SvgMarking.h"
 
 #include <cctype>
 #include <cstring>
