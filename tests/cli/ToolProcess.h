@@ -11,6 +11,7 @@ namespace dedover::clitest {
 
 struct ToolResult {
     int status = -1;  // the exit status; -1 when it did not exit normally
+    int signal = 0;   // the signal that ended it, when one did
     std::string out;
     std::string err;
 };
@@ -18,6 +19,14 @@ struct ToolResult {
 // dedover with these arguments (no shell in between), in workDir; standard
 // input is the file `input` in workDir (empty: nothing).
 ToolResult runTool(const std::vector<std::string>& args, const std::string& workDir, const std::string& input = "");
+
+// The same in two steps: started, then waited for (what lies between is the
+// caller's: a signal sent, a file changed while it runs). With ownGroup, the
+// tool leads a process group of its own, which its workers join, as a shell
+// starts a job: kill(-process, ...) reaches them all, as a terminal's Ctrl+C does.
+int startTool(const std::vector<std::string>& args, const std::string& workDir, const std::string& input = "",
+              bool ownGroup = false);
+ToolResult waitForTool(int process, const std::string& workDir);
 
 using dedover::test::readFile;
 using dedover::test::writeFile;

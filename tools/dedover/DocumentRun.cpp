@@ -71,7 +71,10 @@ Selected selectIn(const SelectJob& job, const BatchItem& item, host::svg::SvgDoc
         if (item.makeFolders) makeFolders(item);
         host::svg::PreviewOptions preview;
         preview.width = job.previewWidth;
-        const std::string note = writeDrawingFiles(drawing, item.output, item.preview, preview);
+        host::svg::OutputGuard guard;
+        guard.inputs = &job.inputs;
+        guard.newFileMode = host::svg::newFileMode(item.input == "-" ? std::string() : item.input);
+        const std::string note = writeDrawingFiles(drawing, item.output, item.preview, preview, guard);
         if (!note.empty()) warnings.push_back(item.preview + ": " + note);
     }
     return selected;

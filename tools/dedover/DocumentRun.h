@@ -8,6 +8,8 @@
 #include "FaultArguments.h"
 #include "ToolErrors.h"
 
+#include "host/source/OutputFile.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@ struct SelectJob {
     bool selectionToStderr = false;  // the standard output takes the marked drawing (--output -)
     bool withFileName = false;       // lines begin with the file name and a tab (-H; the default in a batch)
     int previewWidth = 0;            // --preview-width; 0: the drawing's own size
+    host::svg::ProtectedFiles inputs;  // every input of the command: no output may take its place
 };
 
 struct DocumentOutcome {

@@ -49,7 +49,7 @@ FilterResult runFilterOn(PluginRun& run, svg::SvgDocument& drawing, host::Filter
 }
 
 std::string writeDrawingFiles(const svg::SvgDocument& drawing, const std::string& output, const std::string& preview,
-                              const svg::PreviewOptions& previewOptions) {
+                              const svg::PreviewOptions& previewOptions, const svg::OutputGuard& guard) {
     return asDocumentError([&] {
         std::string marked;
         svg::PreviewPicture picture;
@@ -67,7 +67,7 @@ std::string writeDrawingFiles(const svg::SvgDocument& drawing, const std::string
             if (preview == kStandardOutput) toStandardOutput = picture.png;
             else files.push_back({preview, picture.png});
         }
-        svg::writeFilesAtomically(files);
+        svg::writeFilesAtomically(files, guard);
         if (!toStandardOutput.empty()) svg::writeStandardOutput(toStandardOutput);
         return picture.result.note;
     });

@@ -52,6 +52,7 @@ int runSelect(const SelectOptions& options) {
     job.batch = plan.batch;
     job.withFileName = options.withFileName.value_or(plan.batch);
     job.previewWidth = options.previewWidth;
+    job.inputs = plan.inputs;
     job.selectionToStderr = options.output == kStandardOutput || options.preview == kStandardOutput;
     for (const std::string& note : plan.notes) std::cerr << "dedover: " << note << "\n";
 

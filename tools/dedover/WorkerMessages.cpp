@@ -68,6 +68,30 @@ std::vector<Fault> readFaults(Reader& r) {
     return faults;
 }
 
+// The run's inputs by identity, which no worker may write over.
+void writeInputs(Writer& w, const host::svg::ProtectedFiles& inputs) {
+    w.number(static_cast<std::int64_t>(inputs.size()));
+    for (const auto& [id, name] : inputs) w.text(std::to_string(id.volume)).text(std::to_string(id.file)).text(name);
+}
+
+host::svg::ProtectedFiles readInputs(Reader& r, const std::string& message) {
+    const std::int64_t count = r.number();
+    if (count < 0 || static_cast<std::uint64_t>(count) > message.size()) throw MessageError("a count beyond reason");
+    host::svg::ProtectedFiles inputs;
+    for (std::int64_t i = 0; i < count; ++i) {
+        host::svg::FileIdentity id;
+        const std::string volume = r.text(), file = r.text();
+        try {
+            id.volume = std::stoull(volume);
+            id.file = std::stoull(file);
+        } catch (const std::exception&) {
+            throw MessageError("a file identity that is not one: " + volume + " " + file);
+        }
+        inputs.emplace(id, r.text());
+    }
+    return inputs;
+}
+
 }  // namespace
 
 std::string framed(const std::string& message) {
@@ -82,6 +106,7 @@ std::string encodeJob(const SelectJob& job) {
     w.flag(job.withFileName).number(job.previewWidth);
     writeFaults(w, job.faults.operations);
     writeFaults(w, job.faults.refusedSuites);
+    writeInputs(w, job.inputs);
     return w.done();
 }
 
@@ -97,6 +122,7 @@ SelectJob decodeJob(const std::string& message) {
     job.previewWidth = static_cast<int>(r.number());
     job.faults.operations = readFaults(r);
     job.faults.refusedSuites = readFaults(r);
+    job.inputs = readInputs(r, message);
     return job;
 }
 

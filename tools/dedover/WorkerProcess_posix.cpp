@@ -5,6 +5,7 @@
 #include "WorkerProcess.h"
 
 #include "ChildStart.h"
+#include "Interruptions.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -103,6 +104,7 @@ WorkerProcess::WorkerProcess() : handles_(std::make_unique<Handles>()) {
                                  std::string(std::strerror(static_cast<int>(child.error))));
     }
     handles_->pid = static_cast<pid_t>(child.process);
+    noteWorker(child.process);
     handles_->toWorker = in[1];
     handles_->fromWorker = out[0];
 }
@@ -124,6 +126,7 @@ std::string WorkerProcess::finish() {
     std::string how;
     if (handles_->pid > 0) {
         const process::ChildEnding ending = process::waitForChild(handles_->pid);
+        forgetWorker(handles_->pid);
         handles_->pid = -1;
         if (ending.crashed)
             how = "it ended with " + ending.how;

@@ -1,5 +1,6 @@
 // dedover: the command-line tool. See README.md.
 #include "CommandLine.h"
+#include "Interruptions.h"
 #include "ParallelBatch.h"
 #include "ProgramArguments.h"
 #include "ToolErrors.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv) {
     using namespace dedover::cli;
+    cleanUpOnInterruption();
     if (argc == 2 && std::string(argv[1]) == kWorkerArgument) return runBatchWorker();
     try {
         std::vector<std::string> arguments = programArguments(argc, argv);
