@@ -106,6 +106,7 @@ public:
                 throw SvgError(file.path, "cannot create the output file: there is no directory " + nameOf(dir));
             throw SvgError(file.path, "cannot create the output file: " + reason);
         }
+        platform::rememberFileSystemOf(folder);
         for (int attempt = 0; attempt < 100; ++attempt) {
             char name[40];
             std::snprintf(name, sizeof name, ".dedover-%016llx.tmp", static_cast<unsigned long long>(random_()));

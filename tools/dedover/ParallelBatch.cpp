@@ -89,7 +89,14 @@ ParallelBatch::ParallelBatch(const SelectJob& job, const std::vector<BatchItem>&
 
 ParallelBatch::~ParallelBatch() {
     stopping_ = true;
-    for (std::thread& t : threads_) t.join();
+    for (std::thread& t : threads_)
+        if (t.joinable()) t.join();
+}
+
+bool ParallelBatch::finish() {
+    for (std::thread& t : threads_)
+        if (t.joinable()) t.join();
+    return !endedBadly_;
 }
 
 void ParallelBatch::deliver(std::size_t index, DocumentOutcome outcome) {
@@ -217,7 +224,7 @@ void ParallelBatch::serve() {
         sent.clear();
         alone.insert(alone.begin(), again.begin(), again.end());
     }
-    if (worker) worker->finish();
+    if (worker && !worker->finish().empty()) endedBadly_ = true;
 }
 
 namespace {

@@ -83,6 +83,8 @@ int runSelect(const SelectOptions& options) {
         selected += outcome.selected;
     }
     progress.clear();
+    // The workers end once they have flushed what they wrote to disk.
+    if (parallel && !parallel->finish()) badInput = true;
     if (plan.batch) std::cerr << batchSummary(plan.items.size(), selected, failed) << "\n";
     if (badInput) return kExitBadInput;
     return requestFailed ? kExitRequestFailed : kExitOk;
