@@ -6,11 +6,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace dedover::clitest {
@@ -284,6 +290,43 @@ TEST_F(Cli, TitlesMatchIgnoringCaseSpacesAndPunctuation) {
     const ToolResult paths = run({"select", "--json", "-f", "paths", "poster.svg"});
     ASSERT_EQ(paths.status, 0) << paths.err;
     EXPECT_EQ(nlohmann::json::parse(paths.out)["filter"], "Select Paths");
+}
+
+// Standard input has the bound a drawing file has (1 GiB in a 64-bit
+// process): a file behind it is refused before it is read, a pipe as soon as
+// more than the bound has come, not after everything in it.
+TEST_F(Cli, StandardInputHasTheBoundOfAFile) {
+    const std::string refused =
+        "dedover: (standard input): standard input is larger than 1 GiB, the most one drawing may have; it is not read\n";
+    writeFile(path("big.svg"), "");
+    fs::resize_file(path("big.svg"), std::uintmax_t(3) << 30);  // sparse: nothing of it is on the disk
+    const ToolResult file = run({"select", "-f", "Select Paths", "-"}, "big.svg");
+    EXPECT_EQ(file.status, 1);
+    EXPECT_EQ(file.err, refused);
+    EXPECT_EQ(file.out, "");
+
+    // 3 GiB offered through a pipe: the tool stops reading past 1 GiB.
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    std::uint64_t written = 0;
+    std::thread writer([&] {
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);  // a closed pipe is EPIPE here, not the end of the test
+        const int fd = ::open(path("pipe").c_str(), O_WRONLY);
+        const std::string chunk(1 << 20, ' ');
+        while (fd >= 0 && written < (std::uint64_t(3) << 30)) {
+            const ssize_t n = ::write(fd, chunk.data(), chunk.size());
+            if (n <= 0) break;
+            written += static_cast<std::uint64_t>(n);
+        }
+        if (fd >= 0) ::close(fd);
+    });
+    const ToolResult piped = run({"select", "-f", "Select Paths", "-"}, "pipe");
+    writer.join();
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_EQ(piped.err, refused);
+    EXPECT_LT(written, std::uint64_t(3) << 30);
 }
 
 TEST_F(Cli, ReadsStandardInputForADash) {

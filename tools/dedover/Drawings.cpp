@@ -29,7 +29,11 @@ auto asDocumentError(Step step) -> decltype(step()) {
 }  // namespace
 
 svg::SvgDocument loadDrawing(const std::string& path) {
-    if (path == "-") return asDocumentError([&] { return svg::loadSvgString(readStandardInput(), kStandardInputName); });
+    if (path == "-") {
+        const svg::LoadLimits limits;  // standard input is bounded as a file is
+        std::string text = readStandardInput(limits.maxInputBytes);
+        return asDocumentError([&] { return svg::loadSvgString(std::move(text), kStandardInputName, limits); });
+    }
     return asDocumentError([&] { return svg::loadSvg(path); });
 }
 
