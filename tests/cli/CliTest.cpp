@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -426,7 +427,8 @@ TEST_F(Cli, FailKnowsEveryOperationOfTheHost) {
 struct PartialCase {
     const char* name;
     Lines args;
-    const char* message;  // part of what stderr says
+    const char* message;    // part of what stderr says
+    const char* selection;  // the first line of the selection, printed still
 };
 
 void PrintTo(const PartialCase& c, std::ostream* os) { *os << c.name; }
@@ -448,7 +450,9 @@ TEST_P(CliNoPartialOutput, LeavesTheOtherOutputAsItWas) {
     const ToolResult r = run(args);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
+    // Only the files failed: the selection was made, and is printed.
+    ASSERT_FALSE(r.out.empty());
+    EXPECT_EQ(lines(r.out).front(), GetParam().selection);
     EXPECT_EQ(readFile(path("out.svg")), "the user's own file");
     EXPECT_EQ(namesIn(dir), (Lines{"deep.svg", "long-text.svg", "out.svg", "poster.svg"}));  // no picture, no temporary file
 }
@@ -457,11 +461,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CliNoPartialOutput,
     ::testing::Values(
         PartialCase{"PreviewIntoAMissingDirectory", {"poster.svg", "-o", "out.svg", "-p", "missing/out.png"},
-                    "missing/out.png: cannot create the output file: there is no directory missing"},
+                    "missing/out.png: cannot create the output file: there is no directory missing", "cloud"},
         PartialCase{"PreviewTheRendererRefuses", {"deep.svg", "-o", "out.svg", "-p", "out.png"},
-                    "deep.svg: cannot render the preview"},
+                    "deep.svg: cannot render the preview", "(//rect)[1]"},
         PartialCase{"PreviewPastItsBounds", {"long-text.svg", "-o", "out.svg", "-p", "out.png"},
-                    "long-text.svg: no preview: a text element of 60000 characters; at most 10000 are drawn"}),
+                    "long-text.svg: no preview: a text element of 60000 characters; at most 10000 are drawn",
+                    "/svg/rect[1]"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Cli, AnOutputEndingInASeparatorIsADirectory) {
@@ -620,6 +625,85 @@ TEST_F(Cli, BatchReportsEachDocumentThatFailsAndGoesOn) {
                                 "in/d-deep.svg: cannot render the preview", "5 documents, 4 objects selected, 3 failed\n"})
         EXPECT_NE(r.err.find(message), std::string::npos) << message << "\n" << r.err;
     EXPECT_EQ(namesIn(path("previews")), (Lines{"a-poster.png", "e-poster.png"}));
+}
+
+// --- the preview's bounds
+
+// text as a gzip stream (a .svgz file).
+std::string gzipped(const std::string& text) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, text.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::string repeated(const std::string& part, std::size_t n) {
+    std::string s;
+    s.reserve(part.size() * n);
+    for (std::size_t i = 0; i < n; ++i) s += part;
+    return s;
+}
+
+struct BoundCase {
+    const char* name;
+    std::string file;  // written to the test's directory
+    std::string bytes;
+    const char* message;  // what the refusal says after "FILE: no preview: "
+};
+
+// Drawings the renderer would crash on, or spend minutes and gigabytes on,
+// are refused before it starts, from what can be counted cheaply: each fails
+// its preview alone, with the bound it passes; the selection is printed, and
+// the batch goes on to its summary.
+TEST_F(Cli, PreviewRefusesWhatTheRendererCannotBear) {
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"";
+    const std::string rect = "<rect id=\"r\" width=\"9\" height=\"9\"/>";
+    std::string attributes, declarations;
+    for (int i = 0; i < 500000; ++i) attributes += " a" + std::to_string(i) + "=\"1\"";
+    for (int i = 0; i < 200000; ++i) declarations += " xmlns:p" + std::to_string(i) + "=\"urn:p" + std::to_string(i) + "\"";
+    // A 20000 x 20000 PNG: its header, and a few rows of its data.
+    const char* const png =
+        "iVBORw0KGgoAAAANSUhEUgAATiAAAE4gCAIAAABsEtFuAAAA/0lEQVR4nO3BMQEAAADCoPVPbQhfoAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+        "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+        "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+        "AAAAAAAAAAAAAAAAAAAAAAADgM6mxAAGv0mHPAAAAAElFTkSuQmCC";
+    const std::vector<BoundCase> cases{
+        {"nesting", "a-not.svg",
+         svg + "><style>rect" + repeated(":not(rect", 3000) + repeated(")", 3000) + "{fill:red}</style>" + rect + "</svg>",
+         "a style sheet with parentheses nested 3000 deep; at most 100"},
+        {"attributes", "b-attributes.svg", svg + "><rect id=\"r\" width=\"9\" height=\"9\"" + attributes + "/></svg>",
+         "elements with too many attributes: 500003 on one element"},
+        {"namespaces", "c-namespaces.svg", svg + declarations + ">" + rect + "</svg>",
+         "200001 namespace declarations in scope at one element; at most 1000"},
+        {"elements", "d-rects.svgz", gzipped(svg + ">" + rect + repeated("<rect/>", 2100000) + "</svg>"),
+         "2100002 elements; the renderer loads at most 1000000"},
+        {"image", "e-image.svg",
+         svg + " width=\"9\" height=\"9\"><image width=\"9\" height=\"9\" href=\"data:image/png;base64," + png + "\"/>" + rect +
+             "</svg>",
+         "1 embedded image of 400000000 pixels in all; at most 100000000"}};
+    fs::create_directories(path("in"));
+    for (const BoundCase& c : cases) writeFile(path("in/" + c.file), c.bytes);
+    EXPECT_LT(fs::file_size(path("in/d-rects.svgz")), 64u * 1024);
+    fs::copy_file(path("poster.svg"), path("in/f-poster.svg"));
+
+    const ToolResult r = run({"select", "-f", "Select Paths", "in", "-p", "previews", "-j", "2"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    const Lines out = lines(r.out);
+    for (const BoundCase& c : cases) {
+        const std::string file = "in/" + c.file;
+        EXPECT_NE(r.err.find("dedover: " + file + ": no preview: " + c.message), std::string::npos) << c.name << "\n" << r.err;
+        EXPECT_NE(std::find(out.begin(), out.end(), file + "\tr"), out.end()) << c.name;
+    }
+    EXPECT_NE(r.err.find("6 documents, "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" selected, 5 failed\n"), std::string::npos) << r.err;
+    EXPECT_EQ(namesIn(path("previews")), (Lines{"f-poster.png"}));
 }
 
 // --- version

@@ -3,11 +3,14 @@
 #include "Drawings.h"
 #include "FilterTitles.h"
 #include "Reports.h"
+#include "StandardInput.h"
 #include "ToolErrors.h"
 
 #include "host/core/FileNames.h"
 
 #include <filesystem>
+#include <new>
+#include <optional>
 #include <sstream>
 
 namespace dedover::cli {
@@ -37,7 +40,17 @@ struct Selected {
     DocumentReport report;  // without the locators, which are in text
     std::string text;       // see selectionText
     std::size_t count = 0;  // objects selected
+    // When the selection was made but its files could not be (a preview the
+    // renderer refused): why. The selection is still printed.
+    std::optional<DocumentError> filesFailed;
 };
+
+// The selection's JSON line with the error that kept its files from being written.
+std::string withError(const std::string& line, const SelectJob& job, const BatchItem& item, const FaultPlace& fault) {
+    nlohmann::ordered_json json = nlohmann::ordered_json::parse(line);
+    json["error"] = documentErrorJson(item.input, job.title, fault)["error"];
+    return jsonLine(json) + "\n";
+}
 
 // Runs the filter on one drawing and writes its files when every request
 // succeeded. Throws UsageError when the menu has no such filter. The
@@ -69,8 +82,13 @@ Selected selectIn(const SelectJob& job, const BatchItem& item, host::svg::SvgDoc
         if (item.makeFolders) makeFolders(item);
         host::svg::PreviewOptions preview;
         preview.width = job.previewWidth;
-        const std::string note = writeDrawingFiles(drawing, item.output, item.preview, preview);
-        if (!note.empty()) warnings.push_back(item.preview + ": " + note);
+        try {
+            const std::string note = writeDrawingFiles(drawing, item.output, item.preview, preview);
+            if (!note.empty()) warnings.push_back(item.preview + ": " + note);
+        } catch (const DocumentError& e) {
+            selected.filesFailed = e;
+            if (job.json) selected.text = withError(selected.text, job, item, e.place());
+        }
     }
     return selected;
 }
@@ -83,8 +101,17 @@ DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item) {
     std::vector<std::string> warnings;
     Selected selected;
     try {
-        host::svg::SvgDocument drawing = loadDrawing(item.input);
-        selected = selectIn(job, item, drawing, warnings);
+        try {
+            host::svg::SvgDocument drawing = loadDrawing(item.input);
+            selected = selectIn(job, item, drawing, warnings);
+        } catch (const std::bad_alloc&) {
+            // The drawing is too large for this process (a 32-bit one most
+            // likely): its own fault, as one too large to read is; what it
+            // held is freed by now, and a batch goes on with the next one.
+            const std::string name = item.input == "-" ? kStandardInputName : item.input;
+            const std::string message = "not enough memory to run the filter on the drawing and write its files";
+            throw DocumentError(name + ": " + message, {name, 0, 0, message});
+        }
     } catch (const DocumentError& e) {
         if (!job.batch && !job.json) throw;
         if (job.json) (job.selectionToStderr ? err : out) << jsonLine(documentErrorJson(item.input, job.title, e.place())) << "\n";
@@ -98,6 +125,10 @@ DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item) {
     if (job.selectionToStderr) err << selected.text;
     else outcome.out = std::move(selected.text);  // nothing else goes to standard output
     outcome.requestFailed = printFailures(err, item.input, selected.report.failures);
+    if (selected.filesFailed) {
+        err << "dedover: " << selected.filesFailed->what() << "\n";
+        outcome.badInput = true;
+    }
     printWarnings(err, warnings);
     outcome.selected = selected.count;
     outcome.err = err.str();
