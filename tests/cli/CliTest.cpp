@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -625,6 +626,26 @@ TEST_F(Cli, BatchReportsEachDocumentThatFailsAndGoesOn) {
                                 "in/d-deep.svg: cannot render the preview", "5 documents, 4 objects selected, 3 failed\n"})
         EXPECT_NE(r.err.find(message), std::string::npos) << message << "\n" << r.err;
     EXPECT_EQ(namesIn(path("previews")), (Lines{"a-poster.png", "e-poster.png"}));
+}
+
+// -j starts no more workers than the descriptors allow: 1,024 asked for
+// under a limit of 1,024 descriptors, over 8,000 documents, all run, and the
+// batch ends with its summary.
+TEST_F(Cli, BatchWorkersStayWithinTheDescriptorLimit) {
+    fs::create_directories(path("in"));
+    for (int i = 0; i < 8000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "in/d%05d.svg", i);
+        writeFile(path(name), R"(<svg xmlns="http://www.w3.org/2000/svg"><path id="p" d="M0 0L1 1"/></svg>)");
+    }
+    const ToolResult r = runTool({"select", "-f", "Select Paths", "in", "-j", "1024", "-o", "out"}, dir, "",
+                                 {"/usr/bin/prlimit", "--nofile=1024", "--"});
+    EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
+    EXPECT_EQ(lines(r.out).size(), 8000u);
+    EXPECT_EQ(r.err, "8000 documents, 8000 objects selected, 0 failed\n");
+    std::size_t written = 0;
+    for (const auto& entry : fs::directory_iterator(path("out"))) written += entry.is_regular_file();
+    EXPECT_EQ(written, 8000u);
 }
 
 // --- the preview's bounds

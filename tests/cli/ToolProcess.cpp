@@ -12,9 +12,11 @@ extern char** environ;
 
 namespace dedover::clitest {
 
-ToolResult runTool(const std::vector<std::string>& args, const std::string& workDir, const std::string& input) {
+ToolResult runTool(const std::vector<std::string>& args, const std::string& workDir, const std::string& input,
+                   const std::vector<std::string>& launcher) {
     const std::string outPath = workDir + "/.stdout", errPath = workDir + "/.stderr";
-    std::vector<std::string> argv{DEDOVER_EXE};
+    std::vector<std::string> argv = launcher;
+    argv.push_back(DEDOVER_EXE);
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(a.data());

@@ -16,8 +16,11 @@ struct ToolResult {
 };
 
 // dedover with these arguments (no shell in between), in workDir; standard
-// input is the file `input` in workDir (empty: nothing).
-ToolResult runTool(const std::vector<std::string>& args, const std::string& workDir, const std::string& input = "");
+// input is the file `input` in workDir (empty: nothing). A launcher (a
+// program's full path and its arguments, such as prlimit's) runs the tool
+// when given.
+ToolResult runTool(const std::vector<std::string>& args, const std::string& workDir, const std::string& input = "",
+                   const std::vector<std::string>& launcher = {});
 
 using dedover::test::readFile;
 using dedover::test::writeFile;
