@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -725,6 +726,68 @@ TEST_F(Cli, PreviewRefusesWhatTheRendererCannotBear) {
     EXPECT_NE(r.err.find("6 documents, "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(" selected, 5 failed\n"), std::string::npos) << r.err;
     EXPECT_EQ(namesIn(path("previews")), (Lines{"f-poster.png"}));
+}
+
+// The renderer runs in a process of its own, within bounds of time and
+// memory: a crash, a stall or exhaustion there fails that preview alone, with
+// what happened; the selection is printed and the batch goes on.
+class CliRenderer : public Cli {
+protected:
+    void SetUp() override {
+        Cli::SetUp();
+        fs::create_directories(path("in"));
+        fs::copy_file(path("poster.svg"), path("in/a-poster.svg"));
+        writeFile(path("in/b-small.svg"), R"(<svg xmlns="http://www.w3.org/2000/svg"><rect id="r" width="9" height="9"/></svg>)");
+    }
+    void TearDown() override {
+        for (const char* name : {"LD_PRELOAD", "DEDOVER_TEST_RENDERER", "DEDOVER_PREVIEW_SECONDS", "DEDOVER_PREVIEW_MIB"})
+            ::unsetenv(name);
+    }
+    // The renderer replaced by one that behaves as `how` says, for the tools this test starts.
+    static void breakRenderer(const char* how) {
+        ::setenv("LD_PRELOAD", BROKEN_RENDERER, 1);
+        ::setenv("DEDOVER_TEST_RENDERER", how, 1);
+        const char* asan = std::getenv("ASAN_OPTIONS");  // the sanitizer's runtime would want to come first
+        ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
+    }
+    // Both documents of the batch: each failed its preview with `message`, its selection printed.
+    void expectEachFailed(const ToolResult& r, const std::string& message) const {
+        EXPECT_EQ(r.status, 1) << r.err;
+        for (const char* file : {"in/a-poster.svg", "in/b-small.svg"})
+            EXPECT_NE(r.err.find(std::string("dedover: ") + file + ": no preview: " + message + "\n"), std::string::npos)
+                << file << "\n" << r.err;
+        const Lines out = lines(r.out);
+        EXPECT_NE(std::find(out.begin(), out.end(), "in/a-poster.svg\tcloud"), out.end()) << r.out;
+        EXPECT_NE(std::find(out.begin(), out.end(), "in/b-small.svg\tr"), out.end()) << r.out;
+        EXPECT_NE(r.err.find("2 documents, 20 objects selected, 2 failed\n"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(path("previews/a-poster.png")));
+    }
+};
+
+TEST_F(CliRenderer, ACrashFailsThatPreviewOnly) {
+    breakRenderer("crash");
+    for (const char* jobs : {"1", "2"}) {
+        const ToolResult r = run({"select", "-f", "Select Paths", "in", "-p", "previews", "-j", jobs});
+        expectEachFailed(r, "the renderer crashed (it ended with signal 11 (Segmentation fault))");
+    }
+}
+
+TEST_F(CliRenderer, AStallIsEndedAtItsTime) {
+    breakRenderer("stall");
+    ::setenv("DEDOVER_PREVIEW_SECONDS", "1", 1);
+    expectEachFailed(run({"select", "-f", "Select Paths", "in", "-p", "previews"}), "the renderer took longer than 1 s");
+}
+
+TEST_F(CliRenderer, MoreMemoryThanItsBoundFailsThatPreview) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address space is not bounded under the sanitizer";
+#endif
+    // 120 MiB hold the renderer and a small picture, not one 5500 pixels wide (115 MiB and more).
+    ::setenv("DEDOVER_PREVIEW_MIB", "120", 1);
+    const ToolResult small = run({"select", "-f", "Select Paths", "in/b-small.svg", "-p", "small.png"});
+    EXPECT_EQ(small.status, 0) << small.err;
+    expectEachFailed(run({"select", "-f", "Select Paths", "in", "-p", "previews", "--preview-width", "5500"}),
+                     "the renderer needed more than 120 MiB");
 }
 
 // --- version

@@ -1,6 +1,7 @@
 #include "Drawings.h"
 
 #include "BatchPlan.h"
+#include "RendererProcess.h"
 #include "StandardInput.h"
 #include "ToolErrors.h"
 
@@ -67,7 +68,7 @@ std::string writeDrawingFiles(const svg::SvgDocument& drawing, const std::string
         }
         if (!preview.empty()) {
             if (preview != kStandardOutput) svg::refuseToOverwrite(drawing.inputPath, preview);
-            picture = svg::renderPreviewPicture(drawing, previewOptions);
+            picture = renderPreviewApart(drawing, previewOptions);
             if (preview == kStandardOutput) toStandardOutput = picture.png;
             else files.push_back({preview, picture.png});
         }

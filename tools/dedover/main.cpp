@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "ParallelBatch.h"
 #include "ProgramArguments.h"
+#include "RendererProcess.h"
 #include "ToolErrors.h"
 #include "WorkerProcess.h"
 
@@ -13,6 +14,7 @@
 int main(int argc, char** argv) {
     using namespace dedover::cli;
     if (argc == 2 && std::string(argv[1]) == kWorkerArgument) return runBatchWorker();
+    if (argc >= 2 && std::string(argv[1]) == kRendererArgument) return runRendererProcess(argc, argv);
     try {
         std::vector<std::string> arguments = programArguments(argc, argv);
         std::vector<char*> pointers;
