@@ -2,7 +2,7 @@
 
 #include "WorkerMessages.h"
 
-#include "host/svg/SvgError.h"
+#include "host/source/SvgError.h"
 
 
 #include <cstdio>

@@ -9,8 +9,8 @@
 // Windows build renders no previews).
 #pragma once
 
-#include "host/svg/SvgDocument.h"
-#include "host/svg/SvgPreview.h"
+#include "host/mapping/SvgDocument.h"
+#include "host/marking/SvgPreview.h"
 
 #include <cstdint>
 

@@ -9,7 +9,7 @@
 #include "ChildStart.h"
 #include "WorkerMessages.h"
 
-#include "host/svg/SvgError.h"
+#include "host/source/SvgError.h"
 
 #include <fcntl.h>
 #include <poll.h>

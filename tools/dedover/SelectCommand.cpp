@@ -14,7 +14,7 @@
 #include "ToolErrors.h"
 #include "WorkerProcess.h"
 
-#include "host/svg/DrawingFileName.h"
+#include "host/source/DrawingFileName.h"
 
 #include <algorithm>
 #include <filesystem>

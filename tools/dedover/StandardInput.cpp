@@ -2,7 +2,7 @@
 
 #include "ToolErrors.h"
 
-#include "host/svg/SourceFile.h"
+#include "host/source/SourceFile.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -7,7 +7,7 @@
 #include "BatchPlan.h"
 #include "DocumentRun.h"
 
-#include "host/svg/SvgPreview.h"
+#include "host/marking/SvgPreview.h"
 
 #include <cstddef>
 #include <limits>
