@@ -430,7 +430,7 @@ struct PartialCase {
     const char* name;
     Lines args;
     const char* message;    // part of what stderr says
-    const char* selection;  // the first line of the selection, printed still
+    const char* selection;  // the first line of the selection, printed still; null: nothing printed
 };
 
 void PrintTo(const PartialCase& c, std::ostream* os) { *os << c.name; }
@@ -452,9 +452,14 @@ TEST_P(CliNoPartialOutput, LeavesTheOtherOutputAsItWas) {
     const ToolResult r = run(args);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
-    // Only the files failed: the selection was made, and is printed.
-    ASSERT_FALSE(r.out.empty());
-    EXPECT_EQ(lines(r.out).front(), GetParam().selection);
+    // Only the preview failed: the selection was made, and is printed
+    // (not for a file that could not be written).
+    if (GetParam().selection) {
+        ASSERT_FALSE(r.out.empty());
+        EXPECT_EQ(lines(r.out).front(), GetParam().selection);
+    } else {
+        EXPECT_EQ(r.out, "");
+    }
     EXPECT_EQ(readFile(path("out.svg")), "the user's own file");
     EXPECT_EQ(namesIn(dir), (Lines{"deep.svg", "long-text.svg", "out.svg", "poster.svg"}));  // no picture, no temporary file
 }
@@ -463,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CliNoPartialOutput,
     ::testing::Values(
         PartialCase{"PreviewIntoAMissingDirectory", {"poster.svg", "-o", "out.svg", "-p", "missing/out.png"},
-                    "missing/out.png: cannot create the output file: there is no directory missing", "cloud"},
+                    "missing/out.png: cannot create the output file: there is no directory missing", nullptr},
         PartialCase{"PreviewTheRendererRefuses", {"deep.svg", "-o", "out.svg", "-p", "out.png"},
                     "deep.svg: cannot render the preview", "(//rect)[1]"},
         PartialCase{"PreviewPastItsBounds", {"long-text.svg", "-o", "out.svg", "-p", "out.png"},

@@ -40,8 +40,8 @@ struct Selected {
     DocumentReport report;  // without the locators, which are in text
     std::string text;       // see selectionText
     std::size_t count = 0;  // objects selected
-    // When the selection was made but its files could not be (a preview the
-    // renderer refused): why. The selection is still printed.
+    // When the selection was made but its preview could not be (the renderer
+    // refused it or failed): why. The selection is still printed.
     std::optional<DocumentError> filesFailed;
 };
 
@@ -85,7 +85,7 @@ Selected selectIn(const SelectJob& job, const BatchItem& item, host::svg::SvgDoc
         try {
             const std::string note = writeDrawingFiles(drawing, item.output, item.preview, preview);
             if (!note.empty()) warnings.push_back(item.preview + ": " + note);
-        } catch (const DocumentError& e) {
+        } catch (const PreviewError& e) {
             selected.filesFailed = e;
             if (job.json) selected.text = withError(selected.text, job, item, e.place());
         }

@@ -68,7 +68,11 @@ std::string writeDrawingFiles(const svg::SvgDocument& drawing, const std::string
         }
         if (!preview.empty()) {
             if (preview != kStandardOutput) svg::refuseToOverwrite(drawing.inputPath, preview);
-            picture = renderPreviewApart(drawing, previewOptions);
+            try {
+                picture = renderPreviewApart(drawing, previewOptions);
+            } catch (const svg::SvgError& e) {
+                throw PreviewError(e.what(), {e.file(), e.line(), e.column(), e.message()});
+            }
             if (preview == kStandardOutput) toStandardOutput = picture.png;
             else files.push_back({preview, picture.png});
         }
