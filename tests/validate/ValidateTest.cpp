@@ -18,11 +18,20 @@
 namespace dedover::test {
 namespace {
 
-using validate::ChildOutcome;
+using Ending = validate::ChildOutcome::Ending;
 
-ChildOutcome validateRun(std::vector<std::string> args) {
+// A run of `dedover validate`, its streams as text.
+struct ToolRun {
+    Ending ending;
+    int status;
+    std::string how, out, err;
+    uint64_t peakResidentBytes;
+};
+
+ToolRun validateRun(std::vector<std::string> args) {
     args.insert(args.begin(), "validate");
-    return validate::runChild(DEDOVER_EXE, args, 600);
+    const validate::ChildOutcome c = validate::runChild(DEDOVER_EXE, args, 600);
+    return {c.ending, c.status, c.how, c.out.text(), c.err.text(), c.peakResidentBytes};
 }
 
 std::string brokenModule(const std::string& name) {
@@ -40,8 +49,8 @@ std::string lastLine(const std::string& text) {
 }
 
 TEST(Validate, PassesDedoverOnEveryCheck) {
-    const ChildOutcome run = validateRun({"--seed", "20261218", pluginPath()});
-    ASSERT_EQ(run.ending, ChildOutcome::Ending::Exited) << run.how << run.err;
+    const ToolRun run = validateRun({"--strict", "--seed", "20261218", pluginPath()});
+    ASSERT_EQ(run.ending, Ending::Exited) << run.how << run.err;
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(lastLine(run.out), "15 passed, 0 failed") << run.out;
     EXPECT_NE(run.out.find("seed 20261218"), std::string::npos) << "the seed comes first, for a replay";
@@ -62,20 +71,32 @@ const BrokenCase kBroken[] = {
     {"calls_released_suite", "lifecycle.startup-shutdown", "failed",
      "GetArtType: called through a \"AI Art Suite\" table already released"},
     {"crashes_in_filter", "filters.selection", "crashed", "the check's process"},  // "ended with SIGSEGV", or under ASan "exited with status 1"
-    {"hangs", "filters.selection", "timed out", "still running after 3 s"},
+    {"hangs", "filters.selection", "timed out", "timed out after 3 s"},
     {"selects_locked", "filters.selection", "failed", "is selected, but it is locked"},
     {"writes_other_attr", "filters.selection", "failed", "attributes other than selected changed"},
     {"keeps_globals", "order.filter-after-shutdown", "crashed", "the freed SP block \"globals\""},
     {"writes_message", "filters.selection", "failed", "PluginMain: \"AI Go\" wrote the message's self field"},
+    // Faults aimed at the validator: its verdict comes from its own channel,
+    // and every check is bounded.
+    {"forges_result", "filters.selection", "failed", "is selected, but it is locked"},
+    {"fakes_clean_exit", "filters.selection", "crashed", "exited with status 0 before it gave its result"},
+    {"overruns_globals", "filters.selection", "failed",
+     "PluginMain: \"Startup\" wrote 256 bytes past the end of the SP block \"globals\" (8 bytes)"},
+    {"floods_output", "filters.selection", "failed", "is selected, but it is locked"},
+    {"starts_daemon", "filters.selection", "failed", "left 1 process running; stopped"},
+    {"starts_sleeper", "filters.selection", "failed", "left 1 process running; stopped"},
+    {"allocates_10gb", "lifecycle.startup-shutdown", "out of memory", "needed more than 256 MiB"},
+    {"leaks_2gb", "filters.selection", "out of memory", "needed more than 256 MiB"},
+    {"swallows_failure", "faults.filters", "failed", "a failure the host's rules do not let it ignore (strict)"},
 };
 
 class BrokenPlugin : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenPlugin, FailsTheCheckMeantForIt) {
     const BrokenCase& c = GetParam();
-    const ChildOutcome run =
-        validateRun({"--only", c.check, "--timeout", "3", "--json", "--seed", "5", brokenModule(c.module)});
-    ASSERT_EQ(run.ending, ChildOutcome::Ending::Exited) << run.how << run.err;
+    const ToolRun run = validateRun({"--only", c.check, "--timeout", "3", "--memory", "256", "--strict", "--json", "--seed",
+                                 "5", brokenModule(c.module)});
+    ASSERT_EQ(run.ending, Ending::Exited) << run.how << run.err;
     EXPECT_NE(run.status, 0);
     EXPECT_EQ(lastLine(run.err), "0 passed, 1 failed") << run.err;
     const nlohmann::json result = nlohmann::json::parse(run.out);
@@ -98,18 +119,19 @@ TEST(Validate, PassesTheBrokenPluginsBuiltWithoutTheirFault) {
         args.push_back("--only");
         args.push_back(c.check);
     }
+    args.push_back("--strict");
     args.push_back(brokenModule("none"));
-    const ChildOutcome run = validateRun(args);
-    ASSERT_EQ(run.ending, ChildOutcome::Ending::Exited) << run.how << run.err;
+    const ToolRun run = validateRun(args);
+    ASSERT_EQ(run.ending, Ending::Exited) << run.how << run.err;
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(lastLine(run.out), "3 passed, 0 failed") << run.out;
+    EXPECT_EQ(lastLine(run.out), "4 passed, 0 failed") << run.out;
 }
 
 // A check that crashes is one failed check: the run goes on with the next.
 TEST(Validate, ACrashFailsOneCheckAndTheRunGoesOn) {
-    const ChildOutcome run = validateRun({"--only", "lifecycle.startup-shutdown", "--only", "order.shutdown-twice",
+    const ToolRun run = validateRun({"--only", "lifecycle.startup-shutdown", "--only", "order.shutdown-twice",
                                           "--only", "filters.selection", brokenModule("crashes_in_filter")});
-    ASSERT_EQ(run.ending, ChildOutcome::Ending::Exited) << run.how << run.err;
+    ASSERT_EQ(run.ending, Ending::Exited) << run.how << run.err;
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.out.find("crashed  lifecycle.startup-shutdown"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("passed  order.shutdown-twice"), std::string::npos) << run.out;
@@ -164,8 +186,8 @@ TEST(Validate, TheSeedMakesTheSameRandomDocuments) {
 }
 
 TEST(Validate, ListsEveryCheckAndRefusesAnUnknownOne) {
-    const ChildOutcome list = validateRun({"--list"});
-    ASSERT_EQ(list.ending, ChildOutcome::Ending::Exited);
+    const ToolRun list = validateRun({"--list"});
+    ASSERT_EQ(list.ending, Ending::Exited);
     EXPECT_EQ(list.status, 0);
     for (const char* name : {"lifecycle.unload-reload", "suites.refused", "faults.filters", "order.second-startup"})
         EXPECT_NE(list.out.find(name), std::string::npos) << name;
@@ -182,8 +204,8 @@ TEST(Validate, ListsEveryCheckAndRefusesAnUnknownOne) {
         {{"--seed", "12x", pluginPath()}, 2, "--seed: \"12x\" is not a whole number", false},
     };
     for (const auto& r : refusals) {
-        const ChildOutcome run = validateRun(r.args);
-        ASSERT_EQ(run.ending, ChildOutcome::Ending::Exited) << r.says;
+        const ToolRun run = validateRun(r.args);
+        ASSERT_EQ(run.ending, Ending::Exited) << r.says;
         EXPECT_EQ(run.status, r.status) << run.err;
         EXPECT_NE(run.err.find(r.says), std::string::npos) << run.err;
         if (r.printsNothing) {
