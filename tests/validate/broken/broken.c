@@ -291,6 +291,7 @@ PLUGIN_EXPORT AIErr HOSTAPI PluginMain(const char *caller, const char *selector,
 }
 
 #ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 /* What a process of the broken plug-in's own runs (rundll32 module,BrokenSleep). */

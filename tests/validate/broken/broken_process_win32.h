@@ -1,5 +1,6 @@
 /* Windows: the faults of broken_process.h. A process of its own is
    rundll32 running this module's BrokenSleep. */
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 static int firstTimeInProcess(const char *what)
