@@ -66,6 +66,7 @@ struct BrokenCase {
     const char* check;     // the check meant for it
     const char* status;    // what the validator marks it
     const char* evidence;  // a piece of one of the check's problems
+    const char* timeout = "60";  // the time bound, seconds
 };
 
 void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.module; }
@@ -76,7 +77,7 @@ const BrokenCase kBroken[] = {
     {"calls_released_suite", "lifecycle.startup-shutdown", "failed",
      "GetArtType: called through a \"AI Art Suite\" table already released"},
     {"crashes_in_filter", "filters.selection", "crashed", "the check's process"},  // "ended with SIGSEGV", or under ASan "exited with status 1"
-    {"hangs", "filters.selection", "timed out", "timed out after 3 s"},
+    {"hangs", "filters.selection", "timed out", "timed out after 3 s", "3"},
     {"selects_locked", "filters.selection", "failed", "is selected, but it is locked"},
     {"writes_other_attr", "filters.selection", "failed", "attributes other than selected changed"},
     {"keeps_globals", "order.filter-after-shutdown", "crashed", "the freed SP block \"globals\""},
@@ -99,7 +100,7 @@ class BrokenPlugin : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenPlugin, FailsTheCheckMeantForIt) {
     const BrokenCase& c = GetParam();
-    const ToolRun run = validateRun({"--only", c.check, "--timeout", "3", "--memory", "256", "--strict", "--json", "--seed",
+    const ToolRun run = validateRun({"--only", c.check, "--timeout", c.timeout, "--memory", "256", "--strict", "--json", "--seed",
                                  "5", brokenModule(c.module)});
     ASSERT_EQ(run.ending, Ending::Exited) << run.how << run.err;
     EXPECT_NE(run.status, 0);

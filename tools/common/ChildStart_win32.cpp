@@ -32,16 +32,6 @@ HANDLE streamOr(StreamHandle stream, DWORD parentStream) {
     return stream == kParentStream ? GetStdHandle(parentStream) : reinterpret_cast<HANDLE>(stream);
 }
 
-std::string selfExecutable() {
-    std::wstring self(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
-        if (n == 0) return {};
-        if (n < self.size()) return host::narrow(self.data(), n);
-        self.resize(self.size() * 2);
-    }
-}
-
 // The parent's environment with `extra` added ("NAME=value"), as the block
 // CreateProcessW takes with CREATE_UNICODE_ENVIRONMENT.
 std::wstring environmentBlock(const std::vector<std::string>& extra) {
@@ -72,6 +62,16 @@ ChildEnding endingOf(HANDLE handle) {
 }
 
 }  // namespace
+
+std::string selfExecutable() {
+    std::wstring self(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
+        if (n == 0) return {};
+        if (n < self.size()) return host::narrow(self.data(), n);
+        self.resize(self.size() * 2);
+    }
+}
 
 StartedChild startChild(const std::string&, const std::vector<std::string>& argv, const ChildStreams& streams,
                         const ChildSetup& setup) {

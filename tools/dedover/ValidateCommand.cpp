@@ -40,7 +40,7 @@ CLI::App* addValidateCommand(CLI::App& app, ValidateOptions& options) {
         ->check(CLI::PositiveNumber)
         ->type_name("SECONDS");
     cmd->add_option("--memory", options.memory,
-                    "MiB of memory a check may use before it is stopped and fails (default " +
+                    "MiB of memory a check may use; one that needs more fails (default " +
                         std::to_string(validate::kDefaultMemoryMiB) + ")")
         ->check(CLI::PositiveNumber)
         ->type_name("MIB");
