@@ -100,8 +100,8 @@ class BrokenPlugin : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenPlugin, FailsTheCheckMeantForIt) {
     const BrokenCase& c = GetParam();
-    const ToolRun run = validateRun({"--only", c.check, "--timeout", c.timeout, "--memory", "256", "--strict", "--json", "--seed",
-                                 "5", brokenModule(c.module)});
+    const ToolRun run = validateRun({"--only", c.check, "--timeout", c.timeout, "--memory", "256", "--strict",
+                                     "--json", "--seed", "5", brokenModule(c.module)});
     ASSERT_EQ(run.ending, Ending::Exited) << run.how << run.err;
     EXPECT_NE(run.status, 0);
     EXPECT_EQ(lastLine(run.err), "0 passed, 1 failed") << run.err;
