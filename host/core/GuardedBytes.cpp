@@ -2,7 +2,9 @@
 
 #include "host/core/GuardPages.h"
 
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace dedover::host {
 
@@ -19,6 +21,9 @@ std::string bytesText(std::size_t n) { return std::to_string(n) + (n == 1 ? " by
 
 GuardedBytes::GuardedBytes(std::size_t size, bool ownPages, std::string what)
     : size_(size), ownPages_(ownPages), what_(std::move(what)) {
+    // The guards and pages around it must not wrap the size (a 32-bit host asked for 4 GiB).
+    const std::size_t around = ownPages_ ? kPageFrontGuard + kPageBackGuard + 3 * pages::pageSize() : 2 * kHeapGuard;
+    if (size > SIZE_MAX - around) throw std::bad_alloc();
     if (ownPages_) {
         const std::size_t page = pages::pageSize();
         const std::size_t inner = pages::roundUp(kPageFrontGuard + size + kPageBackGuard);
