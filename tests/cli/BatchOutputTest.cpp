@@ -511,7 +511,8 @@ TEST_F(CliParallel, WorkersPrintExactlyWhatTheSerialRunPrints) {
         EXPECT_EQ(parallel.result.out, serial.result.out);
         EXPECT_EQ(parallel.result.err, serial.result.err);
         EXPECT_EQ(parallel.previews, serial.previews);
-        EXPECT_TRUE(contains(serial.result.err, "15 documents, 12 objects selected, 7 failed\n")) << serial.result.err;
+        // The deep drawing's path counts: only its preview failed.
+        EXPECT_TRUE(contains(serial.result.err, "15 documents, 13 objects selected, 7 failed\n")) << serial.result.err;
         EXPECT_EQ(serial.previews.size(), 8u);  // the small drawings'
     }
 }

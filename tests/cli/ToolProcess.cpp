@@ -13,9 +13,10 @@ extern char** environ;
 namespace dedover::clitest {
 
 int startTool(const std::vector<std::string>& args, const std::string& workDir, const std::string& input,
-              bool ownGroup) {
+              bool ownGroup, const std::vector<std::string>& launcher) {
     const std::string outPath = workDir + "/.stdout", errPath = workDir + "/.stderr";
-    std::vector<std::string> argv{DEDOVER_EXE};
+    std::vector<std::string> argv = launcher;
+    argv.push_back(DEDOVER_EXE);
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(a.data());
@@ -55,8 +56,9 @@ ToolResult waitForTool(int process, const std::string& workDir) {
     return result;
 }
 
-ToolResult runTool(const std::vector<std::string>& args, const std::string& workDir, const std::string& input) {
-    return waitForTool(startTool(args, workDir, input), workDir);
+ToolResult runTool(const std::vector<std::string>& args, const std::string& workDir, const std::string& input,
+                   const std::vector<std::string>& launcher) {
+    return waitForTool(startTool(args, workDir, input, false, launcher), workDir);
 }
 
 std::vector<std::string> lines(const std::string& text) {

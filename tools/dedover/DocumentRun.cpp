@@ -3,6 +3,7 @@
 #include "Drawings.h"
 #include "FilterTitles.h"
 #include "Reports.h"
+#include "StandardInput.h"
 #include "ToolErrors.h"
 
 #include "host/core/FileNames.h"
@@ -39,7 +40,17 @@ struct Selected {
     DocumentReport report;  // without the locators, which are in text
     std::string text;       // see selectionText
     std::size_t count = 0;  // objects selected
+    // When the selection was made but its preview could not be (the renderer
+    // refused it or failed): why. The selection is still printed.
+    std::optional<DocumentError> filesFailed;
 };
+
+// The selection's JSON line with the error that kept its files from being written.
+std::string withError(const std::string& line, const SelectJob& job, const BatchItem& item, const FaultPlace& fault) {
+    nlohmann::ordered_json json = nlohmann::ordered_json::parse(line);
+    json["error"] = documentErrorJson(item.input, job.title, fault)["error"];
+    return jsonLine(json) + "\n";
+}
 
 // Runs the filter on one drawing and writes its files when every request
 // succeeded. Throws UsageError when the menu has no such filter. The
@@ -74,8 +85,13 @@ Selected selectIn(const SelectJob& job, const BatchItem& item, host::svg::SvgDoc
         host::svg::OutputGuard guard;
         guard.inputs = &job.inputs;
         guard.newFileMode = host::svg::newFileMode(item.input == "-" ? std::string() : item.input);
-        const std::string note = writeDrawingFiles(drawing, item.output, item.preview, preview, guard);
-        if (!note.empty()) warnings.push_back(item.preview + ": " + note);
+        try {
+            const std::string note = writeDrawingFiles(drawing, item.output, item.preview, preview, guard);
+            if (!note.empty()) warnings.push_back(item.preview + ": " + note);
+        } catch (const PreviewError& e) {
+            selected.filesFailed = e;
+            if (job.json) selected.text = withError(selected.text, job, item, e.place());
+        }
     }
     return selected;
 }
@@ -107,7 +123,7 @@ DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item) {
     } catch (const DocumentError& e) {
         error = e;
     } catch (const std::bad_alloc&) {  // the drawing and its run are gone by now
-        error = outOfMemory(item.input);
+        error = outOfMemory(item.input == "-" ? kStandardInputName : item.input);
     }
     if (error) {
         if (!job.batch && !job.json) throw *error;
@@ -116,6 +132,10 @@ DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item) {
     if (job.selectionToStderr) err << selected.text;
     else outcome.out = std::move(selected.text);  // nothing else goes to standard output
     outcome.requestFailed = printFailures(err, item.input, selected.report.failures);
+    if (selected.filesFailed) {
+        err << "dedover: " << selected.filesFailed->what() << "\n";
+        outcome.badInput = true;
+    }
     printWarnings(err, warnings);
     outcome.selected = selected.count;
     outcome.err = err.str();

@@ -39,6 +39,14 @@ private:
     FaultPlace place_;
 };
 
+// A document's preview cannot be made (the renderer refused it, crashed,
+// ran out of its time or memory): its selection was made and is still
+// printed; neither of its files is written.
+class PreviewError : public DocumentError {
+public:
+    using DocumentError::DocumentError;
+};
+
 // The command line asks for something the tool cannot do.
 class UsageError : public std::runtime_error {
 public:

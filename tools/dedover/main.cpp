@@ -3,6 +3,7 @@
 #include "Interruptions.h"
 #include "ParallelBatch.h"
 #include "ProgramArguments.h"
+#include "RendererProcess.h"
 #include "ToolErrors.h"
 #include "WorkerProcess.h"
 
@@ -20,6 +21,7 @@ using namespace dedover::cli;
 
 int runCommand(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == kWorkerArgument) return runBatchWorker();
+    if (argc >= 2 && std::string(argv[1]) == kRendererArgument) return runRendererProcess(argc, argv);
     try {
         std::vector<std::string> arguments = programArguments(argc, argv);
         std::vector<char*> pointers;
