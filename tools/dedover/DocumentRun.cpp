@@ -3,6 +3,7 @@
 #include "Drawings.h"
 #include "FilterTitles.h"
 #include "Reports.h"
+#include "SharedPluginRun.h"
 #include "StandardInput.h"
 #include "ToolErrors.h"
 
@@ -52,17 +53,10 @@ std::string withError(const std::string& line, const SelectJob& job, const Batch
     return jsonLine(json) + "\n";
 }
 
-// Runs the filter on one drawing and writes its files when every request
-// succeeded. Throws UsageError when the menu has no such filter. The
-// selection's text is made before the files are written, so that one
-// string, not a string per object, lives beside the marked drawing.
-Selected selectIn(const SelectJob& job, const BatchItem& item, host::svg::SvgDocument& drawing,
+// The requests for one document in a run of the plug-in of its own:
+// "Startup", the filter, "Shutdown".
+void requestAlone(const SelectJob& job, host::svg::SvgDocument& drawing, DocumentReport& report,
                   std::vector<std::string>& warnings) {
-    Selected selected;
-    DocumentReport& report = selected.report;
-    report.file = item.input;
-    report.filter = job.title;
-
     PluginRun run(job.modulePath, job.faults, Resources::SharedInProcess);
     report.add(run.startup());
     if (!report.failed()) {
@@ -74,6 +68,43 @@ Selected selectIn(const SelectJob& job, const BatchItem& item, host::svg::SvgDoc
     }
     report.add(run.shutdown());
     warnings = run.warnings();
+}
+
+// The requests for one document: in the batch's shared run where it may
+// (SharedPluginRun.h), else alone.
+void request(const SelectJob& job, const BatchItem& item, host::svg::SvgDocument& drawing, DocumentReport& report,
+             std::vector<std::string>& warnings, SharedPluginRun* shared) {
+    if (shared && item.input != "-") {
+        FilterResult result;
+        std::string title;
+        switch (shared->runFilter(drawing, result, title)) {
+        case SharedPluginRun::Filtered::Shared:
+            report.filter = title;
+            report.add(result.outcome);
+            report.selected = std::move(result.selected);
+            return;
+        case SharedPluginRun::Filtered::RunAgain:
+            drawing = host::svg::SvgDocument();  // the marks it may carry go with it
+            drawing = loadDrawing(item.input);
+            break;
+        case SharedPluginRun::Filtered::Alone: break;
+        }
+    }
+    requestAlone(job, drawing, report, warnings);
+    if (shared) shared->ranAlone(!report.failed() && report.dialogs.empty() && warnings.empty());
+}
+
+// Runs the filter on one drawing and writes its files when every request
+// succeeded. Throws UsageError when the menu has no such filter. The
+// selection's text is made before the files are written, so that one
+// string, not a string per object, lives beside the marked drawing.
+Selected selectIn(const SelectJob& job, const BatchItem& item, host::svg::SvgDocument& drawing,
+                  std::vector<std::string>& warnings, SharedPluginRun* shared) {
+    Selected selected;
+    DocumentReport& report = selected.report;
+    report.file = item.input;
+    report.filter = job.title;
+    request(job, item, drawing, report, warnings, shared);
     selected.text = selectionText(job, item, report);
     selected.count = report.selected.size();
     std::vector<std::string>().swap(report.selected);
@@ -111,7 +142,7 @@ DocumentOutcome unreadable(const SelectJob& job, const BatchItem& item, const Do
     return outcome;
 }
 
-DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item) {
+DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item, SharedPluginRun* shared) {
     DocumentOutcome outcome;
     std::ostringstream err;
     std::vector<std::string> warnings;
@@ -119,7 +150,7 @@ DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item) {
     std::optional<DocumentError> error;
     try {
         host::svg::SvgDocument drawing = loadDrawing(item.input);
-        selected = selectIn(job, item, drawing, warnings);
+        selected = selectIn(job, item, drawing, warnings, shared);
     } catch (const DocumentError& e) {
         error = e;
     } catch (const std::bad_alloc&) {  // the drawing and its run are gone by now
@@ -142,9 +173,9 @@ DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item) {
     return outcome;
 }
 
-DocumentOutcome runDocumentKeepingEnd(const SelectJob& job, const BatchItem& item) {
+DocumentOutcome runDocumentKeepingEnd(const SelectJob& job, const BatchItem& item, SharedPluginRun* shared) {
     try {
-        return runDocument(job, item);
+        return runDocument(job, item, shared);
     } catch (...) {
         const CommandEnd end = commandEndOf(std::current_exception());
         DocumentOutcome ended;

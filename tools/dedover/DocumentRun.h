@@ -16,6 +16,8 @@
 
 namespace dedover::cli {
 
+class SharedPluginRun;
+
 // What is the same for every document of the command.
 struct SelectJob {
     std::string modulePath;
@@ -48,8 +50,9 @@ struct DocumentOutcome {
 // it says why), a document that cannot be read or written, or that runs out
 // of memory, is reported in the outcome; otherwise DocumentError is thrown.
 // UsageError and InputError end the command, and so does anything else (an
-// internal error).
-DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item);
+// internal error). With `shared`, the requests run in the batch's shared run
+// of the plug-in where they may (SharedPluginRun.h); else in one of their own.
+DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item, SharedPluginRun* shared = nullptr);
 
 // What is printed for a document that cannot be read or written: with
 // --json its error line, then the message and the warnings on standard error.
@@ -57,6 +60,6 @@ DocumentOutcome unreadable(const SelectJob& job, const BatchItem& item, const Do
                            const std::vector<std::string>& warnings = {});
 
 // The same, with what would end the command kept in the outcome (endStatus).
-DocumentOutcome runDocumentKeepingEnd(const SelectJob& job, const BatchItem& item);
+DocumentOutcome runDocumentKeepingEnd(const SelectJob& job, const BatchItem& item, SharedPluginRun* shared = nullptr);
 
 }  // namespace dedover::cli

@@ -1,5 +1,6 @@
 #include "ParallelBatch.h"
 
+#include "SharedPluginRun.h"
 #include "ToolErrors.h"
 #include "WorkerMessages.h"
 #include "WorkerProcess.h"
@@ -351,11 +352,14 @@ int runBatchWorker() {
         std::string message;
         if (!inbox.next(message)) return kExitOk;
         const SelectJob job = decodeJob(message);
+        SharedPluginRun shared(job);  // started once, for all the documents this worker is given
         while (inbox.next(message)) {
             std::vector<DocumentOutcome> outcomes;
-            for (const BatchItem& item : decodeItems(message)) outcomes.push_back(runDocumentKeepingEnd(job, item));
+            for (const BatchItem& item : decodeItems(message))
+                outcomes.push_back(runDocumentKeepingEnd(job, item, &shared));
             if (!parent.send(framed(encodeOutcomes(outcomes)))) return kExitBadInput;
         }
+        for (const std::string& said : shared.end()) std::cerr << "dedover: " << said << "\n";
         return kExitOk;
     } catch (const std::exception& e) {
         std::cerr << "dedover: batch worker: " << e.what() << "\n";
