@@ -65,6 +65,18 @@ unsigned newFileMode(const std::string& inputPath);
 // that do not exist yet, which have no identity.
 std::string placeKey(const std::string& path);
 
+// placeKey for many paths: each folder's part resolved once (as the names
+// are when it is first asked for), so that a plan of thousands of outputs in
+// a few folders resolves a few folders, not every path's every part. A path
+// whose last part is a symbolic link is resolved whole, as placeKey does.
+class PlaceKeys {
+public:
+    std::string of(const std::string& path);
+
+private:
+    std::map<std::string, std::string> folders_;  // absolute folder -> its resolved name
+};
+
 // A key that two paths share when they are the same name as the file system
 // compares names: absolute, "." and ".." taken out, links left as they are.
 std::string nameKey(const std::string& path);
