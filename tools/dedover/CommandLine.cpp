@@ -120,11 +120,36 @@ int runCommandLine(int argc, char** argv) {
     selectCmd->add_flag_function("--no-filename", [&](std::int64_t) { select.withFileName = false; },
                                  "Print the locators alone, also with several documents")
         ->excludes(withName);
+    selectCmd->add_flag("-n,--line-number", select.lineNumbers,
+                        "Put LINE:COLUMN: of the element's start tag in the file before each locator");
     selectCmd->add_flag("--json", select.json, "Print one JSON object per drawing, one a line");
     selectCmd->add_flag("-r,--recursive", select.recursive,
                         "Read the drawings of directories in their directories too; the outputs mirror the tree");
     selectCmd->add_option("-j,--jobs", select.jobs,
                           "Run a batch in N worker processes at once (default: one per core); the output is the same")
+        ->check(CLI::Range(1, 1024))
+        ->type_name("N");
+
+    CheckOptions check;
+    CLI::App* checkCmd = app.add_subcommand(
+        "check", "Run filters as rules over SVG drawings and report every object they select as a problem");
+    addCommon(*checkCmd, check.common);
+    repeatable(*checkCmd, "--deny", check.deny,
+               "A filter whose every selected object is a problem: its menu title as select takes it (repeatable)")
+        ->type_name("TITLE");
+    repeatable(*checkCmd, "--rules", check.rules,
+               "A rules file: one title a line, # for comments (repeatable; a folder's " + std::string(".dedover-check") +
+                   " is read too)")
+        ->check(kNotEmpty)
+        ->type_name("FILE");
+    checkCmd->add_option("files", check.inputs, "SVG files, or directories of them; - reads standard input")
+        ->required()
+        ->check(kNotEmpty)
+        ->type_name("FILE");
+    checkCmd->add_option("--max", check.max, "Stop after N problems")->check(CLI::PositiveNumber)->type_name("N");
+    checkCmd->add_flag("--json", check.json, "Print one JSON object per problem, one a line");
+    checkCmd->add_flag("-r,--recursive", check.recursive, "Read the drawings of directories in their directories too");
+    checkCmd->add_option("-j,--jobs", check.jobs, "Check a batch in N worker processes at once (default: one per core)")
         ->check(CLI::Range(1, 1024))
         ->type_name("N");
 
@@ -168,8 +193,10 @@ int runCommandLine(int argc, char** argv) {
     }
 
     select.inputs = expandFileArguments(select.inputs);
+    check.inputs = expandFileArguments(check.inputs);
     if (*menuCmd) return runMenu(menu);
     if (*selectCmd) return runSelect(select);
+    if (*checkCmd) return runCheck(check);
     if (*aboutCmd) return runAbout(about);
     if (*validateCmd) return runValidate(validate);
     return runDemo(demo);

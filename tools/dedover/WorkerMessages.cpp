@@ -58,6 +58,20 @@ void writeFaults(Writer& w, const std::vector<Fault>& faults) {
     for (const Fault& f : faults) w.text(f.name).number(f.nth).number(f.code);
 }
 
+void writeRules(Writer& w, const std::vector<CheckRule>& rules) {
+    w.number(static_cast<std::int64_t>(rules.size()));
+    for (const CheckRule& rule : rules) w.text(rule.title).text(rule.origin);
+}
+
+std::vector<CheckRule> readRules(Reader& r) {
+    std::vector<CheckRule> rules(static_cast<std::size_t>(r.number()));
+    for (CheckRule& rule : rules) {
+        rule.title = r.text();
+        rule.origin = r.text();
+    }
+    return rules;
+}
+
 std::vector<Fault> readFaults(Reader& r) {
     std::vector<Fault> faults(static_cast<std::size_t>(r.number()));
     for (Fault& f : faults) {
@@ -79,9 +93,16 @@ std::string framed(const std::string& message) {
 std::string encodeJob(const SelectJob& job) {
     Writer w;
     w.text(job.modulePath).text(job.title).flag(job.json).flag(job.batch).flag(job.selectionToStderr);
-    w.flag(job.withFileName).number(job.previewWidth);
+    w.flag(job.withFileName).flag(job.lineNumbers).number(job.previewWidth);
     writeFaults(w, job.faults.operations);
     writeFaults(w, job.faults.refusedSuites);
+    w.flag(job.check);
+    writeRules(w, job.rules.common);
+    w.number(static_cast<std::int64_t>(job.rules.folders.size()));
+    for (const FolderRules& folder : job.rules.folders) {
+        w.text(folder.folder);
+        writeRules(w, folder.rules);
+    }
     return w.done();
 }
 
@@ -94,9 +115,17 @@ SelectJob decodeJob(const std::string& message) {
     job.batch = r.flag();
     job.selectionToStderr = r.flag();
     job.withFileName = r.flag();
+    job.lineNumbers = r.flag();
     job.previewWidth = static_cast<int>(r.number());
     job.faults.operations = readFaults(r);
     job.faults.refusedSuites = readFaults(r);
+    job.check = r.flag();
+    job.rules.common = readRules(r);
+    job.rules.folders.resize(static_cast<std::size_t>(r.number()));
+    for (FolderRules& folder : job.rules.folders) {
+        folder.folder = r.text();
+        folder.rules = readRules(r);
+    }
     return job;
 }
 
