@@ -153,6 +153,21 @@ int runCommandLine(int argc, char** argv) {
         ->check(CLI::Range(1, 1024))
         ->type_name("N");
 
+    ReportOptions report;
+    CLI::App* reportCmd = app.add_subcommand(
+        "report", "Write an HTML page per drawing showing what every filter selects in it (a folder: and an index)");
+    addCommon(*reportCmd, report.common);
+    reportCmd->add_option("files", report.inputs, "SVG files, or directories of them; - reads standard input")
+        ->required()
+        ->check(kNotEmpty)
+        ->type_name("FILE");
+    reportCmd->add_option("-o,--output", report.output,
+                          "The page (report.html; - for standard output), or with several drawings the folder of pages")
+        ->required()
+        ->check(kNotEmpty)
+        ->type_name("FILE|DIR");
+    reportCmd->add_flag("-r,--recursive", report.recursive, "Read the drawings of directories in their directories too");
+
     AboutOptions about;
     CLI::App* aboutCmd = app.add_subcommand("about", "Show the plug-in's About box");
     addCommon(*aboutCmd, about.common);
@@ -194,9 +209,11 @@ int runCommandLine(int argc, char** argv) {
 
     select.inputs = expandFileArguments(select.inputs);
     check.inputs = expandFileArguments(check.inputs);
+    report.inputs = expandFileArguments(report.inputs);
     if (*menuCmd) return runMenu(menu);
     if (*selectCmd) return runSelect(select);
     if (*checkCmd) return runCheck(check);
+    if (*reportCmd) return runReport(report);
     if (*aboutCmd) return runAbout(about);
     if (*validateCmd) return runValidate(validate);
     return runDemo(demo);

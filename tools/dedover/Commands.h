@@ -49,6 +49,13 @@ struct CheckOptions {
     int jobs = 0;
 };
 
+struct ReportOptions {
+    CommonOptions common;
+    std::vector<std::string> inputs;  // files and directories
+    std::string output;               // the page (one drawing), or the folder of pages; "-" for standard output
+    bool recursive = false;
+};
+
 struct AboutOptions {
     CommonOptions common;
     bool json = false;
@@ -64,6 +71,7 @@ struct DemoOptions {
 int runMenu(const MenuOptions& options);
 int runSelect(const SelectOptions& options);
 int runCheck(const CheckOptions& options);
+int runReport(const ReportOptions& options);
 int runAbout(const AboutOptions& options);
 int runDemo(const DemoOptions& options);
 
