@@ -32,12 +32,15 @@ nav button[aria-pressed="true"] { background: var(--blue); color: #fff; }
 nav button .count { font-variant-numeric: tabular-nums; }
 nav button.failed .count::after { content: " !"; }
 section { flex: 1 1 420px; min-width: 0; }
-.stage { position: relative; background: #fff; border: 1px solid #d8dbe0; line-height: 0; }
+.stage { position: relative; max-width: var(--natural); background: #fff; border: 1px solid #d8dbe0; line-height: 0; }
+@media (min-width: 641px) {
+  .stage { max-width: min(var(--natural), calc((100vh - 120px) * var(--aspect))); }
+}
 .stage img { display: block; width: 100%; height: auto; }
 .stage .none { line-height: 1.45; padding: 24px; color: #555; }
 .box { position: absolute; min-width: 5px; min-height: 5px; border: 1.5px solid var(--blue);
   background: rgba(0, 120, 255, .07); cursor: pointer; }
-.box:hover, .box:focus, .box.on { background: rgba(0, 120, 255, .28); outline: 2px solid #003e85; z-index: 2; }
+.box:hover, .box:focus, .box.on { background: rgba(0, 120, 255, .18); outline: 2px solid #003e85; z-index: 2; }
 #tip { position: absolute; z-index: 3; max-width: min(92vw, 420px); padding: 6px 9px; border-radius: 4px;
   background: #1d1d1b; color: #fff; font-size: 13px; line-height: 1.35; pointer-events: none; overflow-wrap: anywhere; }
 #tip[hidden] { display: none; }
@@ -239,7 +242,11 @@ std::string reportPage(const ReportDrawing& drawing) {
         page += "</div>\n";
     }
     page += "</header>\n<main>\n<nav aria-label=\"Filters\">\n<h2>Filter &gt; Select</h2>\n<ol id=\"filters\"></ol>\n</nav>\n";
-    page += "<section>\n<div class=\"stage\" id=\"stage\">";
+    page += "<section>\n<div class=\"stage\" id=\"stage\"";
+    if (!drawing.png.empty() && drawing.height > 0)
+        page += " style=\"--natural: " + std::to_string(drawing.width) + "px; --aspect: " +
+                std::to_string(static_cast<double>(drawing.width) / drawing.height) + "\"";
+    page += ">";
     if (!drawing.png.empty())
         page += "<img alt=\"The drawing\" width=\"" + std::to_string(drawing.width) + "\" height=\"" +
                 std::to_string(drawing.height) + "\" src=\"data:image/png;base64," + base64(drawing.png) + "\">";
