@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--fail GetLayrOfArt=SEGM: the host has no operation \"GetLayrOfArt\" (did you mean \"GetLayerOfArt\"?); "
                   "its operations are:\n  AcquireSuite ReleaseSuite"},
         ErrorCase{"UnknownCommand", {"selct", "-f", "Select Paths", "poster.svg"}, 2,
-                  "unknown command \"selct\" (did you mean \"select\"?); the commands are: menu, select, check, about, demo"},
+                  "unknown command \"selct\" (did you mean \"select\"?); the commands are: menu, select, check, report, about, demo"},
         ErrorCase{"NoCommandNear", {"frobnicate"}, 2, "unknown command \"frobnicate\"; the commands are: "},
         ErrorCase{"MisspeltOption", {"select", "--filtr", "Select Paths", "poster.svg"}, 2,
                   "select has no option --filtr (did you mean --filter?)"},
