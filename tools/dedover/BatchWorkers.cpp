@@ -1,6 +1,7 @@
 #include "BatchWorkers.h"
 
 #include "host/core/FileNames.h"
+#include "host/source/DrawingFileName.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +17,22 @@ std::size_t workerCount(int jobs) {
 bool mayBeBatch(const std::vector<std::string>& inputs) {
     std::error_code ec;
     return inputs.size() > 1 || (inputs.size() == 1 && std::filesystem::is_directory(host::pathOf(inputs.front()), ec));
+}
+
+std::size_t documentsAtLeast(const std::vector<std::string>& inputs, std::size_t enough) {
+    std::size_t n = 0;
+    for (const std::string& input : inputs) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(host::pathOf(input), ec)) {
+            ++n;
+        } else {
+            for (std::filesystem::directory_iterator entry(host::pathOf(input), ec), end; !ec && entry != end && n < enough;
+                 entry.increment(ec))
+                if (host::svg::isSvgFileName(entry->path().filename().u8string())) ++n;
+        }
+        if (n >= enough) break;
+    }
+    return n;
 }
 
 }  // namespace dedover::cli

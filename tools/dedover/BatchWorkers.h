@@ -13,4 +13,10 @@ std::size_t workerCount(int jobs);
 // Whether the inputs may make a batch: several, or a folder.
 bool mayBeBatch(const std::vector<std::string>& inputs);
 
+// How many documents the inputs hold at least, counted up to `enough`: a
+// file each, and the drawings directly in each folder (a walk finds those in
+// its folders too). Workers started before the batch is planned are not
+// more than that.
+std::size_t documentsAtLeast(const std::vector<std::string>& inputs, std::size_t enough);
+
 }  // namespace dedover::cli

@@ -15,6 +15,7 @@
 #include "PluginRun.h"
 #include "Progress.h"
 #include "ToolErrors.h"
+#include "WorkerProcess.h"
 
 #include <algorithm>
 #include <iostream>
@@ -66,18 +67,23 @@ int checkDocuments(const CheckOptions& options) {
     job.faults = parseFaults(options.common.fail, options.common.refuseSuite);
     job.json = options.json;
     job.rules = gatherRules(options);
+    // Workers start while the batch is planned, as select's do.
+    const std::size_t mostWorkers = std::min(workerCount(options.jobs), WorkerProcess::mostAtOnce());
     std::optional<WorkerStarts> starts;
-    if (mayBeBatch(options.inputs) && workerCount(options.jobs) > 1)
-        starts.emplace(std::min<std::size_t>(workerCount(options.jobs), workerCount(0)));
+    if (mayBeBatch(options.inputs) && mostWorkers > 1) {
+        const std::size_t ahead = std::min<std::size_t>(mostWorkers, workerCount(0));
+        if (const std::size_t count = documentsAtLeast(options.inputs, ahead); count > 1) starts.emplace(count);
+    }
     const BatchPlan plan = planBatch({options.inputs, {}, {}, options.recursive});
     job.modulePath = pluginModulePath(options.common.plugin);
     job.batch = true;  // a drawing that cannot be read is reported, and the others are checked
+    job.inputs = plan.inputs;
     for (const std::string& note : plan.notes) std::cerr << "dedover: " << note << "\n";
 
     const bool readsStandardInput =
         std::any_of(plan.items.begin(), plan.items.end(), [](const BatchItem& item) { return item.input == "-"; });
     const std::size_t workers =
-        plan.items.size() > 1 && !readsStandardInput ? std::min(workerCount(options.jobs), plan.items.size()) : 1;
+        plan.items.size() > 1 && !readsStandardInput ? std::min(mostWorkers, plan.items.size()) : 1;
     std::optional<ParallelBatch> parallel;
     if (workers > 1) parallel.emplace(job, plan.items, workers, starts ? &*starts : nullptr);
 
@@ -89,8 +95,9 @@ int checkDocuments(const CheckOptions& options) {
         progress.show(i, item.input);
         DocumentOutcome outcome = parallel ? parallel->take(i) : runDocument(job, item);
         progress.clear();
-        if (outcome.endStatus == kExitUsage) throw UsageError(outcome.endMessage);
-        if (outcome.endStatus != 0) throw InputError(outcome.endMessage);
+        // A plug-in that will not load: nothing can be checked (status 3, below).
+        if (outcome.endStatus == kExitBadInput) throw InputError(outcome.endMessage);
+        if (outcome.endStatus != 0) throw CommandEnded(outcome.endStatus, outcome.endMessage);
         if (options.max > 0 && problems + outcome.selected >= options.max) {
             outcome.out = firstLines(outcome.out, options.max - problems);
             outcome.selected = options.max - problems;

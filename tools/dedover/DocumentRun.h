@@ -7,9 +7,13 @@
 #include "BatchPlan.h"
 #include "CheckRules.h"
 #include "FaultArguments.h"
+#include "ToolErrors.h"
+
+#include "host/source/OutputFile.h"
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace dedover::cli {
 
@@ -27,6 +31,7 @@ struct SelectJob {
     // The check command: its rules run instead of `title` (CheckRun.h).
     bool check = false;
     CheckRules rules;
+    host::svg::ProtectedFiles inputs;  // every input of the command: no output may take its place
 };
 
 struct DocumentOutcome {
@@ -44,11 +49,17 @@ struct DocumentOutcome {
     bool failed() const { return badInput || requestFailed; }
 };
 
-// Runs the filter on one document (for a check, its rules: runCheckDocument). In a batch, or with --json (whose line for
-// it says why), a document that cannot be read or written is reported in the
-// outcome; otherwise DocumentError is thrown.
-// UsageError and InputError end the command.
+// Runs the filter on one document (for a check, its rules: runCheckDocument).
+// In a batch, or with --json (whose line for it says why), a document that cannot be read or written, or that runs out
+// of memory, is reported in the outcome; otherwise DocumentError is thrown.
+// UsageError and InputError end the command, and so does anything else (an
+// internal error).
 DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item);
+
+// What is printed for a document that cannot be read or written: with
+// --json its error line, then the message and the warnings on standard error.
+DocumentOutcome unreadable(const SelectJob& job, const BatchItem& item, const DocumentError& error,
+                           const std::vector<std::string>& warnings = {});
 
 // The same, with what would end the command kept in the outcome (endStatus).
 DocumentOutcome runDocumentKeepingEnd(const SelectJob& job, const BatchItem& item);

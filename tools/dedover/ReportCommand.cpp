@@ -30,7 +30,8 @@ std::string pageName(const BatchItem& item, bool batch) {
     return item.output + ".html";
 }
 
-void writePage(const std::string& input, const std::string& path, const std::string& page) {
+void writePage(const std::string& input, const std::string& path, const std::string& page,
+               const host::svg::ProtectedFiles& inputs) {
     if (path == kStandardOutput) {
         host::svg::writeStandardOutput(page);
         return;
@@ -40,7 +41,9 @@ void writePage(const std::string& input, const std::string& path, const std::str
     std::error_code ec;
     if (!folder.empty()) fs::create_directories(folder, ec);
     if (ec) throw DocumentError(folder.generic_u8string() + ": cannot create the directory: " + ec.message());
-    host::svg::writeFileAtomically(path, page);
+    host::svg::OutputGuard guard;
+    guard.inputs = &inputs;  // no input, by any name, however it came to be there
+    host::svg::writeFilesAtomically({{path, page}}, guard);
 }
 
 }  // namespace
@@ -63,7 +66,7 @@ int runReport(const ReportOptions& options) {
             const ReportDrawing drawing = collectReport(modulePath, faults, item.input);
             for (const ReportFilter& f : drawing.filters) entry.counts.emplace_back(f.title, f.count);
             try {
-                writePage(item.input, page, reportPage(drawing));
+                writePage(item.input, page, reportPage(drawing), plan.inputs);
             } catch (const host::svg::SvgError& e) {
                 throw DocumentError(e.what(), {e.file(), e.line(), e.column(), e.message()});
             }
@@ -87,7 +90,7 @@ int runReport(const ReportOptions& options) {
         for (const std::string& input : options.inputs) title += (title.empty() ? "" : ", ") + input;
         const std::string indexPath = host::joinName(options.output, "index.html");
         try {
-            writePage("", indexPath, indexPage(title, index));
+            writePage("", indexPath, indexPage(title, index), plan.inputs);
         } catch (const host::svg::SvgError& e) {
             throw InputError(e.what());
         }

@@ -2,6 +2,7 @@
 
 #include "Drawings.h"
 #include "PluginRun.h"
+#include "RendererProcess.h"
 #include "StandardInput.h"
 
 #include "host/mapping/ArtOrigins.h"
@@ -71,7 +72,7 @@ ReportDrawing collectReport(const std::string& modulePath, const FaultSettings& 
         return report;
     }
     try {
-        const svg::PreviewPicture picture = svg::renderPreviewPicture(drawing);
+        const svg::PreviewPicture picture = renderPreviewApart(drawing, {});
         report.png = picture.png;
         report.width = picture.result.width;
         report.height = picture.result.height;

@@ -13,6 +13,8 @@
 #include "Progress.h"
 #include "Reports.h"
 #include "ToolErrors.h"
+#include "WorkerProcess.h"
+
 
 #include <algorithm>
 #include <filesystem>
@@ -30,14 +32,19 @@ int runSelect(const SelectOptions& options) {
     job.lineNumbers = options.lineNumbers;
     // A batch's workers start while it is planned (not more than there are
     // cores: the batch starts the rest when it has documents for them).
+    // Nor more than the descriptors allow, or than there are documents.
+    const std::size_t mostWorkers = std::min(workerCount(options.jobs), WorkerProcess::mostAtOnce());
     std::optional<WorkerStarts> starts;
-    if (mayBeBatch(options.inputs) && workerCount(options.jobs) > 1)
-        starts.emplace(std::min<std::size_t>(workerCount(options.jobs), workerCount(0)));
+    if (mayBeBatch(options.inputs) && mostWorkers > 1) {
+        const std::size_t ahead = std::min<std::size_t>(mostWorkers, workerCount(0));
+        if (const std::size_t count = documentsAtLeast(options.inputs, ahead); count > 1) starts.emplace(count);
+    }
     const BatchPlan plan = planBatch({options.inputs, options.output, options.preview, options.recursive});
     job.modulePath = pluginModulePath(options.common.plugin);
     job.batch = plan.batch;
     job.withFileName = options.withFileName.value_or(plan.batch);
     job.previewWidth = options.previewWidth;
+    job.inputs = plan.inputs;
     job.selectionToStderr = options.output == kStandardOutput || options.preview == kStandardOutput;
     for (const std::string& note : plan.notes) std::cerr << "dedover: " << note << "\n";
 
@@ -45,8 +52,7 @@ int runSelect(const SelectOptions& options) {
     // Standard input is this process's own: a batch that reads it (-) runs here.
     const bool readsStandardInput =
         std::any_of(plan.items.begin(), plan.items.end(), [](const BatchItem& item) { return item.input == "-"; });
-    const std::size_t workers =
-        plan.batch && !readsStandardInput ? std::min(workerCount(options.jobs), plan.items.size()) : 1;
+    const std::size_t workers = plan.batch && !readsStandardInput ? std::min(mostWorkers, plan.items.size()) : 1;
     std::optional<ParallelBatch> parallel;
     if (workers > 1) parallel.emplace(job, plan.items, workers, starts ? &*starts : nullptr);
 
@@ -58,8 +64,7 @@ int runSelect(const SelectOptions& options) {
         progress.show(i, item.input);
         DocumentOutcome outcome = parallel ? parallel->take(i) : runDocument(job, item);
         progress.clear();
-        if (outcome.endStatus == kExitUsage) throw UsageError(outcome.endMessage);
-        if (outcome.endStatus != 0) throw InputError(outcome.endMessage);
+        if (outcome.endStatus != 0) throw CommandEnded(outcome.endStatus, outcome.endMessage);
         std::cout << outcome.out;
         std::cout.flush();
         std::cerr << outcome.err;

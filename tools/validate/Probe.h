@@ -6,7 +6,9 @@
 
 #include "Check.h"
 
+#include "host/core/ResultCodes.h"
 #include "host/document/Document.h"
+#include "host/document/SelectionQueries.h"
 #include "host/session/PluginSession.h"
 
 #include <cstdint>
@@ -33,11 +35,11 @@ std::unique_ptr<host::Document> fixtureDocument();
 // art, paths with every flag and style value.
 std::unique_ptr<host::Document> randomDocument(uint64_t seed);
 
-// A code as the host shows it: 'SEGM', or decimal.
-std::string codeText(AIErr code);
+// A code as the host shows it: 'SEGM', decimal, or hexadecimal.
+inline std::string codeText(AIErr code) { return host::describeResultCode(code); }
 
 // The locators of the selected objects.
-std::set<std::string> selectedIn(const host::Document& document);
+using host::selectedIn;
 
 // Everything of a document but the selected attributes, to compare.
 struct DocumentSnapshot {

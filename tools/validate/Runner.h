@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Check.h"
+#include "ExitStatus.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -46,14 +47,12 @@ std::vector<const Check*> pickChecks(const std::vector<std::string>& only, const
 // `--list`: every check, its name and what it proves.
 void listChecks(std::ostream& out);
 
-// Runs the picked checks; the exit status: 0 when every one passed, 4 otherwise.
+// Runs the picked checks; the exit status: kExitOk when every one passed,
+// kExitCheckFailed otherwise.
 int runValidation(const RunSettings& settings, std::ostream& out, std::ostream& err);
 
 // The child mode: runs one check here and prints its result as one JSON
 // line. The exit status is 0 whenever the check ran to its end.
 int runChildCheck(const std::string& name, const CheckContext& context, std::ostream& out);
-
-// The exit status when a check failed.
-constexpr int kExitCheckFailed = 4;
 
 }  // namespace dedover::validate
