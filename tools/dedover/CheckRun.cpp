@@ -33,21 +33,19 @@ std::string problemLine(const SelectJob& job, const std::string& file, const std
            p.locator + "\n";
 }
 
-}  // namespace
-
-DocumentOutcome runCheckDocument(const SelectJob& job, const BatchItem& item) {
+// What is printed for a drawing that could not be checked.
+DocumentOutcome notChecked(const SelectJob& job, const std::string& file, const DocumentError& e) {
     DocumentOutcome outcome;
-    const std::string file = item.input == "-" ? std::string(kStandardInputName) : item.input;
+    if (job.json) outcome.out = jsonLine(documentErrorJson(file, "", e.place())) + "\n";
+    outcome.err = "dedover: " + std::string(e.what()) + "\n";
+    outcome.badInput = true;
+    return outcome;
+}
+
+DocumentOutcome checkIn(const SelectJob& job, const BatchItem& item, const std::string& file) {
+    DocumentOutcome outcome;
     std::ostringstream err;
-    host::svg::SvgDocument drawing;
-    try {
-        drawing = loadDrawing(item.input);
-    } catch (const DocumentError& e) {
-        if (job.json) outcome.out = jsonLine(documentErrorJson(file, "", e.place())) + "\n";
-        outcome.err = "dedover: " + std::string(e.what()) + "\n";
-        outcome.badInput = true;
-        return outcome;
-    }
+    host::svg::SvgDocument drawing = loadDrawing(item.input);
 
     RunReport report;
     std::vector<Problem> problems;
@@ -83,6 +81,19 @@ DocumentOutcome runCheckDocument(const SelectJob& job, const BatchItem& item) {
     printWarnings(err, run.warnings());
     outcome.err = err.str();
     return outcome;
+}
+
+}  // namespace
+
+DocumentOutcome runCheckDocument(const SelectJob& job, const BatchItem& item) {
+    const std::string file = item.input == "-" ? std::string(kStandardInputName) : item.input;
+    try {
+        return checkIn(job, item, file);
+    } catch (const DocumentError& e) {
+        return notChecked(job, file, e);
+    } catch (const std::bad_alloc&) {  // the drawing and its run are gone by now
+        return notChecked(job, file, outOfMemory(file));
+    }
 }
 
 }  // namespace dedover::cli

@@ -63,7 +63,12 @@ int runReport(const ReportOptions& options) {
         entry.file = item.input;
         const std::string page = pageName(item, plan.batch);
         try {
-            const ReportDrawing drawing = collectReport(modulePath, faults, item.input);
+            ReportDrawing drawing;
+            try {
+                drawing = collectReport(modulePath, faults, item.input);
+            } catch (const std::bad_alloc&) {  // the drawing and its run are gone by now
+                throw outOfMemory(item.input);
+            }
             for (const ReportFilter& f : drawing.filters) entry.counts.emplace_back(f.title, f.count);
             try {
                 writePage(item.input, page, reportPage(drawing), plan.inputs);
