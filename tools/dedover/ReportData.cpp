@@ -6,6 +6,7 @@
 #include "StandardInput.h"
 
 #include "host/mapping/ArtOrigins.h"
+#include "host/marking/SelectedElements.h"
 #include "host/marking/SvgPreview.h"
 #include "host/source/SvgSource.h"
 
@@ -25,6 +26,20 @@ std::string kindOf(const host::Art& art, const svg::SvgDocument& drawing, uint32
     return kind;
 }
 
+// Each selected element's place in the preview's answer (by ordinal; past
+// the end for others): as previewScene orders them, the elements of the
+// drawing's own markup in document order, then the guides.
+std::vector<std::size_t> sceneSlots(const svg::SvgDocument& drawing) {
+    std::vector<std::size_t> slots(drawing.source->index->size(), SIZE_MAX);
+    const std::vector<svg::SelectedElement> selected = svg::selectedElements(drawing);
+    std::size_t next = 0;
+    for (const svg::SelectedElement& s : selected)
+        if (drawing.source->names->isSvg(s.element)) slots[s.ordinal] = next++;
+    for (const svg::SelectedElement& s : selected)
+        if (drawing.source->names->is(s.element, svg::Ns::Sodipodi, "guide")) slots[s.ordinal] = next++;
+    return slots;
+}
+
 std::string counted(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -38,6 +53,7 @@ ReportDrawing collectReport(const std::string& modulePath, const FaultSettings& 
     svg::SvgDocument drawing = loadDrawing(input);
 
     std::vector<uint32_t> elements;  // of every object listed, filter after filter
+    std::vector<host::Art*> listed;  // the same objects
     PluginRun run(modulePath, faults, Resources::SharedInProcess);
     report.requests.add(run.startup());
     if (!report.requests.failed()) {
@@ -53,6 +69,7 @@ ReportDrawing collectReport(const std::string& modulePath, const FaultSettings& 
                 const uint32_t element =
                     drawing.origins ? drawing.origins->markedElement(*selection[i]) : svg::ElementIndex::kNone;
                 elements.push_back(element);
+                listed.push_back(selection[i]);
                 shown.objects.push_back({std::move(result.selected[i]), result.places[i],
                                          kindOf(*selection[i], drawing, element), std::nullopt});
             }
@@ -65,25 +82,33 @@ ReportDrawing collectReport(const std::string& modulePath, const FaultSettings& 
     }
     report.requests.add(run.shutdown());
 
-    // The picture with nothing selected, and the boxes drawn over it by the page.
+    // The picture of the drawing alone, rendered apart (RendererProcess.h),
+    // with the boxes of every object listed measured there: the page draws them.
     for (host::Art* art : drawing.document->selection()) art->userAttrs &= ~kArtSelected;
+    for (host::Art* art : listed) art->userAttrs |= kArtSelected;
     if (!svg::previewsSupported()) {
         report.notes.push_back("no picture: previews need the Linux build");
         return report;
     }
     try {
-        const svg::PreviewPicture picture = renderPreviewApart(drawing, {});
-        report.png = picture.png;
+        svg::PreviewOptions options;
+        options.boxesApart = true;
+        svg::PreviewPicture picture = renderPreviewApart(drawing, options);
+        report.png = std::move(picture.png);
         report.width = picture.result.width;
         report.height = picture.result.height;
-        const svg::ElementBoxes boxes = svg::measureElementBoxes(drawing, elements, report.width, report.height);
+        // The picture's boxes are in the scene's order: the selected elements
+        // of the drawing's own markup, then the selected guides.
+        const std::vector<std::size_t> slots = sceneSlots(drawing);
         std::size_t k = 0;
         for (ReportFilter& filter : report.filters)
-            for (ReportObject& object : filter.objects) object.box = boxes.boxes[k++];
-        if (boxes.leftOut > 0)
-            report.notes.push_back("boxes for " + std::to_string(boxes.measured) + " of " +
-                                   counted(boxes.measured + boxes.leftOut, "element", "elements") +
-                                   ": measuring more would take the renderer too long; the rest are listed without one");
+            for (ReportObject& object : filter.objects) {
+                const uint32_t element = elements[k++];
+                if (element == svg::ElementIndex::kNone || slots[element] >= picture.boxes.size()) continue;
+                const svg::PreviewBox& box = picture.boxes[slots[element]];
+                if (box.found) object.box = box;
+            }
+        if (!picture.result.note.empty()) report.notes.push_back(picture.result.note + "; the rest are listed without one");
     } catch (const svg::SvgError& e) {
         report.png.clear();
         report.notes.push_back("no picture: " + e.message());

@@ -7,7 +7,7 @@
 #include "FaultArguments.h"
 #include "Reports.h"
 
-#include "host/marking/ElementBoxes.h"
+#include "host/marking/SvgPreview.h"
 #include "host/source/SvgError.h"
 
 #include <cstddef>
@@ -21,7 +21,7 @@ struct ReportObject {
     std::string locator;
     host::svg::TextPosition place;          // of its element's start tag (0, 0: none)
     std::string kind;                       // "path <circle>", "group <g>", "guide", ...
-    std::optional<host::svg::PictureBox> box;  // none: it draws nothing there, or past the bound
+    std::optional<host::svg::PreviewBox> box;  // none: it draws nothing there, or past the bound
 };
 
 struct ReportFilter {
