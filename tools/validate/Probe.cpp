@@ -1,6 +1,7 @@
 #include "Probe.h"
 
 #include "host/document/DocumentBuilder.h"
+#include "host/suites/OperationNames.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -205,6 +206,19 @@ std::vector<std::string> ledgerProblems(PluginSession& session, const Excuses& e
 
 void expectClean(CheckResult& result, PluginSession& session, const std::string& when, bool withBlocks) {
     result.failEach(when, ledgerProblems(session, Excuses{}, withBlocks));
+}
+
+std::string failureThatMustSurface(const PluginSession& session, std::size_t begin, std::size_t end, AIErr code) {
+    static const std::set<std::string> mayIgnore = {"ReleaseSuite", "FreeBlock", "MdMemoryDisposeHandle",
+                                                    "GetIndexString", "Modal"};
+    static const std::set<std::string> answersCodes(suites::operationNames().begin(), suites::operationNames().end());
+    const auto& entries = session.host().trace.entries();
+    end = std::min(end, entries.size());
+    for (std::size_t i = begin; i < end; ++i) {
+        const TraceEntry& e = entries[i];
+        if (e.result == code && answersCodes.count(e.operation) && !mayIgnore.count(e.operation)) return e.operation;
+    }
+    return {};
 }
 
 std::vector<FilterEntry*> filtersOf(PluginSession& session) {

@@ -75,6 +75,15 @@ std::vector<std::string> ledgerProblems(host::PluginSession& session, const Excu
 // The ledger's problems without excuses, each recorded in result as "when: ...".
 void expectClean(CheckResult& result, host::PluginSession& session, const std::string& when, bool withBlocks = true);
 
+// The first host call in the trace entries [begin, end) that failed with
+// `code` and whose failure the host's rules do not let a request ignore
+// ("" when none). A plug-in may drop the result of ReleaseSuite, FreeBlock
+// and MdMemoryDisposeHandle (the memory is the host's to account for), of
+// GetIndexString (an empty text is what a missing entry reads as) and of
+// Modal (a dialog's outcome is the user's); any other failure must reach
+// the request's answer.
+std::string failureThatMustSurface(const host::PluginSession& session, std::size_t begin, std::size_t end, AIErr code);
+
 // The filters of the menu, in menu order.
 std::vector<host::FilterEntry*> filtersOf(host::PluginSession& session);
 
