@@ -184,11 +184,11 @@ std::size_t expectPlacesInFile(const std::string& path, const std::vector<Proble
 const Lines kAllRules = {"--deny", "paths",  "--deny", "groups", "--deny", "textobjects",
                          "--deny", "guides", "--deny", "compound paths", "--deny", "live object groups"};
 
-class Check : public ::testing::Test {
+class CheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = (fs::path(CLI_TEST_WORK_DIR) / (std::string("Check.") + info->name())).string();
+        dir = (fs::path(CLI_TEST_WORK_DIR) / (std::string("CheckTest.") + info->name())).string();
         fs::remove_all(dir);
         fs::create_directories(dir);
         fs::copy_file(DEDOVER_EXAMPLE, path("poster.svg"));
@@ -230,7 +230,7 @@ std::string declaring(std::string text, const std::string& from, const std::stri
     return text.replace(text.find(from), from.size(), to);
 }
 
-TEST_F(Check, PlacesAreTheElementsPlacesInTheFileInEveryEncoding) {
+TEST_F(CheckTest, PlacesAreTheElementsPlacesInTheFileInEveryEncoding) {
     struct Form {
         std::string name, bytes;
     };
@@ -273,7 +273,7 @@ TEST_F(Check, PlacesAreTheElementsPlacesInTheFileInEveryEncoding) {
     EXPECT_EQ(at("from-entity"), "6:85");
 }
 
-TEST_F(Check, PlacesInRealDrawingsAreTheirStartTags) {
+TEST_F(CheckTest, PlacesInRealDrawingsAreTheirStartTags) {
     std::size_t looked = 0;
     for (const char* folder : {"tests/svg/files/real", "tests/svg/files"})
         for (const auto& entry : fs::directory_iterator(fs::path(DEDOVER_SOURCE_DIR) / folder)) {
@@ -289,7 +289,7 @@ TEST_F(Check, PlacesInRealDrawingsAreTheirStartTags) {
     EXPECT_GT(looked, 100u);
 }
 
-TEST_F(Check, SelectLineNumbersAreTheCheckPlaces) {
+TEST_F(CheckTest, SelectLineNumbersAreTheCheckPlaces) {
     writeFile(path("unicode.svg"), kUnicodeDrawing);
     for (const std::string file : {"unicode.svg", "poster.svg"})
         for (const std::string rule : {"Select Paths", "Select Open Paths", "Select Groups", "Select TextObjects",
@@ -318,7 +318,7 @@ TEST_F(Check, SelectLineNumbersAreTheCheckPlaces) {
     EXPECT_EQ(doc.at("places")[0], nlohmann::json::parse(R"({"line": 72, "column": 5})"));
 }
 
-TEST_F(Check, PrintsProblemsAsCompilersDoWithASummary) {
+TEST_F(CheckTest, PrintsProblemsAsCompilersDoWithASummary) {
     const ToolResult r = run({"check", "--deny", "open paths", "--deny", "Select TextObjects", "poster.svg"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(lines(r.out), (Lines{"poster.svg:72:5: Select Open Paths: trail", "poster.svg:80:7: Select Open Paths: bird-1",
@@ -338,9 +338,9 @@ struct StatusCase {
 
 void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
 
-class CheckStatus : public Check, public ::testing::WithParamInterface<StatusCase> {};
+class CheckStatusTest : public CheckTest, public ::testing::WithParamInterface<StatusCase> {};
 
-TEST_P(CheckStatus, IsTheDocumentedOne) {
+TEST_P(CheckStatusTest, IsTheDocumentedOne) {
     writeFile(path("rules.txt"), "# the machine's rules\nopen paths\n\nSelect Opne Paths  # a slip\n");
     writeFile(path("broken.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\">\n  <path d=\"M0 0\">\n</svg>\n");
     writeFile(path("clean.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0 L1 1\"/></svg>\n");
@@ -353,7 +353,7 @@ TEST_P(CheckStatus, IsTheDocumentedOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CheckStatus,
+    Cases, CheckStatusTest,
     ::testing::Values(
         StatusCase{"Clean", {"check", "--deny", "text objects", "--deny", "guides", "clean.svg"}, 0,
                    "1 drawing checked, no problems"},
@@ -373,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "nowhere.so"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Check, AFoldersRulesFileHoldsForItsDrawingsInBatchesOfAnySize) {
+TEST_F(CheckTest, AFoldersRulesFileHoldsForItsDrawingsInBatchesOfAnySize) {
     fs::create_directories(path("icons/sub"));
     writeFile(path("icons/.dedover-check"), "# icon rules\nguides\ntext objects\n");
     fs::copy_file(path("poster.svg"), path("icons/a.svg"));
@@ -396,7 +396,7 @@ TEST_F(Check, AFoldersRulesFileHoldsForItsDrawingsInBatchesOfAnySize) {
     EXPECT_EQ(lines(run({"check", "--rules", "more.txt", "icons"}).out).size(), 10u);
 }
 
-TEST_F(Check, MaxStopsAfterThatManyProblems) {
+TEST_F(CheckTest, MaxStopsAfterThatManyProblems) {
     fs::create_directories(path("many"));
     for (const char* name : {"a.svg", "b.svg", "c.svg"}) fs::copy_file(path("poster.svg"), path(std::string("many/") + name));
     for (const std::string jobs : {"1", "2"}) {
@@ -410,7 +410,7 @@ TEST_F(Check, MaxStopsAfterThatManyProblems) {
     }
 }
 
-TEST_F(Check, ReadsStandardInputAndPrintsJson) {
+TEST_F(CheckTest, ReadsStandardInputAndPrintsJson) {
     const ToolResult r = run({"check", "--json", "--deny", "gradient meshes", "-"}, "poster.svg");
     EXPECT_EQ(r.status, 1) << r.err;
     const auto wanted = nlohmann::json::parse(

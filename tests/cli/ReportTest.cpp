@@ -17,11 +17,11 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-class Report : public ::testing::Test {
+class ReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = (fs::path(CLI_TEST_WORK_DIR) / (std::string("Report.") + info->name())).string();
+        dir = (fs::path(CLI_TEST_WORK_DIR) / (std::string("ReportTest.") + info->name())).string();
         fs::remove_all(dir);
         fs::create_directories(dir);
         fs::copy_file(DEDOVER_EXAMPLE, path("poster.svg"));
@@ -40,7 +40,7 @@ nlohmann::json dataOf(const std::string& page) {
     return nlohmann::json::parse(page.substr(from, page.find("</script>", from) - from));
 }
 
-TEST_F(Report, APageHoldsEverythingAndLoadsNothing) {
+TEST_F(ReportTest, APageHoldsEverythingAndLoadsNothing) {
     const ToolResult r = run({"report", "poster.svg", "-o", "poster.html"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "poster.html\n");
@@ -62,7 +62,7 @@ TEST_F(Report, APageHoldsEverythingAndLoadsNothing) {
     EXPECT_EQ(trail.at("kind"), "open path <path>");
 }
 
-TEST_F(Report, TextOfTheDrawingCannotEndTheScriptOrTheMarkup) {
+TEST_F(ReportTest, TextOfTheDrawingCannotEndTheScriptOrTheMarkup) {
     writeFile(path("<b>bold<i>.svg"),
               "<svg xmlns=\"http://www.w3.org/2000/svg\"><path id=\"a\" d=\"M0 0 L9 9\" stroke=\"red\"/>"
               "<path id=\"&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;\" d=\"M0 0 L5 5\" stroke=\"red\"/></svg>");
@@ -75,7 +75,7 @@ TEST_F(Report, TextOfTheDrawingCannotEndTheScriptOrTheMarkup) {
     EXPECT_EQ(dataOf(page).at("file"), "<b>bold<i>.svg");
 }
 
-TEST_F(Report, AFolderGetsAPagePerDrawingAndAnIndex) {
+TEST_F(ReportTest, AFolderGetsAPagePerDrawingAndAnIndex) {
     fs::create_directories(path("in/sub"));
     fs::copy_file(path("poster.svg"), path("in/a.svg"));
     fs::copy_file(path("poster.svg"), path("in/sub/a café.svg"));
@@ -93,7 +93,7 @@ TEST_F(Report, AFolderGetsAPagePerDrawingAndAnIndex) {
     EXPECT_EQ(run({"report", "poster.svg", "-o", "poster.svg"}).status, 2);
 }
 
-TEST_F(Report, PastThePreviewsBoundsThePageSaysWhatItLeftOut) {
+TEST_F(ReportTest, PastThePreviewsBoundsThePageSaysWhatItLeftOut) {
     writeFile(path("long.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"><text id=\"t\">" + std::string(20000, 'x') +
                                     "</text><path id=\"p\" d=\"M0 0 L1 1\"/></svg>");
     const ToolResult r = run({"report", "long.svg", "-o", "long.html"});
@@ -105,7 +105,7 @@ TEST_F(Report, PastThePreviewsBoundsThePageSaysWhatItLeftOut) {
     EXPECT_EQ(dataOf(page).at("filters")[0].at("objects")[0].at("locator"), "t");  // still listed
 }
 
-TEST_F(Report, AFailedRequestIsOnThePageAndInTheStatus) {
+TEST_F(ReportTest, AFailedRequestIsOnThePageAndInTheStatus) {
     const ToolResult r = run({"report", "poster.svg", "-o", "p.html", "--fail", "GetLayerOfArt=SEGM"});
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(readFile(path("p.html")).find("answered &#39;SEGM&#39;"), std::string::npos);
