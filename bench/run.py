@@ -135,7 +135,8 @@ def passes(files, runs):
     data = json.loads(out.read_text())
     rows = {}
     for b in data["benchmarks"]:
-        if b.get("aggregate_name") != "median":
+        # One repetition has no aggregates: its run is the figure.
+        if b.get("aggregate_name") != "median" and not (runs == 1 and b.get("run_type") == "iteration"):
             continue
         parts = b["run_name"].split("/")
         scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
@@ -263,6 +264,9 @@ class Load:
 
     def finish(self):
         self.end = os.getloadavg()[0]
+
+    def short(self):
+        return f"load average {self.start:.1f} to {self.end:.1f} on {cores()} cores"
 
     def text(self):
         n = cores()
@@ -480,7 +484,7 @@ def targets(sizes, pass_rows, cmd_rows, ink_rows, batch_rows, bound_rows, titles
     return out
 
 
-def plot(sizes, pass_rows, cmd_rows, titles, path):
+def plot(sizes, pass_rows, cmd_rows, titles, path, load):
     import matplotlib
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
@@ -511,7 +515,7 @@ def plot(sizes, pass_rows, cmd_rows, titles, path):
     ax.set_yscale("log")
     ax.set_xlabel("objects in the drawing")
     ax.set_ylabel("time per object (ns)")
-    ax.set_title("Time per object against drawing size")
+    ax.set_title(f"Time per object against drawing size\n{load.short()}", fontsize=11)
     ax.grid(True, which="both", alpha=0.3)
     # The legend beside the plot, where it hides no curve.
     ax.legend(fontsize=8, loc="upper left", bbox_to_anchor=(1.02, 1), borderaxespad=0)
@@ -567,7 +571,7 @@ def main():
     folder = DOCS if args.docs else WORK
     folder.mkdir(exist_ok=True)
     titles = [t for (s, t) in pass_rows if s == stem_of(sizes[0])]
-    plot(sizes, pass_rows, cmd_rows, titles, folder / "performance.png")
+    plot(sizes, pass_rows, cmd_rows, titles, folder / "performance.png", load)
     write_report(text, folder / "performance.md")
     say(f"written {(folder / 'performance.md').relative_to(ROOT)} and {(folder / 'performance.png').relative_to(ROOT)}")
 
