@@ -24,7 +24,7 @@
 #include "HostInterface.h"
 #include "host/session/PluginLocation.h"
 #include "host/session/PluginSession.h"
-#include "host/svg/SvgLoader.h"
+#include "host/mapping/SvgLoader.h"
 #include "support/ShippedFilters.h"
 
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 // in the same run. Not a test: run build/native/bench/source_bench by hand
 // with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true and
 // compare the medians with Load/Plain.
-#include "host/svg/Gzip.h"
-#include "host/svg/SvgLoader.h"
+#include "host/source/Gzip.h"
+#include "host/mapping/SvgLoader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,13 +1,14 @@
 # Packages of the host modules.
 #
-# host/svg reads SVG files with pugixml, .svgz through zlib, and renders
+# The SVG rooms (DEDOVER_SVG_ROOMS: host/source, host/mapping, host/style,
+# host/marking) read SVG files with pugixml, .svgz through zlib, and render
 # previews with librsvg (over cairo). Natively both are required (scripts/install-deps installs
 # them). The 32-bit Windows cross build has no librsvg: see the WIN32 block.
 if(WIN32)
   # --- WIN32: pugixml from Debian's source package, no previews ------------
   # scripts/install-deps unpacks Debian's pugixml source into
   # build/third_party/pugixml; it is compiled here as a static library.
-  # Previews are left out (SvgPreview_win32.cpp says they are not supported).
+  # No previews: marking/SvgPreview_win32.cpp says they are not supported.
   set(DEDOVER_PUGIXML_DIR ${PROJECT_SOURCE_DIR}/build/third_party/pugixml
       CACHE PATH "pugixml's source tree for the Windows build")
   if(EXISTS ${DEDOVER_PUGIXML_DIR}/src/pugixml.cpp)
@@ -16,7 +17,6 @@ if(WIN32)
       target_include_directories(dedover_pugixml SYSTEM PUBLIC ${DEDOVER_PUGIXML_DIR}/src)
       add_library(pugixml::pugixml ALIAS dedover_pugixml)
     endif()
-    set(_svg_left_out "/host/svg/SvgPreview\\.cpp$")
     target_link_libraries(dedover_host PUBLIC pugixml::pugixml)
     set_property(GLOBAL PROPERTY DEDOVER_HAVE_SVG TRUE)
 
@@ -24,12 +24,12 @@ if(WIN32)
     include(${PROJECT_SOURCE_DIR}/cmake/Win32HeaderPackages.cmake)
   else()
     message(STATUS "pugixml source not found in ${DEDOVER_PUGIXML_DIR} (scripts/install-deps fetches it): "
-                   "host/svg and the tool are left out of the Windows build")
-    set(_svg_left_out "/host/svg/")
+                   "the SVG rooms of the host and the tool are left out of the Windows build")
+    list(JOIN DEDOVER_SVG_ROOMS "|" _svg_rooms)
+    get_target_property(_host_sources dedover_host SOURCES)
+    list(FILTER _host_sources EXCLUDE REGEX "/host/(${_svg_rooms})/")
+    set_property(TARGET dedover_host PROPERTY SOURCES ${_host_sources})
   endif()
-  get_target_property(_host_sources dedover_host SOURCES)
-  list(FILTER _host_sources EXCLUDE REGEX "${_svg_left_out}")
-  set_property(TARGET dedover_host PROPERTY SOURCES ${_host_sources})
 else()
   find_package(pugixml REQUIRED)
   find_package(PkgConfig REQUIRED)

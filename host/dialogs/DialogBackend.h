@@ -5,6 +5,8 @@
 // changes made while the dialog is shown.
 #pragma once
 
+#include "ADMDialog.h"
+
 #include <cstdint>
 #include <string>
 
@@ -18,8 +20,8 @@ public:
     virtual ~DialogBackend() = default;
 
     // The id Modal returns for a dialog the host had to close; apart from
-    // kModalFailed (-1, no dialog could be shown), so that the two can be told apart.
-    static constexpr int32_t kClosedByHost = -2;
+    // kModalFailed (no dialog could be shown), so that the two can be told apart.
+    static constexpr int32_t kClosedByHost = kADMModalClosedByHost;
 
     // Shows the dialog and runs it until it is closed (ModalDialog::isClosed);
     // returns the id of the item that closed it, which Modal returns.

@@ -1,9 +1,9 @@
 // Bytes as CSS: read as a style sheet and as a style attribute, matched
 // against a few elements, cascaded and computed, and every declaration's
 // value given to the value parsers. Nothing may crash or throw.
-#include "host/svg/CssStyleSheet.h"
-#include "host/svg/StyleCascade.h"
-#include "host/svg/StyleValues.h"
+#include "host/style/CssStyleSheet.h"
+#include "host/style/StyleCascade.h"
+#include "host/style/StyleValues.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,10 +2,10 @@
 // marked copy written and read back. Bad input must end in an SvgError; a
 // marked copy must load again to the same objects, and with its marks
 // removed must be the input again.
-#include "host/svg/SvgError.h"
-#include "host/svg/Gzip.h"
-#include "host/svg/SvgLoader.h"
-#include "host/svg/SvgMarking.h"
+#include "host/source/SvgError.h"
+#include "host/source/Gzip.h"
+#include "host/mapping/SvgLoader.h"
+#include "host/marking/SvgMarking.h"
 
 #include <cstddef>
 #include <cstdint>

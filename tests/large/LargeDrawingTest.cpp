@@ -7,8 +7,8 @@
 #include "selection/SmallStack.h"
 #include "support/PluginUnderTest.h"
 
-#include "host/svg/SvgLoader.h"
-#include "host/svg/SvgMarking.h"
+#include "host/mapping/SvgLoader.h"
+#include "host/marking/SvgMarking.h"
 
 #include <gtest/gtest.h>
 

@@ -202,6 +202,24 @@ TEST_F(HostServicesTest, MemoryIsCountedAndBadDisposalIsAViolation) {
     EXPECT_EQ(block, nullptr);
 }
 
+// An allocation the host itself cannot make answers kOutOfMemoryErr and
+// writes null too, like one the fault plan fails. Only a 32-bit process
+// surely cannot hold 4 GB; a 64-bit one might, and would have to fill it.
+TEST_F(HostServicesTest, AnAllocationTheHostCannotMakeWritesNull) {
+    if (sizeof(void*) > 4) GTEST_SKIP() << "a 64-bit host may well have room for 4 GB";
+    const auto* mem = acquire<AIMdMemorySuite>(kAIMdMemorySuite, kAIMdMemorySuiteVersion);
+    const auto* blocks = acquire<SPBlocksSuite>(kSPBlocksSuite, kSPBlocksSuiteVersion);
+    int stale = 0;
+    void* block = &stale;
+    EXPECT_EQ(blocks->AllocateBlock(0xFFFFFFFFu, "huge", &block), kOutOfMemoryErr);
+    EXPECT_EQ(block, nullptr);
+    AIMdMemoryHandle h = reinterpret_cast<AIMdMemoryHandle>(&block);
+    EXPECT_EQ(mem->MdMemoryNewHandle(0xFFFFFFFFu, &h), kOutOfMemoryErr);
+    EXPECT_EQ(h, nullptr);
+    EXPECT_EQ(host.holdings.blocks, 0);
+    EXPECT_EQ(host.holdings.memoryHandles, 0);
+}
+
 // The document the match lists come from: root groups are groups too, the
 // contents of plug-in art's result group are in it, and the order is pre-order.
 TEST_F(HostServicesTest, MatchListsHoldEveryObjectInDocumentOrder) {

@@ -37,10 +37,10 @@ inline const std::vector<SuiteRow>& suiteRows() {
         {kAIRandomSuite, kAIRandomSuiteVersion},
         {kAIMenuSuite, kAIMenuSuiteVersion},
         {kAIFilterSuite, kAIFilterSuiteVersion},
-        {kADMBasicSuite, kADMBasicSuiteVersion2},
-        {kADMDialogSuite, kADMDialogSuiteVersion3},
-        {kADMItemSuite, kADMItemSuiteVersion4},
-        {kADMIconSuite, kADMIconSuiteVersion1},
+        {kADMBasicSuite, kADMBasicSuiteVersion},
+        {kADMDialogSuite, kADMDialogSuiteVersion},
+        {kADMItemSuite, kADMItemSuiteVersion},
+        {kADMIconSuite, kADMIconSuiteVersion},
     };
     return rows;
 }

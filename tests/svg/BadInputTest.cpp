@@ -2,7 +2,7 @@
 // where the fault has a place, its line and column.
 #include "SvgTestSupport.h"
 
-#include "host/svg/SvgSource.h"
+#include "host/source/SvgSource.h"
 
 #include <gtest/gtest.h>
 

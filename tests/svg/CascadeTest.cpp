@@ -1,6 +1,6 @@
 // The style cascade and inheritance, on their own: which declaration wins for
 // an element, and what an element computes from its parent.
-#include "host/svg/StyleCascade.h"
+#include "host/style/StyleCascade.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // they load into the expected art, survive marking byte for byte, and render.
 #include "SvgTestSupport.h"
 
-#include "host/svg/SvgMarking.h"
-#include "host/svg/SvgPreview.h"
+#include "host/marking/SvgMarking.h"
+#include "host/marking/SvgPreview.h"
 
 #include <gtest/gtest.h>
 

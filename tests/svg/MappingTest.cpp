@@ -2,7 +2,7 @@
 // outline of the document it gives (layers, types, flags, locators, nesting).
 #include "SvgTestSupport.h"
 
-#include "host/svg/SvgSource.h"
+#include "host/source/SvgSource.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // the selected elements and nothing else changed; never over the input.
 #include "SvgTestSupport.h"
 
-#include "host/svg/OutputFile.h"
-#include "host/svg/SvgMarking.h"
+#include "host/source/OutputFile.h"
+#include "host/marking/SvgMarking.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // Skipped, with a note, where the package is not installed.
 #include "SvgTestSupport.h"
 
-#include "host/svg/SvgMarking.h"
-#include "host/svg/SvgSource.h"
+#include "host/marking/SvgMarking.h"
+#include "host/source/SvgSource.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // places for output files.
 #include "SvgTestSupport.h"
 
-#include "host/svg/OutputFile.h"
-#include "host/svg/SvgError.h"
+#include "host/source/OutputFile.h"
+#include "host/source/SvgError.h"
 
 #include <gtest/gtest.h>
 

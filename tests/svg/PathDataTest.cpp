@@ -1,7 +1,7 @@
 // Our reader of path data on the table of cases (PathDataCases.h).
 #include "PathDataCases.h"
 
-#include "host/svg/PathData.h"
+#include "host/mapping/PathData.h"
 
 #include <gtest/gtest.h>
 

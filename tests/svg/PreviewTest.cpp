@@ -2,8 +2,8 @@
 // around each selected element.
 #include "SvgTestSupport.h"
 
-#include "host/svg/SvgPreview.h"
-#include "host/svg/SvgSource.h"
+#include "host/marking/SvgPreview.h"
+#include "host/source/SvgSource.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

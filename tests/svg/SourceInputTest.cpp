@@ -4,9 +4,9 @@
 // Also the files that are refused before they are read.
 #include "SvgTestSupport.h"
 
-#include "host/svg/Gzip.h"
-#include "host/svg/SvgMarking.h"
-#include "host/svg/SvgSource.h"
+#include "host/source/Gzip.h"
+#include "host/marking/SvgMarking.h"
+#include "host/source/SvgSource.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the art tree, selecting art, scratch folders and whole files.
 #pragma once
 
-#include "host/svg/SvgLoader.h"
+#include "host/mapping/SvgLoader.h"
 #include "support/FileText.h"
 
 #include <filesystem>

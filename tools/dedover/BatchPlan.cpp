@@ -2,9 +2,9 @@
 
 #include "ToolErrors.h"
 #include "host/core/FileNames.h"
-#include "host/svg/DrawingFileName.h"
+#include "host/source/DrawingFileName.h"
 
-#include "host/svg/OutputFile.h"
+#include "host/source/OutputFile.h"
 
 #include <algorithm>
 #include <cctype>

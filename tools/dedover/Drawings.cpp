@@ -4,10 +4,10 @@
 #include "StandardInput.h"
 #include "ToolErrors.h"
 
-#include "host/svg/OutputFile.h"
-#include "host/svg/SvgLoader.h"
-#include "host/svg/SvgMarking.h"
-#include "host/svg/SvgPreview.h"
+#include "host/source/OutputFile.h"
+#include "host/mapping/SvgLoader.h"
+#include "host/marking/SvgMarking.h"
+#include "host/marking/SvgPreview.h"
 
 namespace dedover::cli {
 

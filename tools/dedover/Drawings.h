@@ -4,8 +4,8 @@
 
 #include "PluginRun.h"
 
-#include "host/svg/SvgDocument.h"
-#include "host/svg/SvgPreview.h"
+#include "host/mapping/SvgDocument.h"
+#include "host/marking/SvgPreview.h"
 
 #include <string>
 #include <vector>

@@ -1,0 +1,61 @@
+// A PNG picture of the document in which the selection stands out as a
+// drawing program shows it: the outline of each selected element drawn over
+// the picture in a thin blue line, and a blue bounding box with handles at
+// its corners around it.
+#pragma once
+
+#include "host/marking/PreviewLimits.h"
+#include "host/mapping/SvgDocument.h"
+
+#include <cstddef>
+#include <string>
+
+namespace dedover::host::svg {
+
+struct PreviewOptions {
+    // The picture has the document's own size in pixels (at 96 dpi), scaled
+    // down to fit this many pixels on its longer side, and up to at least
+    // minDimension (a 16 x 16 icon is drawn 512 x 512).
+    int maxDimension = 4096;
+    int minDimension = 512;
+    // When above 0, the picture is this many pixels wide instead (and as high
+    // as the document's proportions make it).
+    int width = 0;
+    // Every selected element gets a box while there is no more than one box
+    // per this many pixels of the picture. Past that the boxes would hide the
+    // drawing: the first that many get one, and the picture says so.
+    std::size_t pixelsPerBox = 1024;
+    PreviewLimits limits;
+};
+
+struct PreviewResult {
+    int width = 0;
+    int height = 0;
+    std::size_t outlined = 0;  // selected elements drawn over in outline
+    std::size_t framed = 0;    // selected elements that got a box
+    std::size_t guides = 0;    // selected guides drawn as lines across the page
+    // When not every selected element could be given a box: what the picture
+    // says about it ("boxed 1024 of 5000 selected elements"); empty otherwise.
+    std::string note;
+};
+
+struct PreviewPicture {
+    PreviewResult result;
+    std::string png;  // the picture as a PNG file's bytes
+};
+
+// Whether this build renders previews (the Windows build has no renderer).
+bool previewsSupported();
+
+// Renders doc. Selected guides are drawn as lines across the page; selected
+// elements that draw nothing are not shown. Clones and images show only
+// their boxes. Throws SvgError when the document goes past options.limits or
+// the renderer refuses it.
+PreviewPicture renderPreviewPicture(const SvgDocument& doc, const PreviewOptions& options = {});
+
+// Renders doc to pngPath (atomically). Throws SvgError when pngPath is the
+// input file, when the renderer refuses the document, or when the file
+// cannot be written.
+PreviewResult renderPreview(const SvgDocument& doc, const std::string& pngPath, const PreviewOptions& options = {});
+
+}  // namespace dedover::host::svg

@@ -1,0 +1,303 @@
+#include "host/marking/SvgPreview.h"
+
+#include "host/source/OutputFile.h"
+#include "host/marking/SelectedElements.h"
+#include "host/source/SourceEdit.h"
+#include "host/source/SvgError.h"
+#include "host/source/SvgSource.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DEDOVER_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DEDOVER_LEAK_CHECKED 1
+#endif
+#endif
+
+#ifdef DEDOVER_LEAK_CHECKED
+// The renderer lays out text with pango, whose font map keeps fontconfig's
+// patterns for the life of the process and never hands them back: under the
+// leak checker those are reported at exit in every program that drew text.
+// They are passed over without a word (a program's standard error is part
+// of what the tests compare); LSAN_OPTIONS still overrides both.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
+namespace dedover::host::svg {
+
+namespace {
+
+struct GObjectDeleter {
+    void operator()(gpointer p) const { g_object_unref(p); }
+};
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct CairoDeleter {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+struct ErrorDeleter {
+    void operator()(GError* e) const { g_error_free(e); }
+};
+
+std::string takeMessage(GError* error) {
+    std::unique_ptr<GError, ErrorDeleter> owned(error);
+    return error ? error->message : "unknown error";
+}
+
+constexpr const char* kPreviewAttribute = "data-dedover-preview";
+
+// Laid over a second rendering: nothing is painted but the outlines of the
+// marked elements (and of everything inside them).
+constexpr const char* kOutlineSheet =
+    "* { fill: none !important; stroke: none !important; filter: none !important; mask: none !important;"
+    " opacity: 1 !important; }\n"
+    "image { visibility: hidden !important; }\n"
+    "[data-dedover-preview], [data-dedover-preview] * { stroke: #0078ff !important;"
+    " stroke-opacity: 1 !important; stroke-dasharray: none !important;"
+    " vector-effect: non-scaling-stroke !important; stroke-width: ";  // + the width of one pixel in user units
+constexpr const char* kOutlineSheetEnd = " !important; }\n";
+
+// The edits that mark the selected elements for the outline sheet and give
+// each of them an id the renderer can find it by; the ids go to `ids`, in the
+// order of the elements.
+std::vector<AttributeEdit> previewEdits(const SvgSource& source, const std::vector<SelectedElement>& selected,
+                                        std::vector<std::string>& ids) {
+    std::vector<AttributeEdit> edits;
+    std::size_t counter = 0;
+    for (std::size_t i = 0; i < selected.size(); ++i) {
+        const pugi::xml_node element = selected[i].element;
+        edits.push_back({element, kPreviewAttribute, std::string()});
+        const pugi::xml_attribute id = element.attribute("id");
+        if (id && *id.value() && source.index->byId(id.value()) == element) {
+            ids.emplace_back(id.value());  // the renderer finds the first element of an id too
+            continue;
+        }
+        std::string fresh;
+        do fresh = "dedover-preview-" + std::to_string(++counter);
+        while (source.index->idIsTaken(fresh));
+        edits.push_back({element, "id", fresh});
+        ids.push_back(std::move(fresh));
+    }
+    return edits;
+}
+
+// The outline sheet as the first child of the root, or nothing when the root
+// has no content. The renderer does not keep strokes from scaling, so the
+// width is one pixel at the scale of the root's user units.
+std::vector<TextInsertion> outlineSheet(const SvgSource& source, double pixelInUserUnits) {
+    const pugi::xml_node root = source.root();
+    const std::size_t at = contentStart(source, root);
+    if (at == std::string::npos) return {};
+    const std::string_view name = root.name();
+    const std::size_t colon = name.find(':');
+    const std::string style = (colon == std::string_view::npos ? "" : std::string(name.substr(0, colon + 1))) + "style";
+    char width[32];
+    std::snprintf(width, sizeof width, "%.6g", pixelInUserUnits);
+    return {{at, "<" + style + " type=\"text/css\">" + kOutlineSheet + width + kOutlineSheetEnd + "</" + style + ">"}};
+}
+
+void frame(cairo_t* cr, const RsvgRectangle& box) {
+    const double x0 = std::floor(box.x) + 0.5, y0 = std::floor(box.y) + 0.5;
+    const double x1 = std::ceil(box.x + box.width) - 0.5, y1 = std::ceil(box.y + box.height) - 0.5;
+    cairo_set_source_rgb(cr, 0.0, 0.47, 1.0);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0));
+    cairo_stroke(cr);
+    const double half = 2;
+    for (double x : {x0, x1})
+        for (double y : {y0, y1}) cairo_rectangle(cr, x - half, y - half, 2 * half, 2 * half);
+    cairo_fill(cr);
+}
+
+// A renderer handle for the text at 96 dpi; null (with the error) when the
+// renderer refuses the text.
+std::unique_ptr<RsvgHandle, GObjectDeleter> newHandle(const std::string& text, GError** error) {
+    std::unique_ptr<RsvgHandle, GObjectDeleter> handle(
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), error));
+    if (handle) rsvg_handle_set_dpi(handle.get(), 96);
+    return handle;
+}
+
+cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// Two numbers of an attribute such as position="40,840" or "40 840".
+bool readPair(const char* text, double& a, double& b) {
+    char* end = nullptr;
+    a = std::strtod(text, &end);
+    if (end == text) return false;
+    while (*end == ',' || *end == ' ') ++end;
+    const char* second = end;
+    b = std::strtod(second, &end);
+    return end != second && std::isfinite(a) && std::isfinite(b);
+}
+
+// A guide as the drawing program writes it: a point on the line and the
+// line's normal, in user units measured up from the bottom of the page.
+// Drawn as a line across the whole picture; false for a guide without a
+// usable position or orientation.
+bool drawGuide(cairo_t* cr, pugi::xml_node guide, double unit, int width, int height) {
+    double px = 0, py = 0, nx = 0, ny = 0;
+    if (!readPair(guide.attribute("position").value(), px, py)) return false;
+    if (!readPair(guide.attribute("orientation").value(), nx, ny) || (nx == 0 && ny == 0)) return false;
+    // In the picture, y grows downwards: the point flips, and so does the normal.
+    const double x = px * unit, y = height - py * unit;
+    const double dx = ny, dy = nx;  // along the line: square to the flipped normal (nx, -ny)
+    const double reach = 2.0 * (width + height) / std::hypot(dx, dy);
+    cairo_set_source_rgb(cr, 0.0, 0.47, 1.0);
+    cairo_set_line_width(cr, 1);
+    cairo_move_to(cr, x - reach * dx, y - reach * dy);
+    cairo_line_to(cr, x + reach * dx, y + reach * dy);
+    cairo_stroke(cr);
+    return true;
+}
+
+// The note along the top of the picture, on a white band so that it can be read.
+void drawNote(cairo_t* cr, const std::string& note, int width) {
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 12);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, 0, 0, width, 18);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.0, 0.47, 1.0);
+    cairo_move_to(cr, 4, 13);
+    cairo_show_text(cr, note.c_str());
+}
+
+// The picture's size for a document of w x h pixels (at 96 dpi).
+void pictureSize(const PreviewOptions& options, double w, double h, double& scale, PreviewResult& result) {
+    const double longer = std::max(w, h);
+    if (options.width > 0) scale = options.width / w;
+    else if (longer > options.maxDimension) scale = options.maxDimension / longer;
+    else if (longer < options.minDimension) scale = options.minDimension / longer;
+    else scale = 1;
+    result.width = std::max(1, static_cast<int>(std::ceil(w * scale - 1e-9)));
+    result.height = std::max(1, static_cast<int>(std::ceil(h * scale - 1e-9)));
+    if (options.width > 0) result.width = options.width;
+}
+
+}  // namespace
+
+bool previewsSupported() { return true; }
+
+PreviewPicture renderPreviewPicture(const SvgDocument& doc, const PreviewOptions& options) {
+    const DrawingSize size = checkPreviewLimits(doc, options.limits);
+    std::vector<SelectedElement> selected;
+    std::vector<pugi::xml_node> guides;
+    for (const SelectedElement& s : selectedElements(doc)) {
+        if (doc.source->names->isSvg(s.element)) selected.push_back(s);
+        else if (doc.source->names->is(s.element, Ns::Sodipodi, "guide")) guides.push_back(s.element);
+    }
+
+    // Every selected element gets an id the renderer can find it by; how
+    // many get a box is known once the picture's size is.
+    std::vector<std::string> ids;
+    const std::vector<AttributeEdit> edits = previewEdits(*doc.source, selected, ids);
+    const std::string text = applyAttributeEdits(*doc.source, edits);
+
+    auto fail = [&](const std::string& what) { return SvgError(doc.fileName, "cannot render the preview: " + what); };
+    GError* error = nullptr;
+    const std::unique_ptr<RsvgHandle, GObjectDeleter> handle = newHandle(encodeSource(doc.source->form, text, doc.fileName, false), &error);
+    if (!handle) throw fail(takeMessage(error));
+
+    double w = 0, h = 0;
+    gboolean hasViewBox = FALSE;
+    RsvgRectangle viewBox{};
+    rsvg_handle_get_intrinsic_dimensions(handle.get(), nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &w, &h)) {
+        w = hasViewBox ? viewBox.width : 100;
+        h = hasViewBox ? viewBox.height : 100;
+    }
+    if (!(w > 0) || !(h > 0)) w = h = 100;
+    double scale = 1;
+    PreviewPicture picture;
+    PreviewResult& result = picture.result;
+    pictureSize(options, w, h, scale, result);
+    if (std::max(result.width, result.height) > options.limits.maxSide)
+        throw SvgError(doc.fileName, "no preview: the picture would be " + std::to_string(result.width) + " x " +
+                                         std::to_string(result.height) + " pixels; at most " +
+                                         std::to_string(options.limits.maxSide) + " on a side");
+    const std::size_t area = static_cast<std::size_t>(result.width) * static_cast<std::size_t>(result.height);
+    std::size_t boxes = std::min(ids.size(), options.pixelsPerBox ? area / options.pixelsPerBox : ids.size());
+    boxes = std::min(boxes, options.limits.maxBoxElementPairs / std::max<std::size_t>(1, size.elements));
+
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, result.width, result.height));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        throw fail(cairo_status_to_string(cairo_surface_status(surface.get())));
+    std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
+    cairo_set_source_rgb(cr.get(), 1, 1, 1);  // the page
+    cairo_paint(cr.get());
+
+    const RsvgRectangle viewport{0, 0, static_cast<double>(result.width), static_cast<double>(result.height)};
+    if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error)) throw fail(takeMessage(error));
+    // The user unit in pixels: the viewBox fitted into the picture, or the picture's own scale.
+    double unit = scale;
+    if (hasViewBox && viewBox.width > 0 && viewBox.height > 0)
+        unit = std::min(result.width / viewBox.width, result.height / viewBox.height);
+    const std::vector<TextInsertion> sheet = outlineSheet(*doc.source, unit > 0 ? 1 / unit : 1);
+    const std::string overlay =
+        selected.empty() || sheet.empty() ? std::string() : applyAttributeEdits(*doc.source, edits, sheet);
+    if (!overlay.empty()) {
+        const std::unique_ptr<RsvgHandle, GObjectDeleter> outlines = newHandle(encodeSource(doc.source->form, overlay, doc.fileName, false), &error);
+        if (!outlines) throw fail(takeMessage(error));
+        if (!rsvg_handle_render_document(outlines.get(), cr.get(), &viewport, &error)) throw fail(takeMessage(error));
+        result.outlined = selected.size();
+    }
+    for (pugi::xml_node guide : guides)
+        if (drawGuide(cr.get(), guide, unit, result.width, result.height)) ++result.guides;
+
+    for (std::size_t i = 0; i < boxes; ++i) {
+        const std::string& id = ids[i];
+        // The element's own ink, measured by drawing it alone: librsvg's
+        // geometry queries stretch the box of a straight line (no height or
+        // no width) to the origin.
+        const std::string ref = "#" + id;
+        std::unique_ptr<cairo_surface_t, SurfaceDeleter> recording(
+            cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
+        std::unique_ptr<cairo_t, CairoDeleter> measure(cairo_create(recording.get()));
+        if (!rsvg_handle_render_layer(handle.get(), measure.get(), ref.c_str(), &viewport, &error)) {
+            takeMessage(error);  // not rendered (e.g. inside a hidden branch): no box
+            error = nullptr;
+            continue;
+        }
+        RsvgRectangle ink{};
+        cairo_recording_surface_ink_extents(recording.get(), &ink.x, &ink.y, &ink.width, &ink.height);
+        if (ink.width <= 0 && ink.height <= 0) continue;
+        frame(cr.get(), ink);
+        ++result.framed;
+    }
+
+    if (boxes < selected.size()) {
+        result.note = "boxed " + std::to_string(result.framed) + " of " + std::to_string(selected.size()) +
+                      " selected elements; every one is outlined";
+        drawNote(cr.get(), result.note, result.width);
+    }
+
+    cairo_surface_flush(surface.get());
+    if (cairo_surface_write_to_png_stream(surface.get(), appendPng, &picture.png) != CAIRO_STATUS_SUCCESS)
+        throw fail("cannot encode the PNG");
+    return picture;
+}
+
+PreviewResult renderPreview(const SvgDocument& doc, const std::string& pngPath, const PreviewOptions& options) {
+    refuseToOverwrite(doc.inputPath, pngPath);
+    const PreviewPicture picture = renderPreviewPicture(doc, options);
+    writeFileAtomically(pngPath, picture.png);
+    return picture.result;
+}
+
+}  // namespace dedover::host::svg

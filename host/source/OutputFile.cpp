@@ -1,0 +1,148 @@
+#include "host/source/OutputFile.h"
+
+#include "host/core/FileNames.h"
+#include "host/source/OutputFilePlatform.h"
+#include "host/source/SvgError.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+namespace dedover::host::svg {
+
+namespace fs = std::filesystem;
+
+std::optional<FileIdentity> fileIdentity(const std::string& path) { return platform::fileId(path); }
+
+std::string placeKey(const std::string& path) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(pathOf(path), ec);
+    if (ec) absolute = pathOf(path);
+    fs::path resolved = fs::weakly_canonical(absolute, ec);
+    if (ec) resolved = absolute.lexically_normal();
+    return platform::comparableName(nameOf(resolved));
+}
+
+std::string nameKey(const std::string& path) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(pathOf(path), ec);
+    return platform::comparableName(nameOf((ec ? pathOf(path) : absolute).lexically_normal()));
+}
+
+void refuseToOverwrite(const std::string& inputPath, const std::string& outPath) {
+    if (inputPath.empty()) return;
+    const auto input = fileIdentity(inputPath), output = fileIdentity(outPath);
+    if ((input && output && *input == *output) || placeKey(inputPath) == placeKey(outPath))
+        throw SvgError(outPath, "refusing to write over the input file " + inputPath);
+}
+
+namespace {
+
+// As many links as the system itself follows before it gives up.
+constexpr int kMaxLinks = 40;
+
+fs::path directoryOf(const fs::path& target) { return target.has_parent_path() ? target.parent_path() : fs::path("."); }
+
+}  // namespace
+
+std::string outputTarget(const std::string& path) {
+    fs::path at = pathOf(path);
+    int links = 0;  // followed so far
+    for (;; ++links) {
+        if (const std::string place = platform::systemPlace(nameOf(at)); !place.empty())
+            throw SvgError(path, "not a place for an output file: " +
+                                     (links ? "it leads to " + nameOf(at) + ", in " : std::string()) + place);
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(at, ec)) || ec) break;
+        if (links == kMaxLinks) throw SvgError(path, "cannot write the output file: too many levels of symbolic links");
+        const fs::path to = fs::read_symlink(at, ec);
+        if (ec) throw SvgError(path, "cannot read the symbolic link: " + ec.message());
+        at = to.is_absolute() || !at.has_parent_path() ? to : at.parent_path() / to;
+    }
+    std::error_code ec;
+    const fs::file_status status = fs::status(at, ec);
+    // A new file at the end of a link could be made anywhere the link points: cp refuses that too.
+    if (links > 0 && !fs::exists(status))
+        throw SvgError(path, "not writing through the dangling symbolic link to " + nameOf(at));
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        throw SvgError(path, fs::is_directory(status)
+                                 ? "cannot write the output file: a directory of that name is there"
+                                 : "cannot write the output file: it is not a regular file (a device or a pipe?)");
+    return nameOf(at);
+}
+
+namespace {
+
+// Temporary files written beside their targets; those not yet moved into
+// place are removed when it goes. Their names have a fixed length, so that
+// any name the target may have leaves room for them.
+class StagedFiles {
+public:
+    StagedFiles() : random_(std::random_device{}()) {}
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
+    ~StagedFiles() {
+        for (std::size_t i = moved_; i < staged_.size(); ++i) platform::removeFile(staged_[i].temp);
+    }
+
+    void stage(const OutputBytes& file) {
+        using Status = platform::NewFileResult::Status;
+        const fs::path target = pathOf(outputTarget(file.path));
+        const fs::path dir = directoryOf(target);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            char name[40];
+            std::snprintf(name, sizeof name, ".dedover-%016llx.tmp", static_cast<unsigned long long>(random_()));
+            const std::string temp = nameOf(dir / name);
+            const platform::NewFileResult written = platform::writeNewFile(temp, file.bytes);
+            if (written.status == Status::NameTaken) continue;
+            if (written.status == Status::CreateFailed) {
+                std::error_code ec;
+                if (!fs::is_directory(dir, ec))
+                    throw SvgError(file.path, "cannot create the output file: there is no directory " + nameOf(dir));
+                throw SvgError(file.path, "cannot create the output file: " + written.reason);
+            }
+            staged_.push_back({temp, nameOf(target), file.path});
+            if (written.status == Status::WriteFailed)
+                throw SvgError(file.path, "cannot write the output file: " + written.reason);
+            return;
+        }
+        throw SvgError(file.path, "cannot create a temporary file beside the output");
+    }
+
+    // Puts every staged file in its place, in the order staged.
+    void moveIntoPlace() {
+        for (; moved_ < staged_.size(); ++moved_) {
+            const Staged& s = staged_[moved_];
+            const std::string reason = platform::moveOver(s.temp, s.target);
+            if (!reason.empty()) throw SvgError(s.path, "cannot write the output file: " + reason);
+        }
+    }
+
+private:
+    struct Staged {
+        std::string temp;
+        std::string target;  // where the path's links lead
+        std::string path;    // as given, for messages
+    };
+    std::mt19937_64 random_;
+    std::vector<Staged> staged_;
+    std::size_t moved_ = 0;
+};
+
+}  // namespace
+
+void writeFilesAtomically(const std::vector<OutputBytes>& files) {
+    if (files.empty()) return;  // nothing to stage: no random source either
+    StagedFiles staged;
+    for (const OutputBytes& file : files) staged.stage(file);
+    staged.moveIntoPlace();
+}
+
+void writeFileAtomically(const std::string& path, std::string_view bytes) { writeFilesAtomically({{path, bytes}}); }
+
+void writeStandardOutput(std::string_view bytes) {
+    const std::string reason = platform::writeStandardOutput(bytes);
+    if (!reason.empty()) throw SvgError("standard output", "cannot write: " + reason);
+}
+
+}  // namespace dedover::host::svg

@@ -1,0 +1,132 @@
+// Windows backend of OutputFile.cpp: a new file (CreateFileW, CREATE_NEW),
+// flushed, then moved over the output with MoveFileExW
+// (MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH); identities from
+// GetFileInformationByHandle; names compared without case, as NTFS does.
+#include "host/source/OutputFilePlatform.h"
+
+#include "host/core/WideText_win32.h"
+
+#include <algorithm>
+#include <cwctype>
+
+namespace dedover::host::svg::platform {
+
+namespace {
+
+// A path the W functions take at any length: past MAX_PATH, absolute with
+// the \\?\ prefix, which lifts the limit (an output name of 255 characters
+// in a folder of some depth is longer).
+std::wstring fileSystemPath(const std::string& path) {
+    const std::wstring p = systemPath(path);
+    if (p.rfind(L"\\\\", 0) == 0) return p;  // prefixed already, or a share's path: as it is
+    const DWORD n = GetFullPathNameW(p.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return p;
+    std::wstring full(n, L'\0');
+    const DWORD written = GetFullPathNameW(p.c_str(), n, full.data(), nullptr);
+    if (written == 0 || written >= n) return p;
+    full.resize(written);
+    // MAX_PATH less the room the system keeps for a file name's 8.3 form.
+    return full.size() < MAX_PATH - 12 ? p : L"\\\\?\\" + full;
+}
+
+}  // namespace
+
+NewFileResult writeNewFile(const std::string& path, std::string_view bytes) {
+    const HANDLE file = CreateFileW(fileSystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return {NewFileResult::Status::NameTaken, {}};
+        return {NewFileResult::Status::CreateFailed, systemMessage(error)};
+    }
+    DWORD error = 0;
+    for (std::size_t done = 0; done < bytes.size() && error == 0;) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr)) error = GetLastError();
+        else done += written;
+    }
+    if (error == 0 && !FlushFileBuffers(file)) error = GetLastError();
+    if (!CloseHandle(file) && error == 0) error = GetLastError();
+    if (error != 0) return {NewFileResult::Status::WriteFailed, systemMessage(error)};
+    return {NewFileResult::Status::Written, {}};
+}
+
+std::string moveOver(const std::string& from, const std::string& to) {
+    if (!MoveFileExW(fileSystemPath(from).c_str(), fileSystemPath(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return systemMessage(GetLastError());
+    return {};
+}
+
+void removeFile(const std::string& path) { DeleteFileW(fileSystemPath(path).c_str()); }
+
+std::optional<FileIdentity> fileId(const std::string& path) {
+    // No access asked: the identity of a file another program holds open is still there.
+    const HANDLE file = CreateFileW(fileSystemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const BOOL known = GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    if (!known) return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                  (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+namespace {
+
+// The name of each part of a path as Windows takes it: trailing dots and
+// spaces dropped ("doc.svg." is doc.svg).
+std::wstring withoutTrailingDots(const std::wstring& path) {
+    std::wstring out;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find(L'\\', start), path.size());
+        std::wstring part = path.substr(start, end - start);
+        if (part != L"." && part != L"..")
+            while (!part.empty() && (part.back() == L'.' || part.back() == L' ')) part.pop_back();
+        out += part;
+        if (end < path.size()) out += L'\\';
+        start = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string comparableName(const std::string& path) {
+    std::wstring wide = withoutTrailingDots(systemPath(path));
+    if (!wide.empty()) CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+    return narrow(wide);
+}
+
+std::string systemPlace(const std::string& path) {
+    const std::wstring wide = systemPath(path);
+    if (wide.rfind(L"\\\\.\\", 0) == 0 || wide.rfind(L"\\\\?\\GLOBALROOT", 0) == 0) return "a device path";
+    std::wstring name = wide.substr(wide.find_last_of(L"\\:") == std::wstring::npos ? 0 : wide.find_last_of(L"\\:") + 1);
+    name = name.substr(0, name.find(L'.'));
+    while (!name.empty() && name.back() == L' ') name.pop_back();
+    for (wchar_t& c : name) c = static_cast<wchar_t>(std::towupper(c));
+    static const wchar_t* const kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+    for (const wchar_t* device : kDevices)
+        if (name == device) return "a device name";
+    if (name.size() == 4 && (name.rfind(L"COM", 0) == 0 || name.rfind(L"LPT", 0) == 0) && name[3] >= L'1' &&
+        name[3] <= L'9')
+        return "a device name";
+    return {};
+}
+
+std::string writeStandardOutput(std::string_view bytes) {
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out == nullptr || out == INVALID_HANDLE_VALUE) return "there is no standard output";
+    for (std::size_t done = 0; done < bytes.size();) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        DWORD written = 0;
+        if (!WriteFile(out, bytes.data() + done, chunk, &written, nullptr)) return systemMessage(GetLastError());
+        done += written;
+    }
+    return {};
+}
+
+}  // namespace dedover::host::svg::platform

@@ -1,0 +1,54 @@
+// Changes to the start tags of elements, made in the original text so that
+// every other byte of the file stays as it was.
+#pragma once
+
+#include "host/source/SvgSource.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dedover::host::svg {
+
+struct AttributeEdit {
+    pugi::xml_node element;
+    std::string name;                  // as written, e.g. "data-dedover-selected"
+    std::optional<std::string> value;  // unescaped; none removes the attribute
+};
+
+// Text put in at an offset of the source (after any edit at the same place).
+struct TextInsertion {
+    std::size_t offset;
+    std::string text;
+};
+
+// The offset just after the ">" of element's start tag, or npos for an
+// element written as an empty-element tag ("<svg/>").
+std::size_t contentStart(const SvgSource& source, pugi::xml_node element);
+
+// The source text with edits made as they come, one element at a time in
+// document order: for very many edits, nothing is kept but the text so far.
+class OrderedAttributeEdits {
+public:
+    // growth: about how many bytes the edits add (room is made for them at once).
+    OrderedAttributeEdits(const SvgSource& source, std::size_t growth);
+    // An edit as AttributeEdit makes it (see applyAttributeEdits), of an
+    // element after every one edited before.
+    void edit(pugi::xml_node element, const std::string& name, const std::optional<std::string>& value);
+    // The whole text; nothing may be edited after.
+    std::string finish();
+
+private:
+    const SvgSource& source_;
+    std::string out_;
+    std::size_t pos_ = 0;  // the source's bytes before pos_ are in out_
+};
+
+// The source text with the edits made. An attribute the element already has
+// gets the new value in place (between its quotes) or is removed with the
+// whitespace before it; a new one goes after the last attribute, as
+// ` name="value"`.
+std::string applyAttributeEdits(const SvgSource& source, const std::vector<AttributeEdit>& edits,
+                                const std::vector<TextInsertion>& insertions = {});
+
+}  // namespace dedover::host::svg
