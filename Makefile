@@ -64,9 +64,11 @@ demo: deps
 	@cmake --build --preset native -j $(JOBS) --target dedover dedover_plugin >/dev/null
 	build/native/dedover demo examples/poster.svg --out out
 
-# The conformance run of the plug-in: every check of `dedover validate`.
+# The conformance run of the plug-in: every check of `dedover validate`, at
+# the strict level (a failure the host's rules do not let a request ignore must
+# reach its answer).
 validate: native
-	build/native/dedover validate
+	build/native/dedover validate --strict
 
 # Benchmarks, not tests (a few minutes): prints the table and writes it with
 # a plot into build/bench/performance.md and .png (bench/README.md);
