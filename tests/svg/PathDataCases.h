@@ -1,7 +1,7 @@
 // Path data read as the renderers read it: numbers by path data's grammar
 // (a trailing dot, a dot or a sign starting the next number, exponents) and
 // the data ending at its first error. Each case gives the subpaths our reader
-// finds and the bounds librsvg gives the path (PathDataRendererTest asks it).
+// finds and the bounds librsvg gives the path (PathDataRendererTest_posix asks it).
 // The bounds show where each reader stopped: every case ends with a subpath
 // that widens them, so a reader that stopped sooner gives other bounds; and a
 // closepath's subpath is closed in both readers when both read past it.
