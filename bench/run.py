@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """`make bench`: measures Dedover beside its references, side by side in one
-run, prints the table and writes it with a plot into docs/.
+run, prints the table and writes it with a plot into build/bench/ (with
+--docs, `make bench-docs`: into docs/, the published figures).
 
-    bench/run.py [--sizes 10000,100000,1000000] [--runs 5] [--no-docs]
+    bench/run.py [--sizes 10000,100000,1000000] [--runs 5] [--docs]
 
 What runs (every figure is the median of --runs runs, fewer for the long ones;
 peak memory as /usr/bin/time -f %M measures it):
@@ -22,8 +23,11 @@ peak memory as /usr/bin/time -f %M measures it):
   bounds    small files that once took minutes (clone cycle and chain, deep
             nesting, many style rules), each with a time and memory limit
 
-The drawings and results go to build/bench/; the report to
+The drawings, the results and the report go to build/bench/
+(performance.md, performance.png); with --docs the report goes to
 docs/performance.md (between its "results" markers) and docs/performance.png.
+The report gives the machine's load beside the figures: the load average at
+the start and at the end of the run, against the cores.
 """
 import argparse
 import datetime
@@ -81,14 +85,16 @@ def run_child(cmd, timeout=None, memory=None, cwd=None):
     peak_file = WORK / f".peak-{os.getpid()}"
     wrapped = [TIME, "-f", "%M", "-o", peak_file] + list(cmd) if TIME.exists() else list(cmd)
     start = time.perf_counter()
+    # A group of its own, so that a run stopped at its timeout is stopped
+    # whole: /usr/bin/time and the command under it.
     p = subprocess.Popen([str(c) for c in wrapped], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                         preexec_fn=limits, cwd=cwd)
+                         preexec_fn=limits, cwd=cwd, start_new_session=True)
     timed_out = []
     timer = None
     if timeout:
         def kill():
             timed_out.append(True)
-            p.kill()
+            os.killpg(p.pid, 9)
         timer = threading.Timer(timeout, kill)
         timer.start()
     _, status, usage = os.wait4(p.pid, 0)
@@ -99,8 +105,9 @@ def run_child(cmd, timeout=None, memory=None, cwd=None):
     peak_kib = usage.ru_maxrss
     if TIME.exists():
         try:
-            # The last line: time says first how the command ended when it was not an exit with 0.
-            peak_kib = int(peak_file.read_text().split()[-1])  # time exits with the command's status
+            # The last line: time says first how the command ended when it was not an exit with 0
+            # (and exits with the command's status).
+            peak_kib = int(peak_file.read_text().split()[-1])
         except (OSError, ValueError, IndexError):
             pass
         peak_file.unlink(missing_ok=True)
@@ -128,18 +135,31 @@ def drawings(sizes):
     return files
 
 
+# Google Benchmark's own warning about how Debian built the library (without
+# NDEBUG): it concerns the benchmark library's code, not the code measured.
+LIBRARY_DEBUG_WARNING = "***WARNING*** Library was built as DEBUG"
+LIBRARY_DEBUG_NOTE = ("the benchmark library (Debian's libbenchmark) says it was built as DEBUG: that is the "
+                      "library's own build, its timing loop; the code measured is built {build_type}")
+
+
 def passes(files, runs):
     out = WORK / "selection.json"
     say(f"passes: {SELECTION_BENCH.name} on {', '.join(p.name for p in files.values())}")
     cmd = [SELECTION_BENCH, *files.values(), f"--benchmark_repetitions={runs}",
            "--benchmark_report_aggregates_only=true", f"--benchmark_out={out}", "--benchmark_out_format=json"]
-    result = subprocess.run([str(c) for c in cmd], stdout=subprocess.DEVNULL)
+    result = subprocess.run([str(c) for c in cmd], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    for line in result.stderr.splitlines():
+        if line.startswith(LIBRARY_DEBUG_WARNING):
+            say("note: " + LIBRARY_DEBUG_NOTE.format(build_type=build_type() or "as configured"))
+        else:
+            print(line, file=sys.stderr)
     if result.returncode != 0:
         raise SystemExit("bench: selection_bench failed")
     data = json.loads(out.read_text())
     rows = {}
     for b in data["benchmarks"]:
-        if b.get("aggregate_name") != "median":
+        # One repetition has no aggregates: its run is the figure.
+        if b.get("aggregate_name") != "median" and not (runs == 1 and b.get("run_type") == "iteration"):
             continue
         parts = b["run_name"].split("/")
         scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
@@ -295,6 +315,45 @@ def bounds():
 
 # --- The report.
 
+def build_type():
+    cache = BUILD / "CMakeCache.txt"
+    if cache.exists():
+        m = re.search(r"^CMAKE_BUILD_TYPE:\w+=(.*)$", cache.read_text(), re.M)
+        return m.group(1) if m else ""
+    return ""
+
+
+def cores():
+    try:
+        return len(os.sched_getaffinity(0))
+    except (AttributeError, OSError):
+        return os.cpu_count() or 1
+
+
+class Load:
+    """The machine's 1-minute load average at the start and at the end of the run."""
+
+    def __init__(self):
+        self.start = os.getloadavg()[0]
+        self.end = None
+
+    def finish(self):
+        self.end = os.getloadavg()[0]
+
+    def short(self):
+        return f"load average {self.start:.1f} to {self.end:.1f} on {cores()} cores"
+
+    def text(self):
+        n = cores()
+        busy = max(self.start, self.end if self.end is not None else 0)
+        verdict = ("an idle machine" if busy < 0.25 * n else
+                   "other work beside the run: the figures are slower than on an idle machine"
+                   if busy < n else
+                   "a machine busier than its cores: the figures are much slower than on an idle one")
+        return (f"Load: a 1-minute load average of {self.start:.1f} at the start and {self.end:.1f} at the end "
+                f"of the run, on {n} cores ({verdict}).")
+
+
 def machine():
     cpu = "unknown"
     try:
@@ -318,15 +377,10 @@ def machine():
     except OSError:
         pass
     compiler = subprocess.run(["c++", "--version"], capture_output=True, text=True).stdout.splitlines()
-    build_type = ""
-    cache = BUILD / "CMakeCache.txt"
-    if cache.exists():
-        m = re.search(r"^CMAKE_BUILD_TYPE:\w+=(.*)$", cache.read_text(), re.M)
-        build_type = m.group(1) if m else ""
     commit = subprocess.run(["git", "-C", str(ROOT), "rev-parse", "--short", "HEAD"], capture_output=True,
                             text=True).stdout.strip()
     return (f"{cpu}, {os.cpu_count()} cores{mem}; {os_name}; {compiler[0] if compiler else 'c++'}; "
-            f"build type {build_type or 'default'}; commit {commit}; "
+            f"build type {build_type() or 'default'}; commit {commit}; "
             f"{datetime.datetime.now(datetime.timezone.utc).strftime('%Y-%m-%d %H:%M UTC')}")
 
 
@@ -342,8 +396,8 @@ def stem_of(n):
     return f"drawing-{n}"
 
 
-def report(sizes, files, pass_rows, cmd_rows, ink_rows, batch_rows, batch_note, bound_rows, runs,
-           output_row=None, start=None):
+def report(sizes, files, pass_rows, cmd_rows, ink_rows, batch_rows, batch_note, bound_rows, runs, load,
+           library_debug, output_row=None, start=None):
     titles = []
     for (stem, title) in pass_rows:
         if stem.startswith("drawing-") and title not in titles:
@@ -352,6 +406,11 @@ def report(sizes, files, pass_rows, cmd_rows, ink_rows, batch_rows, batch_note, 
     add = lines.append
     add(f"Machine: {machine()}.")
     add("")
+    add(load.text())
+    add("")
+    if library_debug:
+        add(f"Note: {LIBRARY_DEBUG_NOTE.format(build_type=build_type() or 'as configured')}.")
+        add("")
     add(f"Medians of {runs} runs ({max(3, runs - 2)} for the command on 10⁶ objects, 3 for Inkscape, the "
         "batch and the bounds), each measurement beside its reference in the same run.")
     add("")
@@ -523,12 +582,12 @@ def targets(sizes, pass_rows, cmd_rows, ink_rows, batch_rows, bound_rows, titles
     return out
 
 
-def plot(sizes, pass_rows, cmd_rows, titles, path):
+def plot(sizes, pass_rows, cmd_rows, titles, path, load):
     import matplotlib
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
 
-    fig, ax = plt.subplots(figsize=(8, 5), dpi=110)
+    fig, ax = plt.subplots(figsize=(11, 5), dpi=110)
 
     def line(values, label, **style):
         xs = [n for n, v in zip(sizes, values) if v]
@@ -554,19 +613,22 @@ def plot(sizes, pass_rows, cmd_rows, titles, path):
     ax.set_yscale("log")
     ax.set_xlabel("objects in the drawing")
     ax.set_ylabel("time per object (ns)")
-    ax.set_title("Time per object against drawing size")
+    ax.set_title(f"Time per object against drawing size\n{load.short()}", fontsize=11)
     ax.grid(True, which="both", alpha=0.3)
-    ax.legend(fontsize=7)
+    # The legend beside the plot, where it hides no curve.
+    ax.legend(fontsize=8, loc="upper left", bbox_to_anchor=(1.02, 1), borderaxespad=0)
     fig.tight_layout()
-    fig.savefig(path)
+    fig.savefig(path, bbox_inches="tight")
     plt.close(fig)
 
 
-def write_docs(text):
-    doc = DOCS / "performance.md"
+def write_report(text, doc):
+    """Writes the page docs/performance.md with the results in text into doc
+    (docs/performance.md itself with --docs)."""
     begin, end = "<!-- results: written by bench/run.py -->", "<!-- end of results -->"
-    if doc.exists():
-        old = doc.read_text()
+    page = DOCS / "performance.md"
+    if page.exists():
+        old = page.read_text()
         if begin in old and end in old:
             head, rest = old.split(begin, 1)
             _, tail = rest.split(end, 1)
@@ -579,7 +641,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--sizes", default="10000,100000,1000000")
     parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--no-docs", action="store_true", help="print the table only")
+    parser.add_argument("--docs", action="store_true",
+                        help="write the report into docs/ (the published figures) in place of build/bench/")
     args = parser.parse_args()
     sizes = sorted(int(s) for s in args.sizes.split(","))
     for exe in (DEDOVER, SELECTION_BENCH, PUGIXML):
@@ -589,6 +652,7 @@ def main():
         say("inkscape is not installed: its rows are left out "
             "(apt-get install -y --no-install-recommends inkscape to measure them)")
 
+    load = Load()
     files = drawings(sizes)
     pass_rows = passes(files, args.runs)
     cmd_rows = command(files, args.runs)
@@ -597,16 +661,19 @@ def main():
     output_row = batch_output(args.runs)
     start = start_time(args.runs)
     bound_rows = bounds()
+    load.finish()
 
+    library_debug = json.loads((WORK / "selection.json").read_text()).get("context", {}).get(
+        "library_build_type") == "debug"
     text = report(sizes, files, pass_rows, cmd_rows, ink_rows, batch_rows, batch_note, bound_rows, args.runs,
-                  output_row, start)
+                  load, library_debug, output_row, start)
     print(text)
-    if not args.no_docs:
-        DOCS.mkdir(exist_ok=True)
-        titles = [t for (s, t) in pass_rows if s == stem_of(sizes[0])]
-        plot(sizes, pass_rows, cmd_rows, titles, DOCS / "performance.png")
-        write_docs(text)
-        say("written docs/performance.md and docs/performance.png")
+    folder = DOCS if args.docs else WORK
+    folder.mkdir(exist_ok=True)
+    titles = [t for (s, t) in pass_rows if s == stem_of(sizes[0])]
+    plot(sizes, pass_rows, cmd_rows, titles, folder / "performance.png", load)
+    write_report(text, folder / "performance.md")
+    say(f"written {(folder / 'performance.md').relative_to(ROOT)} and {(folder / 'performance.png').relative_to(ROOT)}")
 
 
 if __name__ == "__main__":

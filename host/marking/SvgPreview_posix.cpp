@@ -139,6 +139,7 @@ RenderSceneFunction previewRenderer(const std::string& fileName) {
                                  " cannot be loaded: " + why);
 }
 
+
 // Where the stroke width goes in the outline drawing.
 constexpr const char* kWidthPlaceholder = "\x01width\x01";
 
