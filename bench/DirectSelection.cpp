@@ -1,5 +1,7 @@
 #include "DirectSelection.h"
 
+#include <algorithm>
+
 namespace dedover::bench {
 
 using host::Art;
@@ -37,7 +39,7 @@ bool DirectSelection::pathQualifies(const Art& path, int selType) const {
     const Art* parent = path.parent;
     if (parent && parent->type == ArtType::Group && parent->parent && parent->parent->type == ArtType::PluginArt)
         return false;
-    const AIPathStyle& style = path.style;
+    const AIPathStyle& style = path.style();
     const bool dashed = style.strokePaint == 1 && style.stroke.dash.length != 0;
     switch (selType) {
         case 2: return true;
@@ -55,13 +57,20 @@ bool DirectSelection::pathQualifies(const Art& path, int selType) const {
 
 std::size_t DirectSelection::markContents(const Art& container) {
     std::size_t marked = 0;
-    stack_.assign(container.children.rbegin(), container.children.rend());
+    // Children go on the stack last first, so that they come off in order.
+    const auto push = [this](const Art& parent) {
+        const std::size_t first = stack_.size();
+        stack_.insert(stack_.end(), parent.children.begin(), parent.children.end());
+        std::reverse(stack_.begin() + static_cast<std::ptrdiff_t>(first), stack_.end());
+    };
+    stack_.clear();
+    push(container);
     while (!stack_.empty()) {
         Art* art = stack_.back();
         stack_.pop_back();
         mark(*art);
         ++marked;
-        stack_.insert(stack_.end(), art->children.rbegin(), art->children.rend());
+        push(*art);
     }
     return marked;
 }

@@ -74,7 +74,7 @@ uint32_t ArtOrigins::markedElement(const Art& art) const {
 
 std::string ArtOrigins::locatorOf(const Art& art) const {
     const Record* r = find(art);
-    if (!r || r->element == ElementIndex::kNone) return art.locator;
+    if (!r || r->element == ElementIndex::kNone) return {};  // a layer the loader added has a locator of its own
     return chainPrefix(r->scope, false) + source_->index->locator(r->element) + suffix(*r);
 }
 

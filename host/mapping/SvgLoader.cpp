@@ -141,7 +141,7 @@ private:
     struct StyleOfElement {
         std::shared_ptr<const ComputedStyle> parent;  // held, so that its address names it in the key
         std::shared_ptr<const ComputedStyle> computed;
-        AIPathStyle path;
+        const AIPathStyle* path;  // the document's
     };
     // Worked out once for each parent and specified style: siblings (and
     // cousins in one style) mostly specify the same. Valid until the next call.
@@ -323,7 +323,7 @@ Layer& ArtBuilder::newLayer(std::string name, bool editable, bool visible, uint3
         while (layerLocators_.count(locator));
     }
     layerLocators_.insert(locator);
-    layer.root->locator = locator;
+    doc_.document->setLocator(*layer.root, std::move(locator));
     origins_.record(*layer.root, element, ArtOrigins::kNoScope);
     return layer;
 }
@@ -392,7 +392,7 @@ void ArtBuilder::addGuides(const std::vector<uint32_t>& namedViews) {
     }
     if (guides.empty()) return;
     Layer& layer = newLayer("Guides", !locked, shown, ElementIndex::kNone);
-    const AIPathStyle style = guidePathStyle();
+    const AIPathStyle& style = doc_.document->shareStyle(guidePathStyle());
     for (uint32_t ordinal : guides) {
         const pugi::xml_node g = index_.element(ordinal);
         current_ = g;
@@ -423,7 +423,7 @@ Art& ArtBuilder::add(Art& parent, ArtType type, uint32_t element, uint32_t scope
                  " per element of the file); clones of clones? the file is refused");
     Art& art = doc_.document->addArt(parent, type);
     art.userAttrs = flags;
-    if (style) art.style = *style;
+    art.pathStyle = style;
     origins_.record(art, element, scope, part, member);
     return art;
 }
@@ -448,7 +448,8 @@ const ArtBuilder::StyleOfElement& ArtBuilder::styleOf(const SpecifiedStyle& spec
     // An element that specifies nothing computes its parent's style (display
     // aside, which is not inherited): it shares it where that one is shown.
     made.computed = specified.empty() && !parent->displayNone ? parent : computed(specified, parent.get());
-    made.path = makePathStyle(*made.computed, [this](std::string_view id) { return paintServer(id); });
+    made.path = &doc_.document->shareStyle(
+        makePathStyle(*made.computed, [this](std::string_view id) { return paintServer(id); }));
     return styles_.emplace(key, std::move(made)).first->second;
 }
 
@@ -501,7 +502,7 @@ void ArtBuilder::visit(const Work& work) {
     const SpecifiedStyle& specified = facts->specified;
     const StyleOfElement& styled = styleOf(specified, work.parentStyle);
     const std::shared_ptr<const ComputedStyle> style = styled.computed;
-    const AIPathStyle& pathStyle = styled.path;
+    const AIPathStyle* pathStyle = styled.path;
     int32_t flags = 0;
     if (facts->insensitive) flags |= kArtLocked;
     if (hidesItself(specified, *style)) flags |= kArtHidden;
@@ -510,28 +511,28 @@ void ArtBuilder::visit(const Work& work) {
     switch (kind) {
         case Kind::None: break;
         case Kind::Group: {
-            Art& group = add(*work.parent, ArtType::Group, self, scope, Part::Own, 0, flags, &pathStyle);
+            Art& group = add(*work.parent, ArtType::Group, self, scope, Part::Own, 0, flags, pathStyle);
             pushChildren(self, &group, style, scope);
             break;
         }
-        case Kind::Text: add(*work.parent, ArtType::Text, self, scope, Part::Own, 0, flags, &pathStyle); break;
-        case Kind::Image: add(*work.parent, ArtType::Placed, self, scope, Part::Own, 0, flags, &pathStyle); break;
+        case Kind::Text: add(*work.parent, ArtType::Text, self, scope, Part::Own, 0, flags, pathStyle); break;
+        case Kind::Image: add(*work.parent, ArtType::Placed, self, scope, Part::Own, 0, flags, pathStyle); break;
         case Kind::Shape: {
             const bool mesh = style->fill.kind == Paint::Kind::Server && paintServer(style->fill.server) == PaintServer::Mesh;
             const bool effect = facts->pathEffect;
             if (!effect) {
-                addShape(*work.parent, self, scope, false, facts->subpaths, flags, pathStyle, mesh);
+                addShape(*work.parent, self, scope, false, facts->subpaths, flags, *pathStyle, mesh);
                 break;
             }
             // A live path effect: the object holds the path it computes.
-            Art& live = add(*work.parent, ArtType::PluginArt, self, scope, Part::Own, 0, flags, &pathStyle);
+            Art& live = add(*work.parent, ArtType::PluginArt, self, scope, Part::Own, 0, flags, pathStyle);
             Art& group = add(live, ArtType::Group, self, scope, Part::Result, 0, 0, nullptr);
-            addShape(group, self, scope, true, facts->subpaths, flags, pathStyle, mesh);
+            addShape(group, self, scope, true, facts->subpaths, flags, *pathStyle, mesh);
             break;
         }
         case Kind::Use: {
             // A clone: live art whose result group holds a copy of what it refers to.
-            Art& live = add(*work.parent, ArtType::PluginArt, self, scope, Part::Own, 0, flags, &pathStyle);
+            Art& live = add(*work.parent, ArtType::PluginArt, self, scope, Part::Own, 0, flags, pathStyle);
             Art& group = add(live, ArtType::Group, self, scope, Part::Result, 0, 0, nullptr);
             const uint32_t target = cloneTarget(element);
             const Kind targetKind = target == ElementIndex::kNone ? Kind::None : kindOf(index_.element(target), true);

@@ -131,10 +131,10 @@ bool eligible(const Art& art) {
 }
 
 // Every object below `container`, the container itself not.
-void addDescendants(const Art& container, Locators& out) {
+void addDescendants(const Document& doc, const Art& container, Locators& out) {
     for (const Art* child : container.children) {
-        out.insert(child->locator);
-        addDescendants(*child, out);
+        out.insert(doc.locator(*child));
+        addDescendants(doc, *child, out);
     }
 }
 
@@ -147,7 +147,7 @@ bool inResultGroup(const Art& path) {
 bool pathQualifies(const Art& path, int slot) {
     if (path.guide) return slot == 1;
     if (inResultGroup(path)) return false;
-    const AIPathStyle& s = path.style;
+    const AIPathStyle& s = path.style();
     const bool dashed = s.strokePaint == 1 && s.stroke.dash.length != 0;
     switch (slot) {
     case 2: return true;
@@ -184,16 +184,16 @@ Locators reference(const Document& doc, int slot) {
     for (const Art* entry : doc.matching(&spec, 1)) {
         if (!eligible(*entry)) continue;
         if (slot == 0 || (slot >= 1 && slot <= 10)) {
-            if (slot == 0 || pathQualifies(*entry, slot)) out.insert(entry->locator);
+            if (slot == 0 || pathQualifies(*entry, slot)) out.insert(doc.locator(*entry));
             continue;
         }
         // The container and object passes act on an entry once in a row.
         if (entry == lastArt) continue;
         if (slot == 12 && !entry->parent) continue;  // a layer's root group
         if (slot == 11 || slot == 12)
-            addDescendants(*entry, out);
+            addDescendants(doc, *entry, out);
         else
-            out.insert(entry->locator);
+            out.insert(doc.locator(*entry));
         lastArt = entry;
     }
     return out;
@@ -201,17 +201,17 @@ Locators reference(const Document& doc, int slot) {
 
 // --- Printing a failing document
 
-void describe(const Art& art, int indent, std::ostream& os) {
-    os << std::string(indent * 2, ' ') << artTypeName(art.type) << " " << art.locator;
+void describe(const Document& doc, const Art& art, int indent, std::ostream& os) {
+    os << std::string(indent * 2, ' ') << artTypeName(art.type) << " " << doc.locator(art);
     if (art.selected()) os << " selected";
     if (art.locked()) os << " locked";
     if (art.hidden()) os << " hidden";
     if (!art.layer) os << " (no layer)";
     if (art.type == ArtType::Path)
-        os << (art.closed ? " closed" : " open") << (art.guide ? " guide" : "") << " fill=" << art.style.fillPaint
-           << " stroke=" << art.style.strokePaint << " dash=" << art.style.stroke.dash.length;
+        os << (art.closed ? " closed" : " open") << (art.guide ? " guide" : "") << " fill=" << art.style().fillPaint
+           << " stroke=" << art.style().strokePaint << " dash=" << art.style().stroke.dash.length;
     os << "\n";
-    for (const Art* child : art.children) describe(*child, indent + 1, os);
+    for (const Art* child : art.children) describe(doc, *child, indent + 1, os);
 }
 
 std::string describe(const Document& doc) {
@@ -219,7 +219,7 @@ std::string describe(const Document& doc) {
     for (const Layer* layer : doc.layers()) {
         os << "layer \"" << layer->name << "\"" << (layer->editable ? "" : " not editable")
            << (layer->visible ? "" : " not visible") << "\n";
-        describe(*layer->root, 1, os);
+        describe(doc, *layer->root, 1, os);
     }
     constexpr ArtType kTypes[] = {ArtType::Path, ArtType::Group, ArtType::CompoundPath, ArtType::Text,
                                   ArtType::PluginArt, ArtType::Mesh};
@@ -270,10 +270,10 @@ TEST(RandomDocuments, EveryFilterSelectsWhatTheReferenceSelects) {
         }
         // Nothing changed but the selected bits.
         for (const Art* a : fresh->preorder()) {
-            const Art* now = s->document()->find(a->locator);
+            const Art* now = s->document()->find(fresh->locator(*a));
             if (!now || (now->userAttrs & ~kArtSelected) != (a->userAttrs & ~kArtSelected)) {
                 failed = true;
-                ADD_FAILURE() << "seed " << seed << ": " << a->locator << " changed in more than its selection";
+                ADD_FAILURE() << "seed " << seed << ": " << fresh->locator(*a) << " changed in more than its selection";
             }
         }
         Leftovers held = s->leftovers();

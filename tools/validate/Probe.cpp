@@ -127,11 +127,11 @@ std::string codeText(AIErr code) {
 std::set<std::string> selectedIn(const Document& document) {
     std::set<std::string> out;
     for (const Art* a : document.preorder())
-        if (a->selected()) out.insert(a->locator);
+        if (a->selected()) out.insert(document.locator(*a));
     return out;
 }
 
-DocumentSnapshot::DocumentSnapshot(const Document& document) {
+DocumentSnapshot::DocumentSnapshot(const Document& document) : document(&document) {
     for (const Art* a : document.preorder()) attrs.emplace_back(a, a->userAttrs & ~kArtSelected);
 }
 
@@ -140,7 +140,7 @@ std::vector<std::string> DocumentSnapshot::changes() const {
     for (const auto& [art, before] : attrs) {
         const int32_t now = art->userAttrs & ~kArtSelected;
         if (now != before)
-            out.push_back("\"" + art->locator + "\": attributes other than selected changed from " +
+            out.push_back("\"" + document->locator(*art) + "\": attributes other than selected changed from " +
                           std::to_string(before) + " to " + std::to_string(now));
     }
     return out;
@@ -163,7 +163,7 @@ std::vector<std::string> ineligibleSelection(const Document& document) {
             std::string why = a->locked() ? "it is locked" : a->hidden() ? "it is hidden" : "";
             if (a->layer && !a->layer->editable) why = "its layer is locked";
             else if (a->layer && !a->layer->visible) why = "its layer is hidden";
-            out.push_back("\"" + a->locator + "\" is selected, but " + why);
+            out.push_back("\"" + document.locator(*a) + "\" is selected, but " + why);
         }
     }
     return out;

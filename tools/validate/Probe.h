@@ -41,6 +41,7 @@ std::set<std::string> selectedIn(const host::Document& document);
 
 // Everything of a document but the selected attributes, to compare.
 struct DocumentSnapshot {
+    const host::Document* document;
     std::vector<std::pair<const host::Art*, int32_t>> attrs;  // attributes but the selected bit
     explicit DocumentSnapshot(const host::Document& document);
     // One line per object whose other attributes changed.
