@@ -547,6 +547,15 @@ void ArtBuilder::visit(const Work& work) {
     }
 }
 
+// At most as many elements as the text has "<".
+std::size_t startTagBound(const std::string& text) {
+    std::size_t n = 0;
+    for (const char* p = text.data(), *end = p + text.size();
+         (p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)))) != nullptr; ++p)
+        ++n;
+    return n;
+}
+
 SvgDocument parseSvg(std::string bytes, const std::string& name, const std::string& inputPath,
                      const LoadLimits& limits) {
     SvgDocument doc;
@@ -573,7 +582,7 @@ SvgDocument parseSvg(std::string bytes, const std::string& name, const std::stri
 
     // The index's walk finds repeated attributes too; past an element nested
     // too deep only a walk of the whole tree can.
-    src.index = std::make_unique<ElementIndex>(root, limits.maxDepth, kSelectedAttribute);
+    src.index = std::make_unique<ElementIndex>(root, limits.maxDepth, kSelectedAttribute, startTagBound(src.text));
     if (src.index->duplicateElement())
         refuseDuplicateAttribute(src, name, {src.index->duplicateElement(), src.index->duplicateAttribute()});
     else if (src.index->tooDeep())
