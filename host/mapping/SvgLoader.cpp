@@ -78,7 +78,7 @@ private:
     // What a clone's copies of one element share, worked out once: clone
     // chains can copy an element very many times.
     struct ElementFacts {
-        SpecifiedStyle specified;
+        std::shared_ptr<const SpecifiedStyle> specified;  // specify()'s, shared by the elements that specify the same
         std::vector<Subpath> subpaths;
         bool insensitive = false;  // sodipodi:insensitive is present
         bool pathEffect = false;   // a path with a non-empty inkscape:path-effect
@@ -109,7 +109,7 @@ private:
     double viewportDiagonal() const;
 
     Kind kindOf(pugi::xml_node element, bool cloneTarget) const;
-    SpecifiedStyle specify(pugi::xml_node element, OwnAttributes* own = nullptr) const;
+    std::shared_ptr<const SpecifiedStyle> specify(pugi::xml_node element, OwnAttributes* own = nullptr) const;
     std::shared_ptr<const ComputedStyle> computed(const SpecifiedStyle& specified, const ComputedStyle* parent) const {
         return std::make_shared<const ComputedStyle>(computeStyle(specified, parent, lengths_));
     }
@@ -139,13 +139,27 @@ private:
 
     // An element's computed style and the path style made of it.
     struct StyleOfElement {
-        std::shared_ptr<const ComputedStyle> parent;  // held, so that its address names it in the key
+        // Both held, so that their addresses name them in the key.
+        std::shared_ptr<const ComputedStyle> parent;
+        std::shared_ptr<const SpecifiedStyle> specified;
         std::shared_ptr<const ComputedStyle> computed;
         const AIPathStyle* path;  // the document's
     };
     // Worked out once for each parent and specified style: siblings (and
     // cousins in one style) mostly specify the same. Valid until the next call.
-    const StyleOfElement& styleOf(const SpecifiedStyle& specified, const std::shared_ptr<const ComputedStyle>& parent);
+    const StyleOfElement& styleOf(const std::shared_ptr<const SpecifiedStyle>& specified,
+                                  const std::shared_ptr<const ComputedStyle>& parent);
+    struct StyleKey {
+        const ComputedStyle* parent;
+        const SpecifiedStyle* specified;
+        bool operator==(const StyleKey& o) const { return parent == o.parent && specified == o.specified; }
+    };
+    struct StyleKeyHash {
+        std::size_t operator()(const StyleKey& k) const {
+            const auto a = reinterpret_cast<uintptr_t>(k.parent), b = reinterpret_cast<uintptr_t>(k.specified);
+            return std::hash<uintptr_t>()(a * 0x9E3779B97F4A7C15ull ^ b);
+        }
+    };
 
     [[noreturn]] void fail(pugi::xml_node at, const std::string& message) const {
         throw SvgError(doc_.fileName, message, positionOf(src_, at));
@@ -165,7 +179,7 @@ private:
     LengthContext lengths_;
     std::optional<PreparedSheet> prepared_;  // over sheet_ and lengths_
     mutable StyleSources sources_;           // specify()'s, kept for its capacity
-    mutable std::unordered_map<std::string, SpecifiedStyle> specified_;  // specify()'s, by what the cascade reads
+    mutable std::unordered_map<std::string, std::shared_ptr<const SpecifiedStyle>> specified_;  // specify()'s, by what the cascade reads
     mutable std::string specifiedKey_;
     std::vector<Work> stack_;
     std::size_t copies_ = 0;  // art made inside clones
@@ -173,8 +187,7 @@ private:
     std::unordered_set<std::string> layerLocators_;
     std::unordered_map<std::string, std::size_t> nextLayerNumber_;  // by layer name: the next [k] to try
     std::unordered_map<uint32_t, ElementFacts> copied_;  // facts of elements met inside clones, by ordinal
-    std::unordered_map<std::string, StyleOfElement> styles_;  // styleOf's, by parent and specified style
-    std::string styleKey_;                                    // styleOf's, kept for its capacity
+    std::unordered_map<StyleKey, StyleOfElement, StyleKeyHash> styles_;  // styleOf's, by parent and specified style
 };
 
 void ArtBuilder::readStyleSheets() {
@@ -246,7 +259,7 @@ void ArtBuilder::OwnAttributes::note(std::string_view name, const char* value, c
     }
 }
 
-SpecifiedStyle ArtBuilder::specify(pugi::xml_node element, OwnAttributes* own) const {
+std::shared_ptr<const SpecifiedStyle> ArtBuilder::specify(pugi::xml_node element, OwnAttributes* own) const {
     // One pass over the attributes; the first of a name counts, as the parser's look-up finds it.
     StyleSources& sources = sources_;
     sources.attributes.clear();
@@ -286,7 +299,7 @@ SpecifiedStyle ArtBuilder::specify(pugi::xml_node element, OwnAttributes* own) c
     }
     if (const auto it = specified_.find(key); it != specified_.end()) return it->second;
     if (specified_.size() >= kMostSpecified) specified_.clear();
-    return specified_.emplace(key, cascade(sources, *prepared_)).first->second;
+    return specified_.emplace(key, std::make_shared<const SpecifiedStyle>(cascade(sources, *prepared_))).first->second;
 }
 
 PaintServer ArtBuilder::paintServer(std::string_view id) const {
@@ -330,7 +343,7 @@ Layer& ArtBuilder::newLayer(std::string name, bool editable, bool visible, uint3
 
 void ArtBuilder::build() {
     const pugi::xml_node root = src_.root();
-    const SpecifiedStyle rootSpec = specify(root);
+    const SpecifiedStyle rootSpec = *specify(root);
     const std::shared_ptr<const ComputedStyle> rootStyle = computed(rootSpec, nullptr);
 
     // Where a file marks no layer, every top-level group is one.
@@ -350,7 +363,7 @@ void ArtBuilder::build() {
         }
         if (kindOf(c, false) == Kind::None) return;
         if (names_.is(c, Ns::Svg, "g") && (!anyMarked || marksLayer(c))) {
-            const SpecifiedStyle specified = specify(c);
+            const SpecifiedStyle specified = *specify(c);
             const std::shared_ptr<const ComputedStyle> style = computed(specified, rootStyle.get());
             std::string name = XmlNames::find(c, qLabel_).value();
             if (name.empty()) name = c.attribute("id").value();
@@ -428,26 +441,19 @@ Art& ArtBuilder::add(Art& parent, ArtType type, uint32_t element, uint32_t scope
     return art;
 }
 
-const ArtBuilder::StyleOfElement& ArtBuilder::styleOf(const SpecifiedStyle& specified,
+const ArtBuilder::StyleOfElement& ArtBuilder::styleOf(const std::shared_ptr<const SpecifiedStyle>& specified,
                                                       const std::shared_ptr<const ComputedStyle>& parent) {
     constexpr std::size_t kMostStyles = 1 << 14;  // then the memory starts over
-    std::string& key = styleKey_;
-    const ComputedStyle* const parentAddress = parent.get();
-    key.assign(reinterpret_cast<const char*>(&parentAddress), sizeof parentAddress);
-    for (std::size_t i = 0; i < kPropertyCount; ++i) {
-        if (const auto& value = specified[static_cast<Property>(i)]) {
-            key += static_cast<char>('A' + i);
-            key += *value;
-            key += '\0';
-        }
-    }
+    // specify() gives elements that specify the same one style: its address names it.
+    const StyleKey key{parent.get(), specified.get()};
     if (const auto it = styles_.find(key); it != styles_.end()) return it->second;
     if (styles_.size() >= kMostStyles) styles_.clear();
     StyleOfElement made;
     made.parent = parent;
+    made.specified = specified;
     // An element that specifies nothing computes its parent's style (display
     // aside, which is not inherited): it shares it where that one is shown.
-    made.computed = specified.empty() && !parent->displayNone ? parent : computed(specified, parent.get());
+    made.computed = specified->empty() && !parent->displayNone ? parent : computed(*specified, parent.get());
     made.path = &doc_.document->shareStyle(
         makePathStyle(*made.computed, [this](std::string_view id) { return paintServer(id); }));
     return styles_.emplace(key, std::move(made)).first->second;
@@ -499,8 +505,8 @@ void ArtBuilder::visit(const Work& work) {
     } else {
         inPlace = factsOf(element, kind);
     }
-    const SpecifiedStyle& specified = facts->specified;
-    const StyleOfElement& styled = styleOf(specified, work.parentStyle);
+    const SpecifiedStyle& specified = *facts->specified;
+    const StyleOfElement& styled = styleOf(facts->specified, work.parentStyle);
     const std::shared_ptr<const ComputedStyle> style = styled.computed;
     const AIPathStyle* pathStyle = styled.path;
     int32_t flags = 0;
