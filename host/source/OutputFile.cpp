@@ -73,6 +73,38 @@ std::string outputTarget(const std::string& path) {
 
 namespace {
 
+// Pieces gathered into writes of at least kSize bytes (a larger piece is
+// written as it is).
+class GatheredWrites {
+public:
+    static constexpr std::size_t kSize = std::size_t(1) << 20;
+    explicit GatheredWrites(const ByteWriter& out) : out_(out) { buffer_.reserve(kSize); }
+    void write(std::string_view piece) {
+        if (buffer_.size() + piece.size() > kSize) flush();
+        if (piece.size() >= kSize) out_(piece);
+        else buffer_.append(piece);
+    }
+    void flush() {
+        if (!buffer_.empty()) out_(buffer_);
+        buffer_.clear();
+    }
+
+private:
+    const ByteWriter& out_;
+    std::string buffer_;
+};
+
+// The bytes of one output, as the file is written.
+void produceOutput(const OutputBytes& file, const ByteWriter& out) {
+    if (!file.produce) {
+        out(file.bytes);
+        return;
+    }
+    GatheredWrites gathered(out);
+    file.produce([&gathered](std::string_view piece) { gathered.write(piece); });
+    gathered.flush();
+}
+
 // Temporary files written beside their targets; those not yet moved into
 // place are removed when it goes. Their names have a fixed length, so that
 // any name the target may have leaves room for them.
@@ -93,7 +125,8 @@ public:
             char name[40];
             std::snprintf(name, sizeof name, ".dedover-%016llx.tmp", static_cast<unsigned long long>(random_()));
             const std::string temp = nameOf(dir / name);
-            const platform::NewFileResult written = platform::writeNewFile(temp, file.bytes);
+            const platform::NewFileResult written =
+                platform::writeNewFile(temp, [&file](const ByteWriter& out) { produceOutput(file, out); });
             if (written.status == Status::NameTaken) continue;
             if (written.status == Status::CreateFailed) {
                 std::error_code ec;

@@ -22,8 +22,10 @@ struct NewFileResult {
     std::string reason;  // with CreateFailed and WriteFailed
 };
 
-// Creates `path`, which must not exist yet, and writes `bytes` to it.
-NewFileResult writeNewFile(const std::string& path, std::string_view bytes);
+// Creates `path`, which must not exist yet, and writes to it what `produce`
+// hands its writer (each piece written whole, at once). When produce throws,
+// the file is removed and the exception passed on.
+NewFileResult writeNewFile(const std::string& path, const ByteProducer& produce);
 
 // Puts the file `from` in the place of `to`, replacing what is there (and
 // giving `from` the permissions of the file it replaces, where the system

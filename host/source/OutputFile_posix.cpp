@@ -16,7 +16,7 @@
 
 namespace dedover::host::svg::platform {
 
-NewFileResult writeNewFile(const std::string& path, std::string_view bytes) {
+NewFileResult writeNewFile(const std::string& path, const ByteProducer& produce) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int error = errno;
@@ -24,10 +24,19 @@ NewFileResult writeNewFile(const std::string& path, std::string_view bytes) {
         return {NewFileResult::Status::CreateFailed, std::strerror(error)};
     }
     int error = 0;
-    for (std::size_t done = 0; done < bytes.size() && error == 0;) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno != EINTR) error = errno;
-        else if (n > 0) done += static_cast<std::size_t>(n);
+    const ByteWriter write = [&](std::string_view bytes) {
+        for (std::size_t done = 0; done < bytes.size() && error == 0;) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno != EINTR) error = errno;
+            else if (n > 0) done += static_cast<std::size_t>(n);
+        }
+    };
+    try {
+        produce(write);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        throw;
     }
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;

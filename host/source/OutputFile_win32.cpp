@@ -31,7 +31,7 @@ std::wstring fileSystemPath(const std::string& path) {
 
 }  // namespace
 
-NewFileResult writeNewFile(const std::string& path, std::string_view bytes) {
+NewFileResult writeNewFile(const std::string& path, const ByteProducer& produce) {
     const HANDLE file = CreateFileW(fileSystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -40,11 +40,20 @@ NewFileResult writeNewFile(const std::string& path, std::string_view bytes) {
         return {NewFileResult::Status::CreateFailed, systemMessage(error)};
     }
     DWORD error = 0;
-    for (std::size_t done = 0; done < bytes.size() && error == 0;) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-        DWORD written = 0;
-        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr)) error = GetLastError();
-        else done += written;
+    const ByteWriter write = [&](std::string_view bytes) {
+        for (std::size_t done = 0; done < bytes.size() && error == 0;) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+            DWORD written = 0;
+            if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr)) error = GetLastError();
+            else done += written;
+        }
+    };
+    try {
+        produce(write);
+    } catch (...) {
+        CloseHandle(file);
+        DeleteFileW(fileSystemPath(path).c_str());
+        throw;
     }
     if (error == 0 && !FlushFileBuffers(file)) error = GetLastError();
     if (!CloseHandle(file) && error == 0) error = GetLastError();
