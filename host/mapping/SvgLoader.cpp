@@ -92,7 +92,7 @@ private:
         std::size_t insensitiveSpelling = SIZE_MAX;  // the spelling found; SIZE_MAX: none
         std::size_t pathEffectSpelling = SIZE_MAX;
         const char* pathEffect = "";
-        void note(std::string_view name, const char* value, const QName& insensitive, const QName& pathEffect);
+        void note(const char* name, const char* value, const QName& insensitive, const QName& pathEffect);
     };
 
     // Elements are known by their ordinal in the index; scope is the clone
@@ -243,16 +243,30 @@ Kind ArtBuilder::kindOf(pugi::xml_node element, bool cloneTarget) const {
     return Kind::None;
 }
 
-void ArtBuilder::OwnAttributes::note(std::string_view name, const char* value, const QName& insensitive,
+namespace {
+
+// Whether the zero-terminated name is that spelling; the first letter rules most names out.
+bool spelledAs(const char* name, const std::string& spelling) {
+    return !spelling.empty() && name[0] == spelling[0] && std::strcmp(name, spelling.c_str()) == 0;
+}
+
+// Whether the attribute may name a kept property (they begin with one of these letters).
+bool mayNameProperty(char first) {
+    return first == 'f' || first == 's' || first == 'c' || first == 'd' || first == 'v';
+}
+
+}  // namespace
+
+void ArtBuilder::OwnAttributes::note(const char* name, const char* value, const QName& insensitive,
                                      const QName& pathEffectName) {
-    if (name == "d") {
+    if (name[0] == 'd' && name[1] == '\0') {
         if (!d) d = value;
         return;
     }
     for (std::size_t k = 0; k < insensitive.spellings.size() && k < insensitiveSpelling; ++k)
-        if (name == insensitive.spellings[k]) insensitiveSpelling = k;
+        if (spelledAs(name, insensitive.spellings[k])) insensitiveSpelling = k;
     for (std::size_t k = 0; k < pathEffectName.spellings.size() && k < pathEffectSpelling; ++k) {
-        if (name == pathEffectName.spellings[k]) {
+        if (spelledAs(name, pathEffectName.spellings[k])) {
             pathEffectSpelling = k;
             pathEffect = value;
         }
@@ -264,15 +278,20 @@ std::shared_ptr<const SpecifiedStyle> ArtBuilder::specify(pugi::xml_node element
     StyleSources& sources = sources_;
     sources.attributes.clear();
     const char *id = nullptr, *classes = nullptr, *style = nullptr;
+    // Of the other attributes, the cascade reads those of the kept properties (presentation attributes).
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-        const std::string_view name = a.name();
-        if (own) own->note(name, a.value(), qInsensitive_, qPathEffect_);
-        if (name == "id" && !id) id = a.value();
-        else if (name == "class" && !classes) classes = a.value();
-        if (name == "style") {
-            if (!style) style = a.value();
-        } else if (name.find(':') == std::string_view::npos) {
-            sources.attributes.emplace_back(name, a.value());
+        const char* name = a.name();
+        const char* value = a.value();
+        if (own) own->note(name, value, qInsensitive_, qPathEffect_);
+        if (name[0] == 'i' && name[1] == 'd' && name[2] == '\0') {
+            if (!id) id = value;
+        } else if (name[0] == 'c' && !classes && std::strcmp(name, "class") == 0) {
+            classes = value;
+        } else if (name[0] == 's' && std::strcmp(name, "style") == 0) {
+            if (!style) style = value;
+        } else if (mayNameProperty(name[0])) {
+            const std::string_view named = name;
+            if (propertyNamed(named)) sources.attributes.emplace_back(named, value);
         }
     }
     sources.element = {XmlNames::localName(element), id ? id : "", classes ? classes : ""};
@@ -291,7 +310,6 @@ std::shared_ptr<const SpecifiedStyle> ArtBuilder::specify(pugi::xml_node element
     key += '\1';
     key += sources.styleAttribute;
     for (const auto& [name, value] : sources.attributes) {
-        if (!propertyNamed(name)) continue;
         key += '\1';
         key += name;
         key += '\2';
