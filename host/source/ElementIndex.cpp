@@ -82,13 +82,17 @@ ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char
         }
     };
     std::unordered_set<std::string_view> seen;  // names on one element with many attributes
+    // The names of the element's first few attributes, as the walk over them met them.
+    constexpr std::size_t kFew = 8;
+    pugi::xml_attribute few[kFew];
+    const char* fewNames[kFew];
     auto noteDuplicate = [&](pugi::xml_node element, std::size_t count) {
-        if (count <= 8) {
-            for (pugi::xml_attribute a = element.first_attribute().next_attribute(); a; a = a.next_attribute())
-                for (pugi::xml_attribute b = element.first_attribute(); b != a; b = b.next_attribute())
-                    if (sameName(a.name(), b.name())) {
+        if (count <= kFew) {
+            for (std::size_t i = 1; i < count; ++i)
+                for (std::size_t j = 0; j < i; ++j)
+                    if (sameName(fewNames[i], fewNames[j])) {
                         duplicateElement_ = element;
-                        duplicateAttribute_ = a;
+                        duplicateAttribute_ = few[i];
                         return;
                     }
             return;
@@ -114,8 +118,12 @@ ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char
         bool idSeen = false, notedSeen = false;
         std::size_t count = 0;
         for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-            ++count;
             const char* attribute = a.name();
+            if (count < kFew) {
+                few[count] = a;
+                fewNames[count] = attribute;
+            }
+            ++count;
             if (!idSeen && sameName(attribute, "id")) {
                 idSeen = true;  // the first one, as the parser's own look-up finds it
                 pendingIds_.push_back({a.value(), ordinal});
@@ -130,6 +138,7 @@ ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char
 
     if (!root) return;
     elements_.reserve(elementBound);
+    pendingIds_.reserve(elementBound);
     info_.reserve(elementBound);
     visit(root, 1);
     pugi::xml_node current = root;
