@@ -108,7 +108,7 @@ private:
     void readStyleSheets();
     double viewportDiagonal() const;
 
-    Kind kindOf(pugi::xml_node element, bool cloneTarget) const;
+    Kind kindOf(uint32_t element, bool cloneTarget) const;
     std::shared_ptr<const SpecifiedStyle> specify(pugi::xml_node element, OwnAttributes* own = nullptr) const;
     std::shared_ptr<const ComputedStyle> computed(const SpecifiedStyle& specified, const ComputedStyle* parent) const {
         return std::make_shared<const ComputedStyle>(computeStyle(specified, parent, lengths_));
@@ -229,8 +229,9 @@ double ArtBuilder::viewportDiagonal() const {
     return std::sqrt((w * w + h * h) / 2);
 }
 
-Kind ArtBuilder::kindOf(pugi::xml_node element, bool cloneTarget) const {
-    if (!names_.isSvg(element)) return Kind::None;
+Kind ArtBuilder::kindOf(uint32_t ordinal, bool cloneTarget) const {
+    const pugi::xml_node element = index_.element(ordinal);
+    if (!names_.isSvg(element, index_.declaresDefaultNamespace(ordinal))) return Kind::None;
     const std::string_view n = XmlNames::localName(element);
     if (n == "g" || n == "a" || n == "switch" || n == "svg") return Kind::Group;
     if (n == "symbol") return cloneTarget ? Kind::Group : Kind::None;
@@ -379,7 +380,7 @@ void ArtBuilder::build() {
             namedViews.push_back(ordinal);
             return;
         }
-        if (kindOf(c, false) == Kind::None) return;
+        if (kindOf(ordinal, false) == Kind::None) return;
         if (names_.is(c, Ns::Svg, "g") && (!anyMarked || marksLayer(c))) {
             const SpecifiedStyle specified = *specify(c);
             const std::shared_ptr<const ComputedStyle> style = computed(specified, rootStyle.get());
@@ -392,12 +393,12 @@ void ArtBuilder::build() {
             Layer& layer = newLayer(std::move(name), editable, visible, ordinal);
             ++layerCount;
             forEachChild(ordinal, [&](uint32_t gc) {
-                const Kind kind = kindOf(index_.element(gc), false);
+                const Kind kind = kindOf(gc, false);
                 if (kind != Kind::None) top.push_back({gc, kind, layer.root, style, ArtOrigins::kNoScope});
             });
         } else {
             if (!unlayered) unlayered = &newLayer("Unlayered", true, true, ElementIndex::kNone);
-            top.push_back({ordinal, kindOf(c, false), unlayered->root, rootStyle, ArtOrigins::kNoScope});
+            top.push_back({ordinal, kindOf(ordinal, false), unlayered->root, rootStyle, ArtOrigins::kNoScope});
         }
     });
     addGuides(namedViews);
@@ -437,7 +438,7 @@ void ArtBuilder::pushChildren(uint32_t element, Art* parent, const std::shared_p
                               uint32_t scope) {
     const std::size_t first = stack_.size();
     forEachChild(element, [&](uint32_t c) {
-        const Kind kind = kindOf(index_.element(c), false);
+        const Kind kind = kindOf(c, false);
         if (kind != Kind::None) stack_.push_back({c, kind, parent, style, scope});
     });
     std::reverse(stack_.begin() + static_cast<std::ptrdiff_t>(first), stack_.end());
@@ -559,7 +560,7 @@ void ArtBuilder::visit(const Work& work) {
             Art& live = add(*work.parent, ArtType::PluginArt, self, scope, Part::Own, 0, flags, pathStyle);
             Art& group = add(live, ArtType::Group, self, scope, Part::Result, 0, 0, nullptr);
             const uint32_t target = cloneTarget(element);
-            const Kind targetKind = target == ElementIndex::kNone ? Kind::None : kindOf(index_.element(target), true);
+            const Kind targetKind = target == ElementIndex::kNone ? Kind::None : kindOf(target, true);
             if (targetKind == Kind::None || origins_.inChain(scope, self)) break;
             if (origins_.nesting(scope) >= maxCloneNesting_)
                 fail(index_.element(origins_.outermostUse(scope)),

@@ -124,7 +124,9 @@ ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char
                 fewNames[count] = attribute;
             }
             ++count;
-            if (!idSeen && sameName(attribute, "id")) {
+            if (attribute[0] == 'x' && std::strcmp(attribute, "xmlns") == 0) {
+                info_[ordinal].depth |= kDeclaresDefault;
+            } else if (!idSeen && sameName(attribute, "id")) {
                 idSeen = true;  // the first one, as the parser's own look-up finds it
                 pendingIds_.push_back({a.value(), ordinal});
             } else if (noted && !notedSeen && sameName(attribute, noted)) {
@@ -249,7 +251,7 @@ std::string ElementIndex::locator(uint32_t ordinal) const {
     ids();  // which ids are shared
     const Info& in = info_[ordinal];
     if (id && !(in.depth & kIdShared) && isPlainId(id.value())) return id.value();
-    if ((in.depth & ~kIdShared) > kMaxPathSteps)
+    if ((in.depth & kDepthMask) > kMaxPathSteps)
         return "(//" + std::string(element.name()) + ")[" + std::to_string(ordinalAmongNamesake(ordinal)) + "]";
     std::vector<uint32_t> steps;
     for (uint32_t n = ordinal; info_[n].parent != kNone; n = info_[n].parent) steps.push_back(n);

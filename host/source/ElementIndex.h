@@ -53,6 +53,8 @@ public:
     // The ordinal just past the element's last descendant: its children
     // follow it, each after the whole subtree of the one before.
     uint32_t subtreeEnd(uint32_t ordinal) const { return info_[ordinal].end; }
+    // Whether the element has an attribute "xmlns" (declares a default namespace).
+    bool declaresDefaultNamespace(uint32_t ordinal) const { return (info_[ordinal].depth & kDeclaresDefault) != 0; }
 
     // The first element in document order with that id, or null (kNone).
     pugi::xml_node byId(std::string_view id) const;
@@ -75,9 +77,11 @@ private:
     struct Info {
         uint32_t parent = kNone;
         uint32_t end = 0;    // see subtreeEnd
-        uint32_t depth = 0;  // the root has 1; kIdShared set: another element has the same id
+        uint32_t depth = 0;  // the root has 1; and the flags below
     };
-    static constexpr uint32_t kIdShared = 0x80000000u;
+    static constexpr uint32_t kIdShared = 0x80000000u;         // another element has the same id
+    static constexpr uint32_t kDeclaresDefault = 0x40000000u;  // the element has an attribute "xmlns"
+    static constexpr uint32_t kDepthMask = kDeclaresDefault - 1;
     // Ids as they stand in the parse buffer, which lives as long as the tree:
     // one flat table (open addressing), no allocation per id, sized once.
     class IdTable {
