@@ -24,7 +24,7 @@ uintptr_t encode(uintptr_t generation, bool layer, std::size_t slot) {
 
 }  // namespace
 
-static_assert(sizeof(void*) != 8 || sizeof(Art) <= 72, "an object's record stays small");
+static_assert(sizeof(void*) != 8 || sizeof(Art) <= 64, "an object's record stays small");
 
 const AIPathStyle Art::kNoStyle{};
 
@@ -45,19 +45,19 @@ const char* artTypeName(ArtType type) {
 
 Layer& Document::addLayer(std::string name, bool editable, bool visible) {
     const auto layerHandle = reinterpret_cast<AILayerHandle>(encode(generation_, true, layers_.size()));
-    const auto rootHandle = reinterpret_cast<AIArtHandle>(encode(generation_, false, artTable_.size()));
+    encode(generation_, false, artTable_.size());  // room for one more object
     Layer& layer = layerStore_.emplace_back();
     layer.name = std::move(name);
     layer.editable = editable;
     layer.visible = visible;
     Art& root = artStore_.emplace_back();
     root.serial = static_cast<uint32_t>(artStore_.size() - 1);
+    root.generation = static_cast<uint32_t>(generation_);
     root.type = ArtType::Group;
     setLocator(root, "layer:" + layer.name);
     root.layer = &layer;
     layer.root = &root;
     layer.handle = layerHandle;
-    root.handle = rootHandle;
     layers_.push_back(&layer);
     artTable_.push_back(&root);
     orderKnown_ = false;
@@ -65,10 +65,10 @@ Layer& Document::addLayer(std::string name, bool editable, bool visible) {
 }
 
 Art& Document::addArt(Art& parent, ArtType type, std::string locator) {
-    const auto handle = reinterpret_cast<AIArtHandle>(encode(generation_, false, artTable_.size()));
+    encode(generation_, false, artTable_.size());  // room for one more object
     Art& art = artStore_.emplace_back();
     art.serial = static_cast<uint32_t>(artStore_.size() - 1);
-    art.handle = handle;
+    art.generation = static_cast<uint32_t>(generation_);
     art.type = type;
     if (!locator.empty()) setLocator(art, std::move(locator));
     art.layer = parent.layer;
@@ -83,14 +83,8 @@ Art& Document::addArt(Art& parent, ArtType type, std::string locator) {
 }
 
 void Document::setLocator(Art& art, std::string locator) {
-    if (locator.empty()) {
-        art.locatorSlot = 0;
-    } else if (art.locatorSlot != 0) {
-        locators_[art.locatorSlot - 1] = std::move(locator);
-    } else {
-        locators_.push_back(std::move(locator));
-        art.locatorSlot = static_cast<uint32_t>(locators_.size());
-    }
+    if (locator.empty()) locators_.erase(art.serial);
+    else locators_[art.serial] = std::move(locator);
 }
 
 const AIPathStyle& Document::shareStyle(const AIPathStyle& style) {
@@ -145,7 +139,8 @@ std::vector<Art*> Document::selection() const {
 }
 
 std::string Document::locator(const Art& art) const {
-    if (art.locatorSlot != 0) return locators_[art.locatorSlot - 1];
+    if (!locators_.empty())
+        if (const auto it = locators_.find(art.serial); it != locators_.end()) return it->second;
     return namer_ ? namer_->locatorOf(art) : std::string();
 }
 

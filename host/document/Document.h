@@ -83,9 +83,10 @@ private:
     Art* last_ = nullptr;
 };
 
-// One object: 72 bytes where pointers are 64 bits. What many objects share
+// One object: 64 bytes where pointers are 64 bits. What many objects share
 // (a path style) is held once by the document; a locator of its own, which
-// only the layers' root groups and made-up test documents have, too.
+// only the layers' root groups and made-up test documents have, too. Its
+// handle is made from its serial number and the document's generation.
 struct Art {
     ArtType type = ArtType::Group;
     // Paths only.
@@ -95,9 +96,7 @@ struct Art {
     int32_t userAttrs = 0;  // kArtSelected | kArtLocked | kArtHidden
 
     uint32_t serial = 0;  // the object's place in the order the document made its objects, from 0
-    // Its own locator (Document::locator): the document's entry locatorSlot - 1; 0: none, the
-    // document's namer makes it when asked.
-    uint32_t locatorSlot = 0;
+    uint32_t generation = 0;  // its document's (see Document::handle)
 
     // The path style (all zero where it has none); shared by the objects of one style.
     const AIPathStyle& style() const { return pathStyle ? *pathStyle : kNoStyle; }
@@ -107,7 +106,6 @@ struct Art {
     Art* parent = nullptr;    // null for a layer's root group
     ChildList children;       // owned by the Document
     Art* nextSibling = nullptr;  // the next child of the same parent; null for the last one
-    AIArtHandle handle = nullptr;  // what the plug-in is given for it
 
     bool selected() const { return (userAttrs & kArtSelected) != 0; }
     bool locked() const { return (userAttrs & kArtLocked) != 0; }
@@ -164,6 +162,7 @@ public:
     std::string locator(const Art& art) const;
     // Gives the object a locator of its own (empty: none, the namer's).
     void setLocator(Art& art, std::string locator);
+    bool hasOwnLocator(const Art& art) const { return locators_.count(art.serial) != 0; }
     // Gives the object that path style, held once for all objects that have it.
     void setStyle(Art& art, const AIPathStyle& style) { art.pathStyle = &shareStyle(style); }
     // The document's copy of that style: one for each distinct style.
@@ -178,7 +177,9 @@ public:
 
     // Handles as the plug-in sees them, and back. The reverse lookups give
     // null for a handle that is not an object (or layer) of this document.
-    static AIArtHandle handle(const Art* art) { return art->handle; }
+    static AIArtHandle handle(const Art* art) {
+        return reinterpret_cast<AIArtHandle>((uintptr_t{art->generation} << kGenerationShift) | (art->serial + 1));
+    }
     static AILayerHandle handle(const Layer* layer) { return layer->handle; }
     Art* art(AIArtHandle handle) const {
         const uintptr_t slot = slotOf(handle, false);
@@ -219,7 +220,7 @@ private:
     }
 
     uintptr_t generation_;
-    std::vector<std::string> locators_;  // the objects' own, by locatorSlot - 1
+    std::unordered_map<uint32_t, std::string> locators_;  // the objects' own, by serial
     StableStore<AIPathStyle> styles_;
     std::unordered_map<std::string, const AIPathStyle*> styleByBytes_;
     mutable std::vector<Art*> order_;  // preorder(), when orderKnown_

@@ -312,7 +312,7 @@ TEST(BadInput, CopiesOfAChainAreNamedWhenAskedFor) {
     const SvgDocument doc = loadBody(cloneChain(3));
     EXPECT_NE(doc.document->find("u3#clone/u2#clone/u1#clone/u0"), nullptr);
     const Art& copy = artAt(doc, "u3#clone/u2#clone/u1#clone/u0");
-    EXPECT_EQ(copy.locatorSlot, 0u);
+    EXPECT_FALSE(doc.document->hasOwnLocator(copy));
     EXPECT_EQ(doc.originOf(copy)->part, "clone/u2#clone/u1#clone/u0");
     EXPECT_EQ(doc.originOf(copy)->element.attribute("id").value(), std::string("u3"));
 }
