@@ -43,31 +43,35 @@ void ElementIndex::IdTable::prefetch(uint32_t hash) const {
     if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
 }
 
-std::size_t ElementIndex::IdTable::slotOf(std::string_view id, uint32_t hash) const {
+uint32_t ElementIndex::IdTable::add(const ElementIndex& index, uint32_t hash, uint32_t ordinal) {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t i = hash & mask;
-    for (;; i = (i + 1) & mask) {
-        const Entry& e = slots_[i];
-        if (!e.id) return i;
-        if ((e.hash & ~kRepeated) == hash && std::strncmp(e.id, id.data(), id.size()) == 0 && e.id[id.size()] == '\0')
-            return i;
+    const char* id = nullptr;  // read only where a slot's hash agrees
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Entry& e = slots_[i];
+        if (e.first == kNone) {
+            e = {ordinal, hash};
+            return kNone;
+        }
+        if ((e.hash & ~kRepeated) != hash) continue;
+        if (!id) id = index.idOf(ordinal);
+        if (std::strcmp(index.idOf(e.first), id) == 0) {
+            e.hash |= kRepeated;
+            return e.first;
+        }
     }
 }
 
-uint32_t ElementIndex::IdTable::add(const char* id, uint32_t hash, uint32_t ordinal) {
-    Entry& e = slots_[slotOf(id, hash)];
-    if (e.id) {
-        e.hash |= kRepeated;
-        return e.first;
-    }
-    e = {id, ordinal, hash};
-    return kNone;
-}
-
-const ElementIndex::IdTable::Entry* ElementIndex::IdTable::find(std::string_view id) const {
+const ElementIndex::IdTable::Entry* ElementIndex::IdTable::find(const ElementIndex& index, std::string_view id) const {
     if (slots_.empty()) return nullptr;
-    const Entry& e = slots_[slotOf(id, hashOf(id))];
-    return e.id ? &e : nullptr;
+    const uint32_t hash = hashOf(id);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Entry& e = slots_[i];
+        if (e.first == kNone) return nullptr;
+        if ((e.hash & ~kRepeated) != hash) continue;
+        const char* candidate = index.idOf(e.first);
+        if (std::strncmp(candidate, id.data(), id.size()) == 0 && candidate[id.size()] == '\0') return &e;
+    }
 }
 
 ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char* noted, std::size_t elementBound)
@@ -128,7 +132,7 @@ ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char
                 info_[ordinal].depth |= kDeclaresDefault;
             } else if (!idSeen && sameName(attribute, "id")) {
                 idSeen = true;  // the first one, as the parser's own look-up finds it
-                pendingIds_.push_back({a.value(), ordinal});
+                pendingIds_.push_back({IdTable::hashOf(a.value()), ordinal});
             } else if (noted && !notedSeen && sameName(attribute, noted)) {
                 notedSeen = true;
                 carrying_.push_back(ordinal);
@@ -171,15 +175,12 @@ const ElementIndex::IdTable& ElementIndex::ids() const {
     if (idsMade_) return ids_;
     idsMade_ = true;
     ids_.reserve(pendingIds_.size());
-    // The hashes first, then the slots, each readied a few ids ahead: the
-    // table is far larger than the caches.
+    // Each slot readied a few ids ahead: the table is far larger than the caches.
     constexpr std::size_t kAhead = 8;
-    std::vector<uint32_t> hashes(pendingIds_.size());
-    for (std::size_t i = 0; i < pendingIds_.size(); ++i) hashes[i] = IdTable::hashOf(pendingIds_[i].id);
     for (std::size_t i = 0; i < pendingIds_.size(); ++i) {
-        if (i + kAhead < hashes.size()) ids_.prefetch(hashes[i + kAhead]);
+        if (i + kAhead < pendingIds_.size()) ids_.prefetch(pendingIds_[i + kAhead].hash);
         const IdOf& at = pendingIds_[i];
-        if (const uint32_t first = ids_.add(at.id, hashes[i], at.ordinal); first != kNone) {
+        if (const uint32_t first = ids_.add(*this, at.hash, at.ordinal); first != kNone) {
             info_[first].depth |= kIdShared;
             info_[at.ordinal].depth |= kIdShared;
         }
@@ -226,12 +227,12 @@ pugi::xml_node ElementIndex::byId(std::string_view id) const {
 }
 
 uint32_t ElementIndex::ordinalById(std::string_view id) const {
-    const IdTable::Entry* e = ids().find(id);
+    const IdTable::Entry* e = ids().find(*this, id);
     return e ? e->first : kNone;
 }
 
 bool ElementIndex::idIsUnique(std::string_view id) const {
-    const IdTable::Entry* e = ids().find(id);
+    const IdTable::Entry* e = ids().find(*this, id);
     return e && !e->repeated();
 }
 

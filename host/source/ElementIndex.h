@@ -60,7 +60,7 @@ public:
     pugi::xml_node byId(std::string_view id) const;
     uint32_t ordinalById(std::string_view id) const;
     bool idIsUnique(std::string_view id) const;
-    bool idIsTaken(std::string_view id) const { return ids().find(id) != nullptr; }
+    bool idIsTaken(std::string_view id) const { return ids().find(*this, id) != nullptr; }
 
     // The elements that carry an attribute of that name, which the index was
     // asked to note (see the constructor), in document order.
@@ -82,38 +82,37 @@ private:
     static constexpr uint32_t kIdShared = 0x80000000u;         // another element has the same id
     static constexpr uint32_t kDeclaresDefault = 0x40000000u;  // the element has an attribute "xmlns"
     static constexpr uint32_t kDepthMask = kDeclaresDefault - 1;
-    // Ids as they stand in the parse buffer, which lives as long as the tree:
-    // one flat table (open addressing), no allocation per id, sized once.
+    // The ids: one flat table (open addressing) of 8-byte slots, sized once,
+    // no allocation per id. A slot names the first element with the id; the
+    // id itself is read from that element where the hashes agree.
     class IdTable {
     public:
         struct Entry {
-            const char* id = nullptr;  // none: a free slot; ids end with a zero byte in the buffer
-            uint32_t first = kNone;    // the first element with the id
-            uint32_t hash = 0;         // 31 bits of the id's hash, and kRepeated
+            uint32_t first = kNone;  // the first element with the id; kNone: a free slot
+            uint32_t hash = 0;       // 31 bits of the id's hash, and kRepeated
             bool repeated() const { return (hash & kRepeated) != 0; }
         };
         static constexpr uint32_t kRepeated = 0x80000000u;  // more than one element has the id
 
         // Room for `count` ids, at most half the slots in use.
         void reserve(std::size_t count);
-        // Notes that element `ordinal` has id (a zero-terminated value in the
-        // buffer), whose hash is hashOf(id). Returns the first element with
-        // the id, or kNone when it is the first.
-        uint32_t add(const char* id, uint32_t hash, uint32_t ordinal);
-        const Entry* find(std::string_view id) const;
+        // Notes that element `ordinal` has the id of that hash (hashOf).
+        // Returns the first element with the id, or kNone when it is the first.
+        uint32_t add(const ElementIndex& index, uint32_t hash, uint32_t ordinal);
+        const Entry* find(const ElementIndex& index, std::string_view id) const;
         // Readies the slot an id of that hash is looked for in first.
         void prefetch(uint32_t hash) const;
         static uint32_t hashOf(std::string_view id);
 
     private:
-        std::size_t slotOf(std::string_view id, uint32_t hash) const;
-
         std::vector<Entry> slots_;  // a power of two of them
     };
     struct IdOf {
-        const char* id;
+        uint32_t hash;
         uint32_t ordinal;
     };
+    // The element's id: the value of its first attribute "id".
+    const char* idOf(uint32_t ordinal) const { return elements_[ordinal].attribute("id").value(); }
 
     // The ids' table, made when first asked for.
     const IdTable& ids() const;
