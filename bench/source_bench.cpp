@@ -30,7 +30,7 @@ void load(benchmark::State& state, const std::string& text) {
 }
 
 void Plain(benchmark::State& state) { load(state, drawing("", "#E6332A")); }
-// A comment makes the whole text pass the markup scan.
+// Every text passes the markup scan; a comment is one more thing for it to read.
 void WithAComment(benchmark::State& state) { load(state, drawing("<!-- made by hand -->\n", "#E6332A")); }
 // Every path's fill through an entity: the scan and the expansion.
 void WithEntities(benchmark::State& state) {

@@ -55,20 +55,42 @@ typedef struct AIPathStyle {
     AIReal resolution;
 } AIPathStyle;
 
+HOST_STATIC_ASSERT(offsetof(AIColor, kind) == 0, "AIColor.kind");
+HOST_STATIC_ASSERT(offsetof(AIColor, reserved) == 2, "AIColor.reserved");
+HOST_STATIC_ASSERT(offsetof(AIColor, value) == 4, "AIColor.value");
 HOST_STATIC_ASSERT(sizeof(AIColor) == 20, "AIColor size");
+HOST_STATIC_ASSERT(offsetof(AIFillStyle, color) == 0, "AIFillStyle.color");
+HOST_STATIC_ASSERT(offsetof(AIFillStyle, overprint) == 20, "AIFillStyle.overprint");
+HOST_STATIC_ASSERT(sizeof(AIFillStyle) == 24, "AIFillStyle size");
+HOST_STATIC_ASSERT(offsetof(AIDashStyle, length) == 0, "AIDashStyle.length");
+HOST_STATIC_ASSERT(offsetof(AIDashStyle, reserved) == 2, "AIDashStyle.reserved");
+HOST_STATIC_ASSERT(offsetof(AIDashStyle, offset) == 4, "AIDashStyle.offset");
+HOST_STATIC_ASSERT(offsetof(AIDashStyle, array) == 8, "AIDashStyle.array");
 HOST_STATIC_ASSERT(sizeof(AIDashStyle) == 32, "AIDashStyle size");
+HOST_STATIC_ASSERT(offsetof(AIStrokeStyle, color) == 0, "AIStrokeStyle.color");
+HOST_STATIC_ASSERT(offsetof(AIStrokeStyle, overprint) == 20, "AIStrokeStyle.overprint");
+HOST_STATIC_ASSERT(offsetof(AIStrokeStyle, width) == 24, "AIStrokeStyle.width");
 HOST_STATIC_ASSERT(offsetof(AIStrokeStyle, dash) == 28, "AIStrokeStyle.dash");
+HOST_STATIC_ASSERT(offsetof(AIStrokeStyle, cap) == 60, "AIStrokeStyle.cap");
+HOST_STATIC_ASSERT(offsetof(AIStrokeStyle, join) == 62, "AIStrokeStyle.join");
+HOST_STATIC_ASSERT(offsetof(AIStrokeStyle, miterLimit) == 64, "AIStrokeStyle.miterLimit");
 HOST_STATIC_ASSERT(sizeof(AIStrokeStyle) == 68, "AIStrokeStyle size");
 HOST_STATIC_ASSERT(offsetof(AIPathStyle, fillPaint) == 0, "AIPathStyle.fillPaint");
 HOST_STATIC_ASSERT(offsetof(AIPathStyle, strokePaint) == 4, "AIPathStyle.strokePaint");
 HOST_STATIC_ASSERT(offsetof(AIPathStyle, fill) == 8, "AIPathStyle.fill");
 HOST_STATIC_ASSERT(offsetof(AIPathStyle, stroke) == 32, "AIPathStyle.stroke");
 HOST_STATIC_ASSERT(offsetof(AIPathStyle, stroke.dash.length) == 60, "AIPathStyle.stroke.dash.length");
+HOST_STATIC_ASSERT(offsetof(AIPathStyle, clip) == 100, "AIPathStyle.clip");
+HOST_STATIC_ASSERT(offsetof(AIPathStyle, lockClip) == 104, "AIPathStyle.lockClip");
+HOST_STATIC_ASSERT(offsetof(AIPathStyle, evenOdd) == 108, "AIPathStyle.evenOdd");
+HOST_STATIC_ASSERT(offsetof(AIPathStyle, resolution) == 112, "AIPathStyle.resolution");
 HOST_STATIC_ASSERT(sizeof(AIPathStyle) == 116, "AIPathStyle size");
 
 typedef struct AIPathStyleSuite {
-    /* Fills the whole style record of the path. */
+    /* Fills the whole style record *style of the path. Fails as AI Path's members do. */
     AIErr (HOSTAPI *GetPathStyle)(AIArtHandle path, AIPathStyle *style);
 } AIPathStyleSuite;
+
+HOST_STATIC_ASSERT(sizeof(AIPathStyleSuite) == 1 * sizeof(void *), "AIPathStyleSuite size");
 
 #endif

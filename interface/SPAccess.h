@@ -8,10 +8,12 @@
 #define kSPAccessSuiteVersion 3
 
 typedef struct SPAccessSuite {
-    /* Writes the plug-in's file name (a terminated string owned by the host) to *name. */
+    /* Writes the plug-in's file name to *name: a terminated string the host owns, valid while the request runs (copy it to keep it). Fails on a reference that is not the plug-in's (a bad handle) or a null name (a bad parameter). */
     AIErr (HOSTAPI *GetPluginFileName)(SPPluginRef plugin, const char **name);
-    /* Writes 1 to *loaded while the plug-in's module is loaded, else 0. */
+    /* Writes 1 to *loaded while the plug-in's module is loaded, else 0. Fails as GetPluginFileName does. */
     AIErr (HOSTAPI *IsPluginLoaded)(SPPluginRef plugin, AIBoolean *loaded);
 } SPAccessSuite;
+
+HOST_STATIC_ASSERT(sizeof(SPAccessSuite) == 2 * sizeof(void *), "SPAccessSuite size");
 
 #endif

@@ -8,12 +8,14 @@
 #define kSPBasicSuiteVersion 4
 
 typedef struct SPBasicSuite {
-    /* Hands out the suite of that name and version in *suite and returns 0; a refusal returns a non-zero code. */
+    /* Writes the suite of exactly that name and version to *suite: a table the caller holds until the ReleaseSuite that gives the hold back; name is only read. Fails on a null argument (a bad parameter) or when the host has no such suite or refuses it; a refusal leaves *suite as it was or writes null, so do not read it then. */
     AIErr (HOSTAPI *AcquireSuite)(const char *name, int32_t version, const void **suite);
-    /* Gives back one hold of a suite acquired under the same name and version; 0 when granted. */
+    /* Gives back one hold of the suite of that name and version (the table granted last); the table must not be called after it. Fails on a null name (a bad parameter), an unknown suite, or a suite not held. */
     AIErr (HOSTAPI *ReleaseSuite)(const char *name, int32_t version);
-    /* Non-zero when the two terminated strings are equal. */
+    /* Non-zero when the two terminated strings are equal; 0 when either is null. Only reads them. */
     AIBoolean (HOSTAPI *IsEqual)(const char *token1, const char *token2);
 } SPBasicSuite;
+
+HOST_STATIC_ASSERT(sizeof(SPBasicSuite) == 3 * sizeof(void *), "SPBasicSuite size");
 
 #endif

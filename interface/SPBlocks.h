@@ -8,10 +8,12 @@
 #define kSPBlocksSuiteVersion 2
 
 typedef struct SPBlocksSuite {
-    /* Writes a new block of at least size bytes to *block and returns 0; on failure returns a code and writes null. */
+    /* Writes a new block of at least size bytes (contents unspecified) to *block, the caller's until FreeBlock; debugName may be null and is copied. On failure writes null (unless block is null, a bad parameter); kOutOfMemoryErr when there is no room. */
     AIErr (HOSTAPI *AllocateBlock)(uint32_t size, const char *debugName, void **block);
-    /* Frees a block from AllocateBlock; null is accepted and frees nothing. */
+    /* Frees a block from AllocateBlock; null is accepted and frees nothing. Fails on anything else that is no live block (a bad handle). */
     AIErr (HOSTAPI *FreeBlock)(void *block);
 } SPBlocksSuite;
+
+HOST_STATIC_ASSERT(sizeof(SPBlocksSuite) == 2 * sizeof(void *), "SPBlocksSuite size");
 
 #endif

@@ -20,6 +20,8 @@ constexpr AIErr kBadHandleErr = AI_FOURCC('H', '!', 'B', 'D');
 constexpr AIErr kBadParameterErr = AI_FOURCC('P', '!', 'B', 'D');
 // A path operation on an object that is not a path.
 constexpr AIErr kWrongArtTypeErr = AI_FOURCC('A', '!', 'T', 'Y');
+// StringToAIReal: the text is not a plain decimal number.
+constexpr AIErr kBadNumberErr = AI_FOURCC('N', '!', 'N', 'M');
 // A document operation while no document is open.
 constexpr AIErr kNoDocumentErr = AI_FOURCC('D', '!', 'N', 'O');
 // The host itself failed while carrying out the operation (an exception

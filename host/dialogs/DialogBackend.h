@@ -5,8 +5,12 @@
 // changes made while the dialog is shown.
 #pragma once
 
+#include "ADMDialog.h"
+
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace dedover::host {
 
@@ -18,8 +22,8 @@ public:
     virtual ~DialogBackend() = default;
 
     // The id Modal returns for a dialog the host had to close; apart from
-    // kModalFailed (-1, no dialog could be shown), so that the two can be told apart.
-    static constexpr int32_t kClosedByHost = -2;
+    // kModalFailed (no dialog could be shown), so that the two can be told apart.
+    static constexpr int32_t kClosedByHost = kADMModalClosedByHost;
 
     // Shows the dialog and runs it until it is closed (ModalDialog::isClosed);
     // returns the id of the item that closed it, which Modal returns.
@@ -35,6 +39,19 @@ public:
 protected:
     // Tells the running host (if any) that the shown dialog misbehaved.
     static void reportViolation(const ModalDialog& dialog, const std::string& violation);
+
+    // Adds to a backend's transcript the entry of a dialog Modal could not
+    // build: its template and name, closed with kADMModalFailed, and why.
+    template <class Entry>
+    static void recordFailure(std::vector<Entry>& transcript, int32_t templateId, const std::string& name,
+                              const std::string& why) {
+        Entry entry;
+        entry.templateId = templateId;
+        entry.name = name;
+        entry.closedBy = kADMModalFailed;
+        entry.failure = why;
+        transcript.push_back(std::move(entry));
+    }
 };
 
 }  // namespace dedover::host

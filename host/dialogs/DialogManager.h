@@ -12,7 +12,7 @@ struct HostState;
 
 // What Modal returns when no dialog could be shown (no such template, a
 // malformed one, or an init procedure that refused to open it).
-constexpr int32_t kModalFailed = -1;
+constexpr int32_t kModalFailed = kADMModalFailed;
 
 // Runs one modal dialog to its end; returns the id of the item that closed
 // it, or kModalFailed. Never throws.

@@ -30,7 +30,7 @@ bool isNameStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' &
 }  // namespace
 
 uint32_t ElementIndex::IdTable::hashOf(std::string_view id) {
-    return static_cast<uint32_t>(std::hash<std::string_view>()(id)) & ~kRepeated;
+    return static_cast<uint32_t>(std::hash<std::string_view>()(id));
 }
 
 void ElementIndex::IdTable::reserve(std::size_t count) {
@@ -52,12 +52,9 @@ uint32_t ElementIndex::IdTable::add(const ElementIndex& index, uint32_t hash, ui
             e = {ordinal, hash};
             return kNone;
         }
-        if ((e.hash & ~kRepeated) != hash) continue;
+        if (e.hash != hash) continue;
         if (!id) id = index.idOf(ordinal);
-        if (std::strcmp(index.idOf(e.first), id) == 0) {
-            e.hash |= kRepeated;
-            return e.first;
-        }
+        if (std::strcmp(index.idOf(e.first), id) == 0) return e.first;
     }
 }
 
@@ -68,7 +65,7 @@ const ElementIndex::IdTable::Entry* ElementIndex::IdTable::find(const ElementInd
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Entry& e = slots_[i];
         if (e.first == kNone) return nullptr;
-        if ((e.hash & ~kRepeated) != hash) continue;
+        if (e.hash != hash) continue;
         const char* candidate = index.idOf(e.first);
         if (std::strncmp(candidate, id.data(), id.size()) == 0 && candidate[id.size()] == '\0') return &e;
     }
@@ -229,11 +226,6 @@ pugi::xml_node ElementIndex::byId(std::string_view id) const {
 uint32_t ElementIndex::ordinalById(std::string_view id) const {
     const IdTable::Entry* e = ids().find(*this, id);
     return e ? e->first : kNone;
-}
-
-bool ElementIndex::idIsUnique(std::string_view id) const {
-    const IdTable::Entry* e = ids().find(*this, id);
-    return e && !e->repeated();
 }
 
 bool ElementIndex::isPlainId(std::string_view id) {

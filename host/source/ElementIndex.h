@@ -59,7 +59,6 @@ public:
     // The first element in document order with that id, or null (kNone).
     pugi::xml_node byId(std::string_view id) const;
     uint32_t ordinalById(std::string_view id) const;
-    bool idIsUnique(std::string_view id) const;
     bool idIsTaken(std::string_view id) const { return ids().find(*this, id) != nullptr; }
 
     // The elements that carry an attribute of that name, which the index was
@@ -89,10 +88,8 @@ private:
     public:
         struct Entry {
             uint32_t first = kNone;  // the first element with the id; kNone: a free slot
-            uint32_t hash = 0;       // 31 bits of the id's hash, and kRepeated
-            bool repeated() const { return (hash & kRepeated) != 0; }
+            uint32_t hash = 0;       // 32 bits of the id's hash
         };
-        static constexpr uint32_t kRepeated = 0x80000000u;  // more than one element has the id
 
         // Room for `count` ids, at most half the slots in use.
         void reserve(std::size_t count);

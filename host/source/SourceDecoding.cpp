@@ -4,6 +4,7 @@
 #include "host/source/Gzip.h"
 #include "host/source/SvgError.h"
 #include "host/source/Text.h"
+#include "host/source/XmlCharacters.h"
 
 #include <cstdint>
 
@@ -162,6 +163,12 @@ DecodedSource decodeSource(std::string bytes, const std::string& name, std::size
     }
     const std::string encoding = declaredEncoding(bytes);
     if (readAsIs(encoding)) {
+        if (const std::size_t bad = findInvalidUtf8(bytes); bad != std::string::npos)
+            throw SvgError(name,
+                           "not well-formed XML: invalid UTF-8 (" + describeBytes(bytes, bad) + "); " +
+                               (encoding.empty() ? std::string("the file declares no encoding, so it is read as UTF-8")
+                                                 : "the file is read as UTF-8 (it declares \"" + encoding + "\")"),
+                           positionAt(bytes, bad));
         out.text = std::move(bytes);
         return out;
     }

@@ -2,6 +2,7 @@
 
 #include "host/source/Text.h"
 #include "host/source/WellFormedness.h"
+#include "host/source/XmlCharacters.h"
 
 namespace dedover::host::svg {
 
@@ -26,10 +27,9 @@ void prepareSource(SvgSource& src, std::string bytes, const std::string& name, s
     if (const std::size_t zero = text.find('\0'); zero != std::string::npos)
         throw SvgError(name, "not well-formed XML: a zero byte (a binary file?)", positionAt(text, zero));
 
-    if (!needsMarkupScan(text)) {
-        src.buffer.assign(text.begin(), text.end());
-        return;
-    }
+    if (const std::size_t bad = findForbiddenCharacter(text); bad != std::string::npos)
+        throw SvgError(name, "not well-formed XML: the character " + describeCharacter(text, bad) + ", which XML does not allow",
+                       positionAt(text, bad));
     try {
         const MarkupFacts facts = scanMarkup(text, ScanMode::Document);
         if (facts.references.empty() || facts.entities.empty()) {

@@ -2,6 +2,8 @@
 
 #include "host/source/Text.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <unordered_set>
@@ -37,22 +39,44 @@ public:
             return std::move(facts_);
         }
         std::size_t pos = 0;
+        if (mode_ == ScanMode::Document) {
+            if (at(0, "\xEF\xBB\xBF")) pos = 3;  // a byte-order mark
+            if (isDeclarationAt(pos)) pos = xmlDeclaration(pos);
+        }
         while (pos < s_.size()) {
-            std::size_t next = pos;
-            while (next < s_.size() && s_[next] != '<' && s_[next] != '&') ++next;
+            const std::size_t next = std::min(nextOf('<', pos, ltAt_), nextOf('&', pos, ampAt_));
+            characterData(pos, next);
             if (next >= s_.size()) break;
             if (s_[next] == '&') {
                 pos = reference(next, false);
                 continue;
             }
             pos = markup(next);
-            if (pos == npos) break;  // the parser reports what follows
+            if (pos == npos) {
+                // The parser reports what follows; an entity's text must be whole markup itself.
+                if (mode_ == ScanMode::Content)
+                    fault(next, "not well-formed XML: an entity's text holds markup that does not end within it");
+                return std::move(facts_);
+            }
         }
+        if (mode_ == ScanMode::Content && depth_ != 0)
+            fault(0, "not well-formed XML: an entity's text opens an element it does not close "
+                     "(its markup must be balanced)");
         return std::move(facts_);
     }
 
 private:
     [[noreturn]] void fault(std::size_t at, std::string message) const { throw MarkupFault{at, std::move(message)}; }
+
+    // The offset of the next c at or after pos (the size when there is
+    // none), kept in cache for the calls that follow.
+    std::size_t nextOf(char c, std::size_t pos, std::size_t& cache) const {
+        if (cache == npos || cache < pos) {
+            const void* found = std::memchr(s_.data() + pos, c, s_.size() - pos);
+            cache = found ? static_cast<std::size_t>(static_cast<const char*>(found) - s_.data()) : s_.size();
+        }
+        return cache;
+    }
 
     bool at(std::size_t pos, const char* literal) const { return s_.compare(pos, std::strlen(literal), literal) == 0; }
 
@@ -84,24 +108,58 @@ private:
 
     // A reference at pos ("&..."); returns the offset after it.
     std::size_t reference(std::size_t pos, bool inAttribute) {
+        if (mode_ == ScanMode::Document && depth_ == 0 && !inAttribute) outsideRoot(pos);
         if (pos + 1 < s_.size() && s_[pos + 1] == '#') {
             std::uint32_t code;
             const std::size_t end = characterReference(pos, code);
-            return end == npos ? pos + 1 : end;
+            if (end == npos) fault(pos, "not well-formed XML: an incomplete character reference (a '&' that is data is written &amp;)");
+            return end;
         }
         std::size_t i = pos + 1;
-        if (i >= s_.size() || !isNameStart(s_[i])) return pos + 1;
+        if (i >= s_.size() || !isNameStart(s_[i]))
+            fault(pos, "not well-formed XML: a bare '&' (a '&' that is data is written &amp;)");
         while (i < s_.size() && isNameChar(s_[i])) ++i;
-        if (i >= s_.size() || s_[i] != ';') return pos + 1;
+        if (i >= s_.size() || s_[i] != ';')
+            fault(pos, "not well-formed XML: the reference \"" + std::string(s_.substr(pos, i - pos)) +
+                           "\" does not end with ';' (a '&' that is data is written &amp;)");
         const std::string_view name = s_.substr(pos + 1, i - pos - 1);
         if (!isPredefined(name)) facts_.references.push_back({pos, i + 1, std::string(name), inAttribute});
         return i + 1;
     }
 
+    // Text between markup, [begin, end): outside the root element only
+    // whitespace; inside it no "]]>".
+    void characterData(std::size_t begin, std::size_t end) {
+        if (begin >= end) return;
+        if (mode_ == ScanMode::Document && depth_ == 0) {
+            for (std::size_t i = begin; i < end; ++i)
+                if (!isSpace(s_[i])) outsideRoot(i);
+            return;
+        }
+        for (std::size_t i = begin; i < end;) {
+            const void* bracket = std::memchr(s_.data() + i, ']', end - i);
+            if (!bracket) break;
+            i = static_cast<std::size_t>(static_cast<const char*>(bracket) - s_.data());
+            if (at(i, "]]>")) fault(i, "not well-formed XML: \"]]>\" in text (outside a CDATA section it is written ]]&gt;)");
+            ++i;
+        }
+    }
+
+    // Content at pos where no content may stand. Before the root element it
+    // is refused once the root is found (without a root the parser reports
+    // that there is none).
+    void outsideRoot(std::size_t pos) {
+        if (rootEnded_) fault(pos, "not well-formed XML: text after the root element");
+        if (textBeforeRoot_ == npos) textBeforeRoot_ = pos;
+    }
+
     void attributeValue(std::size_t begin, std::size_t end) {
-        if (mode_ == ScanMode::Attribute)
-            if (const std::size_t lt = s_.substr(0, end).find('<', begin); lt != npos)
-                fault(lt, "not well-formed XML: an entity used in an attribute value holds a \"<\"");
+        if (const void* lt = std::memchr(s_.data() + begin, '<', end - begin)) {
+            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lt) - s_.data());
+            if (mode_ == ScanMode::Attribute)
+                fault(at, "not well-formed XML: an entity used in an attribute value holds a \"<\"");
+            fault(at, "not well-formed XML: '<' in an attribute value (a '<' that is data is written &lt;)");
+        }
         for (std::size_t i = begin; i < end;) {
             const void* amp = std::memchr(s_.data() + i, '&', end - i);
             if (!amp) break;
@@ -121,20 +179,128 @@ private:
     std::size_t markup(std::size_t pos) {
         if (at(pos, "<!--")) return comment(pos);
         if (at(pos, "<![CDATA[")) {
+            if (mode_ == ScanMode::Document && depth_ == 0) outsideRoot(pos);
             const std::size_t end = s_.find("]]>", pos);
             return end == npos ? npos : end + 3;
         }
-        if (at(pos, "<?")) {
-            const std::size_t end = s_.find("?>", pos);
-            return end == npos ? npos : end + 2;
+        if (at(pos, "<?")) return processingInstruction(pos);
+        if (at(pos, "<!DOCTYPE")) {
+            if (mode_ != ScanMode::Document) return npos;
+            if (depth_ > 0) fault(pos, "not well-formed XML: a DOCTYPE inside the root element");
+            if (rootEnded_) fault(pos, "not well-formed XML: a DOCTYPE after the root element");
+            if (doctypeSeen_) fault(pos, "not well-formed XML: a second DOCTYPE");
+            doctypeSeen_ = true;
+            return doctype(pos);
         }
-        if (at(pos, "<!DOCTYPE")) return mode_ == ScanMode::Document ? doctype(pos) : npos;
         if (at(pos, "</")) {
             const std::size_t end = s_.find('>', pos);
-            return end == npos ? npos : end + 1;
+            if (end == npos) return npos;
+            if (depth_ == 0) {
+                if (mode_ == ScanMode::Content)
+                    fault(pos, "not well-formed XML: an entity's text closes an element it did not open "
+                               "(its markup must be balanced)");
+                return npos;  // the parser reports the end tag without its start
+            }
+            if (--depth_ == 0 && mode_ == ScanMode::Document) rootEnded_ = true;
+            return end + 1;
         }
         if (at(pos, "<!")) return npos;
+        if (mode_ == ScanMode::Document && depth_ == 0) {
+            if (textBeforeRoot_ != npos) fault(textBeforeRoot_, "not well-formed XML: text before the root element");
+            if (rootEnded_) {
+                std::string_view element;
+                name(pos + 1, element);
+                fault(pos, "not well-formed XML: a second root element <" + std::string(element) + ">");
+            }
+        }
         return startTag(pos);
+    }
+
+    // A processing instruction at pos ("<?"); the XML declaration only at
+    // the start of the file, and no other target that is "xml" in any case.
+    std::size_t processingInstruction(std::size_t pos) {
+        std::string_view target;
+        if (name(pos + 2, target) != npos && equalsIgnoreCase(target, "xml")) {
+            if (target == "xml")
+                fault(pos, "not well-formed XML: an XML declaration that is not at the very start of the file"
+                           " (nothing, not even a space, may come before it)");
+            fault(pos + 2, "not well-formed XML: a processing instruction named \"" + std::string(target) +
+                               "\" (the name \"xml\" is reserved in any case)");
+        }
+        const std::size_t end = s_.find("?>", pos + 2);
+        return end == npos ? npos : end + 2;
+    }
+
+    bool isDeclarationAt(std::size_t pos) const {
+        return at(pos, "<?xml") && pos + 5 < s_.size() && (isSpace(s_[pos + 5]) || s_[pos + 5] == '?');
+    }
+
+    // The value of the pseudo-attribute key at i of the XML declaration
+    // (after its whitespace); i is moved past it. npos in i when key is not there.
+    std::string_view pseudoAttribute(std::size_t& i, const char* key) const {
+        if (!at(i, key)) return i = npos, std::string_view();
+        std::size_t j = i + std::strlen(key);
+        skipSpaces(s_, j);
+        if (j >= s_.size() || s_[j] != '=')
+            fault(i, std::string("not well-formed XML: the XML declaration's ") + key + " has no '='");
+        ++j;
+        skipSpaces(s_, j);
+        std::string_view value;
+        const std::size_t valueAt = j + 1;
+        if ((j = literal(j, value)) == npos || value.find("?>") != npos)
+            fault(i, std::string("not well-formed XML: the XML declaration's ") + key + " has no quoted value");
+        valueAt_ = valueAt;
+        i = j;
+        return value;
+    }
+
+    // The XML declaration at pos: version, then encoding, then standalone, in that order.
+    std::size_t xmlDeclaration(std::size_t pos) {
+        std::size_t i = pos + 5;
+        const auto spaces = [&] {
+            const std::size_t before = i;
+            skipSpaces(s_, i);
+            return i > before;
+        };
+        bool space = spaces();
+        std::size_t item = i;
+        const std::string_view version = pseudoAttribute(item, "version");
+        if (item == npos || !space) fault(i, "not well-formed XML: the XML declaration does not begin with its version");
+        i = item;
+        // 1.x is read as 1.0, as XML 1.0 says; a bare "1" is a slip real drawings make, read as 1.0 too.
+        const bool digits = version == "1" || (version.size() > 2 && version.substr(0, 2) == "1." &&
+                                               version.find_first_not_of("0123456789", 2) == npos);
+        if (!digits)
+            fault(valueAt_, "not well-formed XML: the XML declaration's version \"" + std::string(version) +
+                                "\" (only XML 1.0 is read)");
+        space = spaces();
+        item = i;
+        const std::string_view encoding = pseudoAttribute(item, "encoding");  // the file was decoded by it
+        if (item != npos) {
+            const bool letters = !encoding.empty() && std::isalpha(static_cast<unsigned char>(encoding[0])) &&
+                                 std::all_of(encoding.begin(), encoding.end(), [](char c) {
+                                     return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+                                 });
+            if (!letters)
+                fault(valueAt_, "not well-formed XML: the XML declaration's encoding \"" + std::string(encoding) +
+                                    "\" is not an encoding name");
+            if (!space) fault(i, "not well-formed XML: the XML declaration needs a space before \"encoding\"");
+            i = item;
+            space = spaces();
+        }
+        item = i;
+        const std::string_view standalone = pseudoAttribute(item, "standalone");
+        if (item != npos) {
+            if (!space) fault(i, "not well-formed XML: the XML declaration needs a space before \"standalone\"");
+            if (standalone != "yes" && standalone != "no")
+                fault(valueAt_, "not well-formed XML: the XML declaration's standalone \"" + std::string(standalone) +
+                                    "\" (it is \"yes\" or \"no\")");
+            i = item;
+            spaces();
+        }
+        if (!at(i, "?>")) fault(i, "not well-formed XML: the XML declaration has something other than "
+                                   "version, encoding and standalone, in that order, before its \"?>\"");
+        return i + 2;
     }
 
     std::size_t startTag(std::size_t pos) {
@@ -142,7 +308,11 @@ private:
         while (i < s_.size() && isNameChar(s_[i])) ++i;
         while (i < s_.size()) {
             const char c = s_[i];
-            if (c == '>') return i + 1;
+            if (c == '>') {
+                if (s_[i - 1] != '/') ++depth_;
+                else if (depth_ == 0 && mode_ == ScanMode::Document) rootEnded_ = true;
+                return i + 1;
+            }
             if (c == '=') {
                 // Straight to the value's quote: attribute names and spaces hold none of what the scan looks for.
                 ++i;
@@ -189,6 +359,13 @@ private:
             if (value[i] == '%')
                 fault(here, "the DOCTYPE refers to a parameter entity inside an entity value; "
                             "parameter entities are not read");
+            if (value[i] == '&' && (i + 1 >= value.size() || value[i + 1] != '#')) {
+                // A reference to a general entity is kept for its use; nothing else may begin with '&'.
+                std::size_t end = i + 1;
+                while (end < value.size() && isNameChar(value[end])) ++end;
+                if (end == i + 1 || !isNameStart(value[i + 1]) || end >= value.size() || value[end] != ';')
+                    fault(here, "not well-formed XML: a bare '&' in an entity value (a '&' that is data is written &#38;#38;)");
+            }
             if (value[i] == '&' && i + 1 < value.size() && value[i + 1] == '#') {
                 std::uint32_t code;
                 const std::size_t end = characterReference(here, code);
@@ -293,15 +470,17 @@ private:
     std::string_view s_;
     ScanMode mode_;
     MarkupFacts facts_;
+    std::size_t depth_ = 0;           // elements open
+    bool rootEnded_ = false;
+    std::size_t textBeforeRoot_ = npos;
+    std::size_t ltAt_ = npos, ampAt_ = npos;  // the next '<' and '&' found (npos: not looked for yet)
+    bool doctypeSeen_ = false;
+    mutable std::size_t valueAt_ = 0;  // of the last pseudo-attribute's value
 };
 
 }  // namespace
 
 MarkupFacts scanMarkup(std::string_view text, ScanMode mode) { return Scanner(text, mode).run(); }
-
-bool needsMarkupScan(std::string_view text) {
-    return text.find("&#") != npos || text.find("<!--") != npos || text.find("<!DOCTYPE") != npos;
-}
 
 DuplicateAttribute findDuplicateAttribute(pugi::xml_node root) {
     std::unordered_set<std::string_view> seen;

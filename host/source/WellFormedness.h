@@ -1,8 +1,14 @@
 // What the parser does not check of XML's well-formedness rules, checked in
-// the text before it is parsed: character references to code points XML
-// forbids (&#0;, &#99999999999;), "--" inside a comment; and duplicate
-// attributes, in the parsed tree. The same scan reads the DOCTYPE's entity
-// declarations and finds the references to them (Entities.h expands them).
+// the text before it is parsed: the XML declaration (only at the very start,
+// version 1.x, standalone "yes" or "no"), no other processing instruction
+// named "xml" in any case, one DOCTYPE and only before the root element,
+// nothing but comments, processing instructions and whitespace after it,
+// references (no bare '&', no character reference to a code point XML
+// forbids), no '<' in an attribute value, no "]]>" in text, no "--" inside
+// a comment, an entity's text balanced markup; and duplicate attributes, in
+// the parsed tree. The same scan reads the DOCTYPE's entity declarations and
+// finds the references to them (Entities.h expands them). The characters
+// themselves are checked by XmlCharacters.h.
 #pragma once
 
 #include <pugixml.hpp>
@@ -49,10 +55,6 @@ enum class ScanMode {
 // Scans text. Throws MarkupFault at the first fault found. Text the scan
 // cannot follow (not well-formed in ways the parser reports) ends the scan.
 MarkupFacts scanMarkup(std::string_view text, ScanMode mode);
-
-// Whether a document's text needs the scan at all: it has a character
-// reference, a comment or a DOCTYPE.
-bool needsMarkupScan(std::string_view text);
 
 // The first element of the tree (in document order) with two attributes
 // of one name, and the second of them; empty when there is none.

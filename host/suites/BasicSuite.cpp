@@ -10,23 +10,9 @@ namespace dedover::host::suites {
 
 const std::vector<SuiteEntry>& suiteRegistry() {
     static const std::vector<SuiteEntry> registry = {
-        {kSPBlocksSuite, kSPBlocksSuiteVersion, blocksSuite(), sizeof(SPBlocksSuite), poisonedTable<SPBlocksSuite>()},
-        {kSPAccessSuite, kSPAccessSuiteVersion, accessSuite(), sizeof(SPAccessSuite), poisonedTable<SPAccessSuite>()},
-        {kAIMdMemorySuite, kAIMdMemorySuiteVersion, mdMemorySuite(), sizeof(AIMdMemorySuite), poisonedTable<AIMdMemorySuite>()},
-        {kAIRealMathSuite, kAIRealMathSuiteVersion, realMathSuite(), sizeof(AIRealMathSuite), poisonedTable<AIRealMathSuite>()},
-        {kAIArtSuite, kAIArtSuiteVersion, artSuite(), sizeof(AIArtSuite), poisonedTable<AIArtSuite>()},
-        {kAIUserSuite, kAIUserSuiteVersion, userSuite(), sizeof(AIUserSuite), poisonedTable<AIUserSuite>()},
-        {kAIMatchingArtSuite, kAIMatchingArtSuiteVersion, matchingArtSuite(), sizeof(AIMatchingArtSuite), poisonedTable<AIMatchingArtSuite>()},
-        {kAIPathSuite, kAIPathSuiteVersion, pathSuite(), sizeof(AIPathSuite), poisonedTable<AIPathSuite>()},
-        {kAIPathStyleSuite, kAIPathStyleSuiteVersion, pathStyleSuite(), sizeof(AIPathStyleSuite), poisonedTable<AIPathStyleSuite>()},
-        {kAILayerSuite, kAILayerSuiteVersion, layerSuite(), sizeof(AILayerSuite), poisonedTable<AILayerSuite>()},
-        {kAIRandomSuite, kAIRandomSuiteVersion, randomSuite(), sizeof(AIRandomSuite), poisonedTable<AIRandomSuite>()},
-        {kAIMenuSuite, kAIMenuSuiteVersion, menuSuite(), sizeof(AIMenuSuite), poisonedTable<AIMenuSuite>()},
-        {kAIFilterSuite, kAIFilterSuiteVersion, filterSuite(), sizeof(AIFilterSuite), poisonedTable<AIFilterSuite>()},
-        {kADMBasicSuite, kADMBasicSuiteVersion2, admBasicSuite(), sizeof(ADMBasicSuite2), poisonedTable<ADMBasicSuite2>()},
-        {kADMDialogSuite, kADMDialogSuiteVersion3, admDialogSuite(), sizeof(ADMDialogSuite3), poisonedTable<ADMDialogSuite3>()},
-        {kADMItemSuite, kADMItemSuiteVersion4, admItemSuite(), sizeof(ADMItemSuite4), poisonedTable<ADMItemSuite4>()},
-        {kADMIconSuite, kADMIconSuiteVersion1, admIconSuite(), sizeof(ADMIconSuite1), poisonedTable<ADMIconSuite1>()},
+#define HOST_BASIC_SUITE(Table, Name, Version, Getter)
+#define HOST_SUITE(Table, Name, Version, Getter) {Name, Version, Getter(), sizeof(Table), poisonedTable<Table>()},
+#include "host/suites/Suites.def"
     };
     return registry;
 }

@@ -10,6 +10,7 @@ constexpr const char* kSuite = kSPBlocksSuite;
 AIErr HOSTAPI allocateBlock(uint32_t size, const char* debugName, void** block) {
     return hostCall(kSuite, "AllocateBlock", {size, debugName}, [&]() -> AIErr {
         if (!block) return nullArgument("AllocateBlock", "block");
+        *block = nullptr;  // what a failure to allocate (std::bad_alloc) leaves
         HostState& host = HostState::current();
         *block = host.memory.allocateBlock(size, debugName ? debugName : "", host.guardPages);
         ++host.holdings.blocks;

@@ -10,6 +10,7 @@ constexpr const char* kSuite = kAIMdMemorySuite;
 AIErr HOSTAPI newHandle(uint32_t size, AIMdMemoryHandle* handle) {
     return hostCall(kSuite, "MdMemoryNewHandle", {size}, [&]() -> AIErr {
         if (!handle) return nullArgument("MdMemoryNewHandle", "handle");
+        *handle = nullptr;  // what a failure to allocate (std::bad_alloc) leaves
         HostState& host = HostState::current();
         *handle = host.memory.newHandle(size);
         ++host.holdings.memoryHandles;

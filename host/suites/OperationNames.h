@@ -7,7 +7,7 @@
 
 namespace dedover::host::suites {
 
-// In the order of the suites, then of their operations.
+// In the order of the suites, then of their operations (Suites.def).
 const std::vector<std::string>& operationNames();
 
 }  // namespace dedover::host::suites

@@ -18,8 +18,8 @@ struct SuiteEntry {
     const void* poisoned;  // what a released copy of the table is overwritten with
 };
 
-// Every suite of the host interface except the basic suite itself (which
-// comes with every message), in the order of the interface headers.
+// Every suite of Suites.def except the basic suite itself (which comes with
+// every message), in its order: the order of acquisition.
 const std::vector<SuiteEntry>& suiteRegistry();
 
 // The suite with exactly that name and version, or null.

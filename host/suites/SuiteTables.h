@@ -1,28 +1,14 @@
-// The function table of each suite the host hands out, one per suite file.
+// The function table of each suite the host hands out, one per suite file,
+// as Suites.def lists them.
 #pragma once
 
 #include "HostInterface.h"
 
 namespace dedover::host::suites {
 
-const SPBasicSuite* basicSuite();
-const SPBlocksSuite* blocksSuite();
-const SPAccessSuite* accessSuite();
-const AIMdMemorySuite* mdMemorySuite();
-const AIRealMathSuite* realMathSuite();
-const AIArtSuite* artSuite();
-const AIUserSuite* userSuite();
-const AIMatchingArtSuite* matchingArtSuite();
-const AIPathSuite* pathSuite();
-const AIPathStyleSuite* pathStyleSuite();
-const AILayerSuite* layerSuite();
-const AIRandomSuite* randomSuite();
-const AIMenuSuite* menuSuite();
-const AIFilterSuite* filterSuite();
-const ADMBasicSuite2* admBasicSuite();
-const ADMDialogSuite3* admDialogSuite();
-const ADMItemSuite4* admItemSuite();
-const ADMIconSuite1* admIconSuite();
+// The host's table of each suite (one per suite file), e.g. artSuite().
+#define HOST_SUITE(Table, Name, Version, Getter) const Table* Getter();
+#include "host/suites/Suites.def"
 
 // The table a released table of that suite is overwritten with: every member
 // records a violation naming itself (PoisonedTables.cpp).

@@ -12,9 +12,6 @@
 namespace dedover::host::suites {
 namespace {
 
-// StringToAIReal: the text is not a plain decimal number.
-constexpr AIErr kBadNumberErr = AI_FOURCC('N', '!', 'N', 'M');
-
 constexpr std::size_t kMaxPascal = 255;
 
 // `value` in fixed notation with `precision` decimals; "-" only when the

@@ -142,7 +142,7 @@ TEST(Entities, TheWholeExpansionIsBounded) {
 TEST(WellFormedness, WhatLooksLikeAFaultInsideCommentsAndSectionsIsText) {
     const SvgDocument doc = loadBody(
         "<!-- &#0; --><g id=\"L\"><text><![CDATA[ &#0; -- ]]></text><?pi &#0; -- ?>"
-        "<rect id=\"&#x41;&#66;\" a=\"AT&amp;T\" b=\"x&y\"/></g>");
+        "<rect id=\"&#x41;&#66;\" a=\"AT&amp;T\"/></g>");
     EXPECT_NE(doc.source->index->byId("AB"), nullptr);
 }
 

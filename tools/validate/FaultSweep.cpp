@@ -22,7 +22,7 @@ using namespace dedover::host;
 namespace {
 
 // A code greater than 1, then 1, -108 (out of memory) and 'STOP' (cancelled).
-const AIErr kCodes[] = {AI_FOURCC('S', 'E', 'G', 'M'), 1, -108, AI_FOURCC('S', 'T', 'O', 'P')};
+const AIErr kCodes[] = {AI_FOURCC('S', 'E', 'G', 'M'), 1, kOutOfMemoryErr, kCanceledErr};
 
 // A code the error report is made to show: every GetMatchingArt fails with it.
 constexpr AIErr kReportedCode = AI_FOURCC('N', 'E', 'S', 'S');
@@ -82,9 +82,13 @@ void sweep(const CheckContext& context, const Request& request, CheckResult& res
                 s->faults().failCall(0, 0);
                 const std::size_t end = s->host().trace.entries().size();
 
-                if (answer != code && answer != baseline && !(answer == -108 && allocationFailed(*s, begin, code)))
+                if (answer != code && answer != baseline && !(answer == kOutOfMemoryErr && allocationFailed(*s, begin, code)))
                     result.fail(where + ": answered " + codeText(answer) + ", neither the injected code nor " +
                                 codeText(baseline) + " as without the fault");
+                else if (context.strict && answer == 0)
+                    if (const std::string call = failureThatMustSurface(*s, begin, end, code); !call.empty())
+                        result.fail(where + ": answered 0 though its " + call + " failed with " + codeText(code) +
+                                    ", a failure the host's rules do not let it ignore (strict)");
                 Excuses excuses = excusesIn(*s, begin, end, code);
                 if (!request.isShutdown) excuses.blocks = 0;  // only a faulted shut-down may leave its globals block
                 result.failEach(where, ledgerProblems(*s, excuses, request.isShutdown));

@@ -49,10 +49,10 @@ static const ImportBunch imports[] = {
     {kAIRandomSuite, kAIRandomSuiteVersion, (const void **)&sAIRandom},
     {kAIMenuSuite, kAIMenuSuiteVersion, (const void **)&sMenu},
     {kAIFilterSuite, kAIFilterSuiteVersion, (const void **)&sFilter},
-    {kADMBasicSuite, kADMBasicSuiteVersion2, (const void **)&sADMBasic},
-    {kADMDialogSuite, kADMDialogSuiteVersion3, (const void **)&sADMDialog},
-    {kADMItemSuite, kADMItemSuiteVersion4, (const void **)&sADMItem},
-    {kADMIconSuite, kADMIconSuiteVersion1, (const void **)&sADMIcon},
+    {kADMBasicSuite, kADMBasicSuiteVersion, (const void **)&sADMBasic},
+    {kADMDialogSuite, kADMDialogSuiteVersion, (const void **)&sADMDialog},
+    {kADMItemSuite, kADMItemSuiteVersion, (const void **)&sADMItem},
+    {kADMIconSuite, kADMIconSuiteVersion, (const void **)&sADMIcon},
 };
 
 #define kImportCount ((int)(sizeof(imports) / sizeof(imports[0])))

@@ -1,8 +1,12 @@
 // The host's side of the protocol without a plug-in: what the suites
 // guarantee to whoever calls them.
-#include "ProtocolSupport.h"
+#include "support/PluginUnderTest.h"
+#include "support/SuiteRows.h"
 
+#include "host/core/HostCall.h"
 #include "host/core/HostErrors.h"
+#include "host/document/DocumentBuilder.h"
+#include "host/menu/FilterMenu.h"
 #include "host/loader/PluginModule.h"
 #include "host/suites/SuiteRegistry.h"
 #include "host/suites/SuiteTables.h"
@@ -13,6 +17,8 @@
 
 namespace dedover::test {
 namespace {
+
+using namespace dedover::host;
 
 class HostServicesTest : public ::testing::Test {
 protected:
@@ -44,7 +50,7 @@ protected:
 };
 
 TEST_F(HostServicesTest, HandsOutEverySuiteByExactNameAndVersion) {
-    ASSERT_EQ(suites::suiteRegistry().size(), 17u);
+    ASSERT_EQ(suites::suiteRegistry().size(), suiteRows().size());
     for (const SuiteRow& row : suiteRows()) {
         const void* suite = nullptr;
         EXPECT_EQ(basic->AcquireSuite(row.name, row.version, &suite), 0) << row.name;
@@ -63,7 +69,7 @@ TEST_F(HostServicesTest, HandsOutEverySuiteByExactNameAndVersion) {
     host.clearSuiteOnRefusal = true;
     EXPECT_EQ(basic->AcquireSuite("AI Art Suit", kAIArtSuiteVersion, &suite), kSuiteNotFoundErr);
     EXPECT_EQ(suite, nullptr);
-    EXPECT_EQ(host.holdings.suitesHeld(), 17);
+    EXPECT_EQ(host.holdings.suitesHeld(), static_cast<int>(suiteRows().size()));
 
     // Holds are counted per suite; a release needs a hold.
     acquire<AIArtSuite>(kAIArtSuite, kAIArtSuiteVersion);
@@ -200,6 +206,24 @@ TEST_F(HostServicesTest, MemoryIsCountedAndBadDisposalIsAViolation) {
     EXPECT_EQ(h, nullptr);
     EXPECT_EQ(blocks->AllocateBlock(8, "x", &block), kOutOfMemoryErr);
     EXPECT_EQ(block, nullptr);
+}
+
+// An allocation the host itself cannot make answers kOutOfMemoryErr and
+// writes null too, like one the fault plan fails. Only a 32-bit process
+// surely cannot hold 4 GB; a 64-bit one might, and would have to fill it.
+TEST_F(HostServicesTest, AnAllocationTheHostCannotMakeWritesNull) {
+    if (sizeof(void*) > 4) GTEST_SKIP() << "a 64-bit host may well have room for 4 GB";
+    const auto* mem = acquire<AIMdMemorySuite>(kAIMdMemorySuite, kAIMdMemorySuiteVersion);
+    const auto* blocks = acquire<SPBlocksSuite>(kSPBlocksSuite, kSPBlocksSuiteVersion);
+    int stale = 0;
+    void* block = &stale;
+    EXPECT_EQ(blocks->AllocateBlock(0xFFFFFFFFu, "huge", &block), kOutOfMemoryErr);
+    EXPECT_EQ(block, nullptr);
+    AIMdMemoryHandle h = reinterpret_cast<AIMdMemoryHandle>(&block);
+    EXPECT_EQ(mem->MdMemoryNewHandle(0xFFFFFFFFu, &h), kOutOfMemoryErr);
+    EXPECT_EQ(h, nullptr);
+    EXPECT_EQ(host.holdings.blocks, 0);
+    EXPECT_EQ(host.holdings.memoryHandles, 0);
 }
 
 // The document the match lists come from: root groups are groups too, the
