@@ -84,7 +84,7 @@ std::vector<Subpath> parseSubpaths(std::string_view d) {
             if (i > 0) skipSeparator(d, pos);
             double v = 0;
             const bool flag = (command == 'A' || command == 'a') && (i == 3 || i == 4);
-            ok = flag ? scanFlag(d, pos) : scanNumber(d, pos, v);
+            ok = flag ? scanFlag(d, pos) : scanNumber(d, pos, v, NumberSyntax::PathData);
         }
         if (!ok) break;
         if (command == 'M' || command == 'm') {
@@ -93,7 +93,13 @@ std::vector<Subpath> parseSubpaths(std::string_view d) {
         } else {
             subpaths.segment();
         }
-        skipSeparator(d, pos);
+        // A comma stands only between two numbers: one before a command or
+        // at the end is an error, and the data ends there.
+        skipSpaces(d, pos);
+        if (pos < d.size() && d[pos] == ',') {
+            skipSeparator(d, pos);
+            if (pos == d.size() || isCommand(d[pos])) break;
+        }
     }
     return subpaths.take();
 }

@@ -167,7 +167,9 @@ TEST_F(Cli, JsonGivesOneObjectPerDocument) {
     ASSERT_EQ(lines(r.out).size(), 1u);
     const auto doc = nlohmann::json::parse(r.out);
     EXPECT_EQ(doc, nlohmann::json::parse(R"({"file": "poster.svg", "filter": "Select Compound Paths", "code": 0,
-                                             "selected": ["lake#subpath1", "lake#subpath2"], "dialogs": []})"));
+                                             "selected": ["lake#subpath1", "lake#subpath2"],
+                                             "places": [{"line": 70, "column": 5}, {"line": 70, "column": 5}],
+                                             "dialogs": []})"));
 }
 
 TEST_F(Cli, OutputMarksTheSelectedElementsAndChangesNothingElse) {
@@ -260,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--fail GetLayrOfArt=SEGM: the host has no operation \"GetLayrOfArt\" (did you mean \"GetLayerOfArt\"?); "
                   "its operations are:\n  AcquireSuite ReleaseSuite"},
         ErrorCase{"UnknownCommand", {"selct", "-f", "Select Paths", "poster.svg"}, 2,
-                  "unknown command \"selct\" (did you mean \"select\"?); the commands are: menu, select, about, demo"},
+                  "unknown command \"selct\" (did you mean \"select\"?); the commands are: menu, select, check, report, about, demo"},
         ErrorCase{"NoCommandNear", {"frobnicate"}, 2, "unknown command \"frobnicate\"; the commands are: "},
         ErrorCase{"MisspeltOption", {"select", "--filtr", "Select Paths", "poster.svg"}, 2,
                   "select has no option --filtr (did you mean --filter?)"},
@@ -752,8 +754,10 @@ protected:
     static void breakRenderer(const char* how) {
         ::setenv("LD_PRELOAD", BROKEN_RENDERER, 1);
         ::setenv("DEDOVER_TEST_RENDERER", how, 1);
-        const char* asan = std::getenv("ASAN_OPTIONS");  // the sanitizer's runtime would want to come first
-        ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
+        // The sanitizer's runtime would want to come first, and would end a
+        // crash with status 1 instead of letting the signal through.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0:handle_segv=0").c_str(), 1);
     }
     // Both documents of the batch: each failed its preview with `message`, its selection printed.
     void expectEachFailed(const ToolResult& r, const std::string& message) const {
