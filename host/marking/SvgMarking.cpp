@@ -9,7 +9,10 @@
 
 namespace dedover::host::svg {
 
-std::string markedText(const SvgDocument& doc) {
+namespace {
+
+// The marked text in the form it was read in (UTF-8, not compressed), to write.
+void writeMarks(const SvgDocument& doc, const ByteWriter& write) {
     const ElementIndex& index = *doc.source->index;
     // Each selected object with the element it is marked on; by element, and
     // within one element in document order of the art.
@@ -31,7 +34,7 @@ std::string markedText(const SvgDocument& doc) {
     // document order, spliced into the original bytes as they come.
     const std::vector<uint32_t>& carrying = index.carrying();
     const std::string name = kSelectedAttribute;
-    OrderedAttributeEdits out(*doc.source, marks.size() * (name.size() + 12));
+    OrderedAttributeEdits out(*doc.source, write);
     std::size_t m = 0, c = 0;
     while (m < marks.size() || c < carrying.size()) {
         const uint32_t next = std::min(m < marks.size() ? marks[m].element : ElementIndex::kNone,
@@ -50,12 +53,32 @@ std::string markedText(const SvgDocument& doc) {
         }
         if (c < carrying.size() && carrying[c] == next) ++c;
     }
-    return encodeSource(doc.source->form, out.finish(), doc.fileName);
+    out.finish();
+}
+
+// encodeSource gives such a text back as it is.
+bool keptAsRead(const SourceForm& form) { return !form.gzip && form.encoding.empty(); }
+
+}  // namespace
+
+std::string markedText(const SvgDocument& doc) {
+    std::string text;
+    text.reserve(doc.source->text.size() + doc.source->text.size() / 4 + 4096);  // pages not used are not taken
+    writeMarks(doc, [&text](std::string_view piece) { text.append(piece); });
+    return encodeSource(doc.source->form, std::move(text), doc.fileName);
+}
+
+void writeMarkedText(const SvgDocument& doc, const ByteWriter& write) {
+    if (!keptAsRead(doc.source->form)) {
+        write(markedText(doc));
+        return;
+    }
+    writeMarks(doc, write);
 }
 
 void writeMarked(const SvgDocument& doc, const std::string& outPath) {
     refuseToOverwrite(doc.inputPath, outPath);
-    writeFileAtomically(outPath, markedText(doc));
+    writeFilesAtomically({{outPath, {}, [&doc](const ByteWriter& write) { writeMarkedText(doc, write); }}});
 }
 
 }  // namespace dedover::host::svg

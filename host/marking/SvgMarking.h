@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/mapping/SvgDocument.h"
+#include "host/source/OutputFile.h"
 
 #include <string>
 
@@ -15,8 +16,12 @@ namespace dedover::host::svg {
 // The bytes are in the file's own form: gzip for a .svgz, the file's
 // encoding (SourceDecoding.h).
 std::string markedText(const SvgDocument& doc);
+// The same bytes handed to write piece by piece, as they are made: for a
+// file held as UTF-8 without compression nothing is kept but the pieces
+// (otherwise the text is made whole, then encoded).
+void writeMarkedText(const SvgDocument& doc, const ByteWriter& write);
 
-// Writes markedText(doc) to outPath, atomically. Throws SvgError when outPath
+// Writes markedText(doc) to outPath, atomically, as it is made. Throws SvgError when outPath
 // is the file the document was read from, or cannot be written.
 void writeMarked(const SvgDocument& doc, const std::string& outPath);
 

@@ -69,9 +69,13 @@ std::string writeDrawingFiles(const svg::SvgDocument& drawing, const std::string
         std::string_view toStandardOutput;
         if (!output.empty()) {
             if (output != kStandardOutput) svg::refuseToOverwrite(drawing.inputPath, output);
-            marked = svg::markedText(drawing);
-            if (output == kStandardOutput) toStandardOutput = marked;
-            else files.push_back({output, marked});
+            if (output == kStandardOutput) {
+                marked = svg::markedText(drawing);
+                toStandardOutput = marked;
+            } else {
+                // Written as it is made: the marked copy of a large drawing is never held whole.
+                files.push_back({output, {}, [&drawing](const svg::ByteWriter& write) { svg::writeMarkedText(drawing, write); }});
+            }
         }
         if (!preview.empty()) {
             if (preview != kStandardOutput) svg::refuseToOverwrite(drawing.inputPath, preview);
