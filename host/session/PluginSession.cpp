@@ -28,13 +28,16 @@ PluginSession::PluginSession(const std::string& modulePath) : PluginSession(modu
 
 PluginSession::PluginSession(const std::string& modulePath, std::unique_ptr<ResourceSource> resources)
     : modulePath_(modulePath),
-      moduleResources_(resources ? std::move(resources) : openPluginResources(modulePath)),
+      moduleResources_(std::move(resources)),
       dialogs_(std::make_unique<HeadlessDialogBackend>()) {
     host_.plugin = reinterpret_cast<SPPluginRef>(this);
     host_.menu = &menu_;
-    host_.resources = moduleResources_.get();
     host_.dialogs = dialogs_.get();
+    // The module first: a file that is none is told as that, not as one
+    // without resources beside it.
     loadModule();
+    if (!moduleResources_) moduleResources_ = openPluginResources(modulePath);
+    host_.resources = moduleResources_.get();
 }
 
 PluginSession::~PluginSession() {

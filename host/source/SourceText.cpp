@@ -21,7 +21,8 @@ void prepareSource(SvgSource& src, std::string bytes, const std::string& name, s
     src.text = std::move(decoded.text);
     src.form = std::move(decoded.form);
     const std::string& text = src.text;
-    if (trim(text).empty()) throw SvgError(name, "the file is empty");
+    if (text.empty()) throw SvgError(name, "the file is empty");
+    if (trim(text).empty()) throw SvgError(name, "the file holds no element, only white space");
     // The parser takes a zero byte for the end of the text and then reports
     // whatever that cut leaves unclosed; no XML text holds one.
     if (const std::size_t zero = text.find('\0'); zero != std::string::npos)

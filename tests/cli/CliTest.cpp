@@ -236,7 +236,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"FailCallZero", {"select", "-f", "Select Paths", "--fail", "GetLayerOfArt@0=1", "poster.svg"}, 2,
                   "1 or more"},
         ErrorCase{"UnknownSuite", {"about", "--refuse-suite", "AI Nothing Suite"}, 2,
-                  "no suite \"AI Nothing Suite\"; it has:\n  SP Blocks Suite"},
+                  "no suite \"AI Nothing Suite\" (did you mean \"AI Path Suite\"?)"},
+        ErrorCase{"NoSuiteNear", {"about", "--refuse-suite", "Frobnicate"}, 2,
+                  "no suite \"Frobnicate\"; it has:\n  SP Blocks Suite"},
+        ErrorCase{"MisspeltSuite", {"about", "--refuse-suite", "ai art suit"}, 2,
+                  "--refuse-suite ai art suit: the host has no suite \"ai art suit\" (did you mean \"AI Art Suite\"?)"},
         ErrorCase{"SeveralIntoOneFile", {"select", "-f", "Select Paths", "poster.svg", "poster.svg", "-o", "out.svg"},
                   2, "with several documents this must be a directory"},
         ErrorCase{"OutputIsThePreview", {"select", "-f", "Select Paths", "poster.svg", "-o", "out.svg", "-p", "out.svg"},
@@ -248,20 +252,31 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"FailHexWithSign", {"select", "-f", "Select Paths", "--fail", "GetLayerOfArt=0x+5", "poster.svg"}, 2,
                   "\"0x+5\" is not a result code"},
         ErrorCase{"FailUnknownOperation", {"select", "-f", "Select Paths", "--fail", "GetLayrOfArt=SEGM", "poster.svg"}, 2,
-                  "--fail GetLayrOfArt=SEGM: the host has no operation \"GetLayrOfArt\" (did you mean \"GetLayerOfArt\"?); "
-                  "its operations are:\n  AcquireSuite ReleaseSuite"},
+                  "--fail GetLayrOfArt=SEGM: the host has no operation \"GetLayrOfArt\" (did you mean \"GetLayerOfArt\"?)\n"},
+        ErrorCase{"FailNoOperationNear", {"select", "-f", "Select Paths", "--fail", "Frobnicate=SEGM", "poster.svg"}, 2,
+                  "the host has no operation \"Frobnicate\"; its operations are:\n  AcquireSuite ReleaseSuite"},
         ErrorCase{"UnknownCommand", {"selct", "-f", "Select Paths", "poster.svg"}, 2,
                   "unknown command \"selct\" (did you mean \"select\"?); the commands are: menu, select, about, demo"},
         ErrorCase{"NoCommandNear", {"frobnicate"}, 2, "unknown command \"frobnicate\"; the commands are: "},
         ErrorCase{"MisspeltOption", {"select", "--filtr", "Select Paths", "poster.svg"}, 2,
                   "select has no option --filtr (did you mean --filter?)"},
         ErrorCase{"MisspeltTitle", {"select", "-f", "Select Opne Paths", "poster.svg"}, 2,
-                  "no filter \"Select Opne Paths\" in the Filter menu (did you mean \"Select Open Paths\"?); the filters are:"},
+                  "no filter \"Select Opne Paths\" in the Filter menu (did you mean \"Select Open Paths\", \"Select Paths\" or "
+                  "\"Select Closed Paths\"?)\n"},
+        // The title is checked before the drawing is read.
+        ErrorCase{"UnknownTitleBeforeTheDrawing", {"select", "-f", "Select Circles", "nowhere.svg"}, 2,
+                  "no filter \"Select Circles\""},
+        ErrorCase{"UnknownTopLevelOption", {"--verison"}, 2, "unknown option --verison (did you mean --version?)"},
+        ErrorCase{"UnknownShortOption", {"-x"}, 2, "unknown option -x; a command comes first"},
+        ErrorCase{"JobsNotANumber", {"select", "-f", "Select Paths", "-j", "abc", "poster.svg", "poster.svg"}, 2,
+                  "-j takes a whole number from 1 to 1024, not \"abc\""},
+        ErrorCase{"PreviewWidthWithoutPreview", {"select", "-f", "Select Paths", "poster.svg", "--preview-width", "100"}, 2,
+                  "--preview-width requires --preview"},
+        ErrorCase{"NotAPluginModule", {"validate", "poster.svg"}, 1, "poster.svg: not a plug-in module"},
+        ErrorCase{"NoFiles", {"select", "-f", "Select Paths"}, 2, "select needs a FILE"},
         ErrorCase{"EmptyFile", {"select", "-f", "Select Paths", ""}, 2, "files: an empty path names no file"},
         ErrorCase{"EmptyFileAmongOthers", {"select", "-f", "Select Paths", "poster.svg", ""}, 2, "an empty path names no file"},
         ErrorCase{"EmptyDemoFile", {"demo", ""}, 2, "an empty path names no file"},
-        ErrorCase{"WithAndWithoutFileNames", {"select", "-f", "Select Paths", "-H", "--no-filename", "poster.svg"}, 2,
-                  "excludes"},
         ErrorCase{"NothingOnStandardInput", {"select", "-f", "Select Paths", "-"}, 1, "dedover: (standard input)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -284,6 +299,35 @@ TEST_F(Cli, TitlesMatchIgnoringCaseSpacesAndPunctuation) {
     const ToolResult paths = run({"select", "--json", "-f", "paths", "poster.svg"});
     ASSERT_EQ(paths.status, 0) << paths.err;
     EXPECT_EQ(nlohmann::json::parse(paths.out)["filter"], "Select Paths");
+}
+
+// A typed name near one or more known ones gets them (three at most) and
+// nothing else: one message, no list of every title.
+TEST_F(Cli, SuggestsTheNearestNamesForEveryKindOfName) {
+    const std::pair<Lines, std::string> cases[] = {
+        {{"select", "-f", "open pahts", "poster.svg"}, "no filter \"open pahts\" in the Filter menu (did you mean \"Select Open Paths\"?)"},
+        {{"select", "-f", "open path", "poster.svg"}, "(did you mean \"Select Open Paths\"?)"},
+        {{"select", "-f", "grops", "poster.svg"}, "(did you mean \"Select Groups\"?)"},
+        {{"select", "-f", "compound", "poster.svg"}, "(did you mean \"Select Compound Paths\"?)"},
+        {{"select", "-f", "SELECT GROPS", "poster.svg"}, "(did you mean \"Select Groups\"?)"},
+        {{"select", "-f", "select-grops", "poster.svg"}, "(did you mean \"Select Groups\"?)"},
+        {{"select", "-f", "path", "poster.svg"},
+         "(did you mean \"Select Paths\", \"Select Open Paths\" or \"Select Closed Paths\"?)"},
+        {{"select", "--filtr", "Select Paths", "poster.svg"}, "select has no option --filtr (did you mean --filter?)"},
+        {{"select", "-f", "Select Paths", "--jbos", "2", "poster.svg"}, "select has no option --jbos (did you mean --jobs or --json?)"},
+        {{"about", "--fail", "getlayrofart=1"}, "the host has no operation \"getlayrofart\" (did you mean \"GetLayerOfArt\"?)"},
+        {{"slect"}, "unknown command \"slect\" (did you mean \"select\"?)"},
+    };
+    for (const auto& [args, message] : cases) {
+        const ToolResult r = run(args);
+        EXPECT_EQ(r.status, 2) << args[1];
+        EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    }
+    // Names the host has are taken in any case.
+    EXPECT_EQ(run({"about", "--fail", "getlayerofart=1"}).status, 0);
+    EXPECT_EQ(run({"about", "--refuse-suite", "adm icon suite"}).status,
+              run({"about", "--refuse-suite", "ADM Icon Suite"}).status);
 }
 
 TEST_F(Cli, ReadsStandardInputForADash) {
@@ -339,7 +383,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FileNameCase{"TwoFiles", {"other.svg", "poster.svg"}, true},
                       FileNameCase{"TwoFilesWithout", {"--no-filename", "other.svg", "poster.svg"}, false},
                       FileNameCase{"Directory", {"in"}, true},
-                      FileNameCase{"DirectoryWithout", {"in", "--no-filename"}, false}),
+                      FileNameCase{"DirectoryWithout", {"in", "--no-filename"}, false},
+                      // The last of -H and --no-filename wins, as in grep.
+                      FileNameCase{"WithThenWithout", {"-H", "--no-filename", "other.svg"}, false},
+                      FileNameCase{"WithoutThenWith", {"--no-filename", "-H", "other.svg", "poster.svg"}, true},
+                      // Files before and after "--".
+                      FileNameCase{"FilesAroundDashes", {"other.svg", "--", "poster.svg"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Cli, JsonGivesALineForEveryDocumentFailuresIncluded) {
@@ -348,8 +397,10 @@ TEST_F(Cli, JsonGivesALineForEveryDocumentFailuresIncluded) {
     EXPECT_EQ(r.status, 1) << r.err;
     const Lines objects = lines(r.out);
     ASSERT_EQ(objects.size(), 3u) << r.out;
-    EXPECT_EQ(nlohmann::json::parse(objects[0]), nlohmann::json::parse(R"({"file": "broken.svg", "filter": "compound paths",
-        "error": {"file": "broken.svg", "line": 3, "column": 3, "message": "not well-formed XML: start-end tags mismatch"}})"));
+    EXPECT_EQ(nlohmann::json::parse(objects[0]), nlohmann::json::parse(R"({"file": "broken.svg", "filter": "Select Compound Paths",
+        "error": {"file": "broken.svg", "line": 3, "column": 3, "message": "not well-formed XML: the end tag </svg> does not match the start tag <g> on line 2"}})"));
+    // Every line names the filter by its menu title, the failed ones too.
+    EXPECT_EQ(nlohmann::json::parse(objects[2])["filter"], "Select Compound Paths");
     EXPECT_EQ(nlohmann::json::parse(objects[1])["selected"], nlohmann::json({"lake#subpath1", "lake#subpath2"}));
     const auto missing = nlohmann::json::parse(objects[2]);
     EXPECT_EQ(missing["error"]["line"], 0);

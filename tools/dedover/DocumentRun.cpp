@@ -39,12 +39,15 @@ struct Selected {
     std::size_t count = 0;  // objects selected
 };
 
-// Runs the filter on one drawing and writes its files when every request
-// succeeded. Throws UsageError when the menu has no such filter. The
-// selection's text is made before the files are written, so that one
-// string, not a string per object, lives beside the marked drawing.
-Selected selectIn(const SelectJob& job, const BatchItem& item, host::svg::SvgDocument& drawing,
-                  std::vector<std::string>& warnings) {
+// Starts the plug-in and finds the filter in its menu, then reads the
+// drawing (a title not in the menu ends the command before any drawing is
+// read), runs the filter on it and writes its files when every request
+// succeeded. Throws UsageError when the menu has no such filter,
+// DocumentError when the drawing cannot be read or its files written;
+// `title` is the menu's own once the menu had it. The selection's text is
+// made before the files are written, so that one string, not a string per
+// object, lives beside the marked drawing.
+Selected selectIn(const SelectJob& job, const BatchItem& item, std::vector<std::string>& warnings, std::string& title) {
     Selected selected;
     DocumentReport& report = selected.report;
     report.file = item.input;
@@ -52,10 +55,14 @@ Selected selectIn(const SelectJob& job, const BatchItem& item, host::svg::SvgDoc
 
     PluginRun run(job.modulePath, job.faults, Resources::SharedInProcess);
     report.add(run.startup());
+    host::FilterEntry* filter = nullptr;
     if (!report.failed()) {
-        host::FilterEntry& filter = findFilter(run.menu(), job.title);
-        report.filter = filter.title;
-        FilterResult result = runFilterOn(run, drawing, filter);
+        filter = &findFilter(run.menu(), job.title);
+        title = report.filter = filter->title;
+    }
+    host::svg::SvgDocument drawing = loadDrawing(item.input);
+    if (filter) {
+        FilterResult result = runFilterOn(run, drawing, *filter);
         report.add(result.outcome);
         report.selected = std::move(result.selected);
     }
@@ -82,12 +89,12 @@ DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item) {
     std::ostringstream out, err;
     std::vector<std::string> warnings;
     Selected selected;
+    std::string title = job.title;  // the menu's, once the plug-in's menu had it
     try {
-        host::svg::SvgDocument drawing = loadDrawing(item.input);
-        selected = selectIn(job, item, drawing, warnings);
+        selected = selectIn(job, item, warnings, title);
     } catch (const DocumentError& e) {
         if (!job.batch && !job.json) throw;
-        if (job.json) (job.selectionToStderr ? err : out) << jsonLine(documentErrorJson(item.input, job.title, e.place())) << "\n";
+        if (job.json) (job.selectionToStderr ? err : out) << jsonLine(documentErrorJson(item.input, title, e.place())) << "\n";
         err << "dedover: " << e.what() << "\n";
         printWarnings(err, warnings);
         outcome.out = out.str();

@@ -92,7 +92,7 @@ int runValidate(const ValidateOptions& options) {
     try {
         host::PluginSession probe(module);
     } catch (const std::exception& e) {
-        throw InputError(std::string("cannot load the plug-in: ") + e.what());
+        throw InputError(e.what());
     }
     return validate::runValidation(settings, std::cout, std::cerr);
 }
