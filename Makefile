@@ -58,9 +58,11 @@ screenshots: deps-win32
 demo: native
 	build/native/dedover demo examples/poster.svg --out out
 
-# The conformance run of the plug-in: every check of `dedover validate`.
+# The conformance run of the plug-in: every check of `dedover validate`, at
+# the strict level (a failure the host's rules do not let a request ignore must
+# reach its answer).
 validate: native
-	build/native/dedover validate
+	build/native/dedover validate --strict
 
 # Benchmarks, not tests (a few minutes): prints the table and writes it with
 # a plot into docs/performance.md and docs/performance.png (bench/README.md).

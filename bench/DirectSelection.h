@@ -1,14 +1,12 @@
 // The host's own evaluation of a filter's rule over the document model, the
-// reference the benchmark sets each pass beside: clear the selection,
-// gather the objects of the filter's type, test each (layer editable and
-// visible, neither locked nor hidden, then the filter's own test) and mark
-// the winners, with no suite call. It selects what the plug-in selects.
+// reference the benchmark sets each pass beside: clear the selection, then
+// the reference rule (tests/support/ReferenceSelection.h) marks the winners
+// in the document, with no suite call. It selects what the plug-in selects.
 #pragma once
 
 #include "host/document/Document.h"
 
 #include <cstddef>
-#include <vector>
 
 namespace dedover::bench {
 
@@ -21,13 +19,7 @@ public:
     std::size_t run(int slot);
 
 private:
-    bool eligible(const host::Art& art) const;
-    bool pathQualifies(const host::Art& path, int selType) const;
-    // Marks everything below `container`, not the container itself.
-    std::size_t markContents(const host::Art& container);
-
     host::Document& document_;
-    std::vector<host::Art*> stack_;
 };
 
 }  // namespace dedover::bench

@@ -25,6 +25,7 @@
 
 #include "host/core/HostErrors.h"
 #include "host/core/HostState.h"
+#include "host/core/MemoryBound.h"
 #include "host/core/TraceArg.h"
 
 #include <cstdint>
@@ -79,6 +80,7 @@ AIErr hostCall(const char* suite, const char* operation, TraceArgs args, Body&& 
     try {
         result = body();
     } catch (const std::bad_alloc&) {
+        MemoryBound::noteRefusal(std::string("memory for ") + operation);
         result = kOutOfMemoryErr;
     } catch (const std::exception& e) {
         detail::reportHostFailure(host, operation, e);

@@ -44,10 +44,15 @@ struct Holdings {
 };
 
 struct HostState {
+    // Wires the memory's guard checks to the violations.
+    HostState();
+    HostState(const HostState&) = delete;
+    HostState& operator=(const HostState&) = delete;
+
     Trace trace;
     FaultPlan faults;
     Holdings holdings;
-    HostMemory memory;
+    HostMemory memory{&guardPages};
 
     // Things the plug-in did that break the host's rules (disposing a handle
     // twice, releasing a suite it does not hold, passing an unknown handle,

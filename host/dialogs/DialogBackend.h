@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace dedover::host {
 
@@ -37,6 +39,19 @@ public:
 protected:
     // Tells the running host (if any) that the shown dialog misbehaved.
     static void reportViolation(const ModalDialog& dialog, const std::string& violation);
+
+    // Adds to a backend's transcript the entry of a dialog Modal could not
+    // build: its template and name, closed with kADMModalFailed, and why.
+    template <class Entry>
+    static void recordFailure(std::vector<Entry>& transcript, int32_t templateId, const std::string& name,
+                              const std::string& why) {
+        Entry entry;
+        entry.templateId = templateId;
+        entry.name = name;
+        entry.closedBy = kADMModalFailed;
+        entry.failure = why;
+        transcript.push_back(std::move(entry));
+    }
 };
 
 }  // namespace dedover::host

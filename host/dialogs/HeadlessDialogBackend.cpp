@@ -58,12 +58,7 @@ int32_t HeadlessDialogBackend::run(ModalDialog& dialog) {
 }
 
 void HeadlessDialogBackend::failed(int32_t templateId, const std::string& name, const std::string& why) {
-    DialogTranscriptEntry entry;
-    entry.templateId = templateId;
-    entry.name = name;
-    entry.closedBy = kModalFailed;
-    entry.failure = why;
-    transcript_.push_back(std::move(entry));
+    recordFailure(transcript_, templateId, name, why);
 }
 
 }  // namespace dedover::host

@@ -361,12 +361,7 @@ void Win32DialogBackend::closed(ModalDialog& dialog) {
 }
 
 void Win32DialogBackend::failed(int32_t templateId, const std::string& name, const std::string& why) {
-    WindowTranscriptEntry entry;
-    entry.templateId = templateId;
-    entry.name = name;
-    entry.closedBy = kModalFailed;
-    entry.failure = why;
-    transcript_.push_back(std::move(entry));
+    recordFailure(transcript_, templateId, name, why);
 }
 
 }  // namespace dedover::host

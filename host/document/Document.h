@@ -145,6 +145,9 @@ public:
     // --- Test hooks
     // The object lies on no layer: GetLayerOfArt answers null for it.
     void detachFromLayer(Art& art) { art.layer = nullptr; }
+    // The object has no parent: GetArtParent answers null for it, as for a
+    // layer's root group (it stays among its parent's children).
+    void detachFromParent(Art& art) { art.parent = nullptr; }
     // Every object of `type` appears `times` times in a row in match lists
     // (1, the default, is once).
     void setRepeatEntries(ArtType type, int times);

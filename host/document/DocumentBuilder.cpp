@@ -52,6 +52,11 @@ DocumentBuilder& DocumentBuilder::withoutLayer(Art& art) {
     return *this;
 }
 
+DocumentBuilder& DocumentBuilder::withoutParent(Art& art) {
+    document_->detachFromParent(art);
+    return *this;
+}
+
 DocumentBuilder& DocumentBuilder::repeatEntries(ArtType type, int times) {
     document_->setRepeatEntries(type, times);
     return *this;

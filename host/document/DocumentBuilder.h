@@ -100,6 +100,7 @@ public:
 
     // Test hooks of the document (see Document).
     DocumentBuilder& withoutLayer(Art& art);
+    DocumentBuilder& withoutParent(Art& art);
     DocumentBuilder& repeatEntries(ArtType type, int times);
 
     Document& document() { return *document_; }

@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cmath>
 #include <new>
+#include <stdexcept>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -626,6 +627,8 @@ SvgDocument loadSvg(const std::string& path, const LoadLimits& limits) {
         return parseSvg(readSourceFile(path, limits.maxInputBytes), path, path, limits);
     } catch (const std::bad_alloc&) {
         throw SvgError(path, "not enough memory to read the drawing");
+    } catch (const std::length_error& e) {  // past the document's handle table or a container's size
+        throw SvgError(path, std::string("the drawing is too large: ") + e.what());
     }
 }
 
@@ -634,6 +637,8 @@ SvgDocument loadSvgString(std::string text, const std::string& name, const LoadL
         return parseSvg(std::move(text), name, {}, limits);
     } catch (const std::bad_alloc&) {
         throw SvgError(name, "not enough memory to read the drawing");
+    } catch (const std::length_error& e) {  // past the document's handle table or a container's size
+        throw SvgError(name, std::string("the drawing is too large: ") + e.what());
     }
 }
 

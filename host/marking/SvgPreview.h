@@ -6,9 +6,12 @@
 
 #include "host/marking/PreviewLimits.h"
 #include "host/mapping/SvgDocument.h"
+#include "host/source/SourceDecoding.h"
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace dedover::host::svg {
 
@@ -44,8 +47,30 @@ struct PreviewPicture {
     std::string png;  // the picture as a PNG file's bytes
 };
 
+// What the renderer is given for a preview, made from the document without
+// it (the checks of PreviewLimits.h included), so that it may be rendered
+// in another process: plain text and numbers.
+struct PreviewScene {
+    std::string fileName;           // the name messages use
+    std::string text;               // the drawing with the selected elements marked, in the file's encoding
+    std::string overlayHead, overlayTail;  // the outline drawing around its stroke width (UTF-8)
+    SourceForm form;                // the encoding the overlay is given
+    std::vector<std::string> ids;   // of the selected elements, in order: the boxes
+    std::vector<std::pair<std::string, std::string>> guides;  // selected guides' position and orientation
+    std::size_t selected = 0;       // selected elements (outlined)
+    std::size_t elements = 0;       // of the drawing
+    PreviewOptions options;
+};
+
 // Whether this build renders previews (the Windows build has no renderer).
 bool previewsSupported();
+
+// The scene of doc. Throws SvgError when the document goes past options.limits.
+PreviewScene previewScene(const SvgDocument& doc, const PreviewOptions& options = {});
+
+// Renders a scene. Throws SvgError when the renderer refuses it or the
+// picture would be larger than its limits allow.
+PreviewPicture renderScene(const PreviewScene& scene);
 
 // Renders doc. Selected guides are drawn as lines across the page; selected
 // elements that draw nothing are not shown. Clones and images show only

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -94,16 +95,15 @@ std::vector<AttributeEdit> previewEdits(const SvgSource& source, const std::vect
 
 // The outline sheet as the first child of the root, or nothing when the root
 // has no content. The renderer does not keep strokes from scaling, so the
-// width is one pixel at the scale of the root's user units.
-std::vector<TextInsertion> outlineSheet(const SvgSource& source, double pixelInUserUnits) {
+// width is one pixel at the scale of the root's user units, known once the
+// renderer has measured the drawing: the scene holds the text around it.
+std::vector<TextInsertion> outlineSheet(const SvgSource& source, const std::string& width) {
     const pugi::xml_node root = source.root();
     const std::size_t at = contentStart(source, root);
     if (at == std::string::npos) return {};
     const std::string_view name = root.name();
     const std::size_t colon = name.find(':');
     const std::string style = (colon == std::string_view::npos ? "" : std::string(name.substr(0, colon + 1))) + "style";
-    char width[32];
-    std::snprintf(width, sizeof width, "%.6g", pixelInUserUnits);
     return {{at, "<" + style + " type=\"text/css\">" + kOutlineSheet + width + kOutlineSheetEnd + "</" + style + ">"}};
 }
 
@@ -149,10 +149,10 @@ bool readPair(const char* text, double& a, double& b) {
 // line's normal, in user units measured up from the bottom of the page.
 // Drawn as a line across the whole picture; false for a guide without a
 // usable position or orientation.
-bool drawGuide(cairo_t* cr, pugi::xml_node guide, double unit, int width, int height) {
+bool drawGuide(cairo_t* cr, const std::pair<std::string, std::string>& guide, double unit, int width, int height) {
     double px = 0, py = 0, nx = 0, ny = 0;
-    if (!readPair(guide.attribute("position").value(), px, py)) return false;
-    if (!readPair(guide.attribute("orientation").value(), nx, ny) || (nx == 0 && ny == 0)) return false;
+    if (!readPair(guide.first.c_str(), px, py)) return false;
+    if (!readPair(guide.second.c_str(), nx, ny) || (nx == 0 && ny == 0)) return false;
     // In the picture, y grows downwards: the point flips, and so does the normal.
     const double x = px * unit, y = height - py * unit;
     const double dx = ny, dy = nx;  // along the line: square to the flipped normal (nx, -ny)
@@ -193,24 +193,44 @@ void pictureSize(const PreviewOptions& options, double w, double h, double& scal
 
 bool previewsSupported() { return true; }
 
-PreviewPicture renderPreviewPicture(const SvgDocument& doc, const PreviewOptions& options) {
-    const DrawingSize size = checkPreviewLimits(doc, options.limits);
+// Where the stroke width goes in the outline drawing.
+constexpr const char* kWidthPlaceholder = "\x01width\x01";
+
+PreviewScene previewScene(const SvgDocument& doc, const PreviewOptions& options) {
+    PreviewScene scene;
+    scene.fileName = doc.fileName;
+    scene.options = options;
+    scene.form = doc.source->form;
+    scene.elements = checkPreviewLimits(doc, options.limits).elements;
     std::vector<SelectedElement> selected;
-    std::vector<pugi::xml_node> guides;
     for (const SelectedElement& s : selectedElements(doc)) {
         if (doc.source->names->isSvg(s.element)) selected.push_back(s);
-        else if (doc.source->names->is(s.element, Ns::Sodipodi, "guide")) guides.push_back(s.element);
+        else if (doc.source->names->is(s.element, Ns::Sodipodi, "guide"))
+            scene.guides.emplace_back(s.element.attribute("position").value(), s.element.attribute("orientation").value());
     }
+    scene.selected = selected.size();
 
     // Every selected element gets an id the renderer can find it by; how
     // many get a box is known once the picture's size is.
-    std::vector<std::string> ids;
-    const std::vector<AttributeEdit> edits = previewEdits(*doc.source, selected, ids);
-    const std::string text = applyAttributeEdits(*doc.source, edits);
+    const std::vector<AttributeEdit> edits = previewEdits(*doc.source, selected, scene.ids);
+    scene.text = encodeSource(doc.source->form, applyAttributeEdits(*doc.source, edits), doc.fileName, false);
+    const std::vector<TextInsertion> sheet = outlineSheet(*doc.source, kWidthPlaceholder);
+    if (!selected.empty() && !sheet.empty()) {
+        std::string overlay = applyAttributeEdits(*doc.source, edits, sheet);
+        const std::string marker = std::string(kOutlineSheet) + kWidthPlaceholder;
+        const std::size_t at = overlay.find(marker) + std::strlen(kOutlineSheet);
+        scene.overlayTail = overlay.substr(at + std::strlen(kWidthPlaceholder));
+        overlay.resize(at);
+        scene.overlayHead = std::move(overlay);
+    }
+    return scene;
+}
 
-    auto fail = [&](const std::string& what) { return SvgError(doc.fileName, "cannot render the preview: " + what); };
+PreviewPicture renderScene(const PreviewScene& scene) {
+    const PreviewOptions& options = scene.options;
+    auto fail = [&](const std::string& what) { return SvgError(scene.fileName, "cannot render the preview: " + what); };
     GError* error = nullptr;
-    const std::unique_ptr<RsvgHandle, GObjectDeleter> handle = newHandle(encodeSource(doc.source->form, text, doc.fileName, false), &error);
+    const std::unique_ptr<RsvgHandle, GObjectDeleter> handle = newHandle(scene.text, &error);
     if (!handle) throw fail(takeMessage(error));
 
     double w = 0, h = 0;
@@ -227,12 +247,13 @@ PreviewPicture renderPreviewPicture(const SvgDocument& doc, const PreviewOptions
     PreviewResult& result = picture.result;
     pictureSize(options, w, h, scale, result);
     if (std::max(result.width, result.height) > options.limits.maxSide)
-        throw SvgError(doc.fileName, "no preview: the picture would be " + std::to_string(result.width) + " x " +
-                                         std::to_string(result.height) + " pixels; at most " +
-                                         std::to_string(options.limits.maxSide) + " on a side");
+        throw SvgError(scene.fileName, "no preview: the picture would be " + std::to_string(result.width) + " x " +
+                                           std::to_string(result.height) + " pixels; at most " +
+                                           std::to_string(options.limits.maxSide) + " on a side");
     const std::size_t area = static_cast<std::size_t>(result.width) * static_cast<std::size_t>(result.height);
+    const std::vector<std::string>& ids = scene.ids;
     std::size_t boxes = std::min(ids.size(), options.pixelsPerBox ? area / options.pixelsPerBox : ids.size());
-    boxes = std::min(boxes, options.limits.maxBoxElementPairs / std::max<std::size_t>(1, size.elements));
+    boxes = std::min(boxes, options.limits.maxBoxElementPairs / std::max<std::size_t>(1, scene.elements));
 
     std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, result.width, result.height));
@@ -248,16 +269,17 @@ PreviewPicture renderPreviewPicture(const SvgDocument& doc, const PreviewOptions
     double unit = scale;
     if (hasViewBox && viewBox.width > 0 && viewBox.height > 0)
         unit = std::min(result.width / viewBox.width, result.height / viewBox.height);
-    const std::vector<TextInsertion> sheet = outlineSheet(*doc.source, unit > 0 ? 1 / unit : 1);
-    const std::string overlay =
-        selected.empty() || sheet.empty() ? std::string() : applyAttributeEdits(*doc.source, edits, sheet);
-    if (!overlay.empty()) {
-        const std::unique_ptr<RsvgHandle, GObjectDeleter> outlines = newHandle(encodeSource(doc.source->form, overlay, doc.fileName, false), &error);
+    if (!scene.overlayHead.empty()) {
+        char width[32];
+        std::snprintf(width, sizeof width, "%.6g", unit > 0 ? 1 / unit : 1);
+        const std::string overlay =
+            encodeSource(scene.form, scene.overlayHead + width + scene.overlayTail, scene.fileName, false);
+        const std::unique_ptr<RsvgHandle, GObjectDeleter> outlines = newHandle(overlay, &error);
         if (!outlines) throw fail(takeMessage(error));
         if (!rsvg_handle_render_document(outlines.get(), cr.get(), &viewport, &error)) throw fail(takeMessage(error));
-        result.outlined = selected.size();
+        result.outlined = scene.selected;
     }
-    for (pugi::xml_node guide : guides)
+    for (const auto& guide : scene.guides)
         if (drawGuide(cr.get(), guide, unit, result.width, result.height)) ++result.guides;
 
     for (std::size_t i = 0; i < boxes; ++i) {
@@ -281,8 +303,8 @@ PreviewPicture renderPreviewPicture(const SvgDocument& doc, const PreviewOptions
         ++result.framed;
     }
 
-    if (boxes < selected.size()) {
-        result.note = "boxed " + std::to_string(result.framed) + " of " + std::to_string(selected.size()) +
+    if (boxes < scene.selected) {
+        result.note = "boxed " + std::to_string(result.framed) + " of " + std::to_string(scene.selected) +
                       " selected elements; every one is outlined";
         drawNote(cr.get(), result.note, result.width);
     }
@@ -291,6 +313,10 @@ PreviewPicture renderPreviewPicture(const SvgDocument& doc, const PreviewOptions
     if (cairo_surface_write_to_png_stream(surface.get(), appendPng, &picture.png) != CAIRO_STATUS_SUCCESS)
         throw fail("cannot encode the PNG");
     return picture;
+}
+
+PreviewPicture renderPreviewPicture(const SvgDocument& doc, const PreviewOptions& options) {
+    return renderScene(previewScene(doc, options));
 }
 
 PreviewResult renderPreview(const SvgDocument& doc, const std::string& pngPath, const PreviewOptions& options) {

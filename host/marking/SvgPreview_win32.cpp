@@ -14,6 +14,10 @@ const char* const kNoPreviews = "previews are not supported by the Windows build
 
 bool previewsSupported() { return false; }
 
+PreviewScene previewScene(const SvgDocument& doc, const PreviewOptions&) { throw SvgError(doc.fileName, kNoPreviews); }
+
+PreviewPicture renderScene(const PreviewScene& scene) { throw SvgError(scene.fileName, kNoPreviews); }
+
 PreviewPicture renderPreviewPicture(const SvgDocument& doc, const PreviewOptions&) {
     throw SvgError(doc.fileName, kNoPreviews);
 }

@@ -36,15 +36,9 @@ void MemoryResources::setStringList(uint32_t first, const std::vector<std::strin
     removeString(first + static_cast<uint32_t>(texts.size()));
 }
 
-void MemoryResources::setRaw(const ResourceKey& type, const ResourceKey& name, std::vector<uint8_t> bytes) {
-    raw_[{type, name}] = std::move(bytes);
-}
-
 void MemoryResources::setDialog(uint32_t id, DialogTemplate dialog) { dialogs_[id] = std::move(dialog); }
 
 void MemoryResources::removeDialog(uint32_t id) { dialogs_[id] = std::nullopt; }
-
-void MemoryResources::setBitmap(uint32_t id, Bitmap bitmap) { bitmaps_[id] = std::move(bitmap); }
 
 std::optional<std::string> MemoryResources::string(uint32_t id) const {
     auto it = strings_.find(id);
@@ -53,27 +47,20 @@ std::optional<std::string> MemoryResources::string(uint32_t id) const {
 }
 
 std::optional<std::vector<uint8_t>> MemoryResources::raw(const ResourceKey& type, const ResourceKey& name) const {
-    auto it = raw_.find({type, name});
-    if (it != raw_.end()) return it->second;
     return fallback_ ? fallback_->raw(type, name) : std::nullopt;
 }
 
 std::optional<DialogTemplate> MemoryResources::dialog(uint32_t id) const {
     auto it = dialogs_.find(id);
     if (it != dialogs_.end()) return it->second;
-    if (id <= 0xFFFF && raw_.count({rt::kDialog, static_cast<uint16_t>(id)})) return ResourceSource::dialog(id);
     return fallback_ ? fallback_->dialog(id) : std::nullopt;
 }
 
 std::optional<Bitmap> MemoryResources::bitmap(uint32_t id) const {
-    auto it = bitmaps_.find(id);
-    if (it != bitmaps_.end()) return it->second;
-    if (id <= 0xFFFF && raw_.count({rt::kBitmap, static_cast<uint16_t>(id)})) return ResourceSource::bitmap(id);
     return fallback_ ? fallback_->bitmap(id) : std::nullopt;
 }
 
 std::optional<VersionInfo> MemoryResources::version(uint32_t id) const {
-    if (id <= 0xFFFF && raw_.count({rt::kVersion, static_cast<uint16_t>(id)})) return ResourceSource::version(id);
     return fallback_ ? fallback_->version(id) : std::nullopt;
 }
 

@@ -60,10 +60,8 @@ public:
     // Replaces the strings ids first .. first + texts.size() - 1 and makes the
     // next id absent, so that an indexed list ends right after them.
     void setStringList(uint32_t first, const std::vector<std::string>& texts);
-    void setRaw(const ResourceKey& type, const ResourceKey& name, std::vector<uint8_t> bytes);
     void setDialog(uint32_t id, DialogTemplate dialog);
     void removeDialog(uint32_t id);
-    void setBitmap(uint32_t id, Bitmap bitmap);
 
     std::optional<std::string> string(uint32_t id) const override;
     std::optional<std::vector<uint8_t>> raw(const ResourceKey& type, const ResourceKey& name) const override;
@@ -75,9 +73,7 @@ public:
 private:
     const ResourceSource* fallback_;
     std::map<uint32_t, std::optional<std::string>> strings_;   // nullopt: hidden
-    std::map<std::pair<ResourceKey, ResourceKey>, std::vector<uint8_t>> raw_;
     std::map<uint32_t, std::optional<DialogTemplate>> dialogs_;  // nullopt: hidden
-    std::map<uint32_t, Bitmap> bitmaps_;
 };
 
 }  // namespace dedover::host

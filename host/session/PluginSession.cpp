@@ -105,6 +105,7 @@ AIErr PluginSession::send(const char* caller, const char* selector, void* messag
     ++depth_;
     const AIErr result = module_->call(caller, selector, message);
     --depth_;
+    host_.memory.checkGuards("PluginMain", std::string("\"") + (selector ? selector : "") + "\"");
     RequestRecord& record = requests_[index];
     record.result = result;
     record.traceEnd = host_.trace.entries().size();

@@ -30,7 +30,7 @@ bool isNameStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' &
 }  // namespace
 
 uint32_t ElementIndex::IdTable::hashOf(std::string_view id) {
-    return static_cast<uint32_t>(std::hash<std::string_view>()(id)) & ~kRepeated;
+    return static_cast<uint32_t>(std::hash<std::string_view>()(id));
 }
 
 std::size_t ElementIndex::IdTable::slotOf(std::string_view id, uint32_t hash) const {
@@ -39,7 +39,7 @@ std::size_t ElementIndex::IdTable::slotOf(std::string_view id, uint32_t hash) co
     for (;; i = (i + 1) & mask) {
         const Entry& e = slots_[i];
         if (!e.id) return i;
-        if ((e.hash & ~kRepeated) == hash && std::strncmp(e.id, id.data(), id.size()) == 0 && e.id[id.size()] == '\0')
+        if (e.hash == hash && std::strncmp(e.id, id.data(), id.size()) == 0 && e.id[id.size()] == '\0')
             return i;
     }
 }
@@ -50,7 +50,7 @@ void ElementIndex::IdTable::grow() {
     const std::size_t mask = slots_.size() - 1;
     for (const Entry& e : old) {
         if (!e.id) continue;
-        std::size_t i = e.hash & ~kRepeated & mask;  // ids are distinct: the first free slot
+        std::size_t i = e.hash & mask;  // ids are distinct: the first free slot
         while (slots_[i].id) i = (i + 1) & mask;
         slots_[i] = e;
     }
@@ -60,10 +60,7 @@ uint32_t ElementIndex::IdTable::add(const char* id, uint32_t ordinal) {
     if (2 * (used_ + 1) > slots_.size()) grow();
     const uint32_t hash = hashOf(id);
     Entry& e = slots_[slotOf(id, hash)];
-    if (e.id) {
-        e.hash |= kRepeated;
-        return e.first;
-    }
+    if (e.id) return e.first;
     e = {id, ordinal, hash};
     ++used_;
     return kNone;
@@ -189,11 +186,6 @@ pugi::xml_node ElementIndex::byId(std::string_view id) const {
 uint32_t ElementIndex::ordinalById(std::string_view id) const {
     const IdTable::Entry* e = ids_.find(id);
     return e ? e->first : kNone;
-}
-
-bool ElementIndex::idIsUnique(std::string_view id) const {
-    const IdTable::Entry* e = ids_.find(id);
-    return e && !e->repeated();
 }
 
 bool ElementIndex::isPlainId(std::string_view id) {

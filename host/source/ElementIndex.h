@@ -55,7 +55,6 @@ public:
     // The first element in document order with that id, or null (kNone).
     pugi::xml_node byId(std::string_view id) const;
     uint32_t ordinalById(std::string_view id) const;
-    bool idIsUnique(std::string_view id) const;
     bool idIsTaken(std::string_view id) const { return ids_.find(id) != nullptr; }
 
     // The elements that carry an attribute of that name, which the index was
@@ -85,10 +84,8 @@ private:
         struct Entry {
             const char* id = nullptr;  // none: a free slot; ids end with a zero byte in the buffer
             uint32_t first = kNone;    // the first element with the id
-            uint32_t hash = 0;         // 31 bits of the id's hash, and kRepeated
-            bool repeated() const { return (hash & kRepeated) != 0; }
+            uint32_t hash = 0;         // 32 bits of the id's hash
         };
-        static constexpr uint32_t kRepeated = 0x80000000u;  // more than one element has the id
 
         // Notes that element `ordinal` has id (a zero-terminated value in the
         // buffer). Returns the first element with the id, or kNone when it is

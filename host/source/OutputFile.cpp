@@ -3,6 +3,7 @@
 #include "host/core/FileNames.h"
 #include "host/source/OutputFilePlatform.h"
 #include "host/source/SvgError.h"
+#include "host/source/TemporaryFiles.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,10 @@ namespace dedover::host::svg {
 namespace fs = std::filesystem;
 
 std::optional<FileIdentity> fileIdentity(const std::string& path) { return platform::fileId(path); }
+
+std::optional<FileIdentity> standardInputIdentity() { return platform::standardInputId(); }
+
+unsigned newFileMode(const std::string& inputPath) { return platform::copiedPermissions(inputPath); }
 
 std::string placeKey(const std::string& path) {
     std::error_code ec;
@@ -73,57 +78,85 @@ std::string outputTarget(const std::string& path) {
 
 namespace {
 
-// Temporary files written beside their targets; those not yet moved into
-// place are removed when it goes. Their names have a fixed length, so that
-// any name the target may have leaves room for them.
+// Temporary files written beside their targets, each in its folder held
+// open; those not yet moved into place are removed when it goes. Their names
+// have a fixed length, so that any name the target may have leaves room for them.
 class StagedFiles {
 public:
-    StagedFiles() : random_(std::random_device{}()) {}
+    explicit StagedFiles(const OutputGuard& guard) : guard_(guard), random_(std::random_device{}()) {}
     StagedFiles(const StagedFiles&) = delete;
     StagedFiles& operator=(const StagedFiles&) = delete;
     ~StagedFiles() {
-        for (std::size_t i = moved_; i < staged_.size(); ++i) platform::removeFile(staged_[i].temp);
+        for (std::size_t i = 0; i < staged_.size(); ++i) {
+            Staged& s = staged_[i];
+            platform::closeFile(s.file);
+            if (i >= moved_) platform::removeFile(s.folder, s.tempName);
+            platform::closeFolder(s.folder);
+        }
     }
 
     void stage(const OutputBytes& file) {
         using Status = platform::NewFileResult::Status;
         const fs::path target = pathOf(outputTarget(file.path));
         const fs::path dir = directoryOf(target);
+        platform::OpenFolder folder;
+        if (const std::string reason = platform::openFolder(nameOf(dir), folder); !reason.empty()) {
+            std::error_code ec;
+            if (!fs::is_directory(dir, ec))
+                throw SvgError(file.path, "cannot create the output file: there is no directory " + nameOf(dir));
+            throw SvgError(file.path, "cannot create the output file: " + reason);
+        }
         for (int attempt = 0; attempt < 100; ++attempt) {
             char name[40];
             std::snprintf(name, sizeof name, ".dedover-%016llx.tmp", static_cast<unsigned long long>(random_()));
-            const std::string temp = nameOf(dir / name);
-            const platform::NewFileResult written = platform::writeNewFile(temp, file.bytes);
+            // Known before it exists: an interruption from here on removes it.
+            TemporaryFileEntry entry(nameOf(dir / name));
+            const platform::NewFileResult written = platform::writeNewFile(folder, name, file.bytes, guard_.newFileMode);
             if (written.status == Status::NameTaken) continue;
             if (written.status == Status::CreateFailed) {
-                std::error_code ec;
-                if (!fs::is_directory(dir, ec))
-                    throw SvgError(file.path, "cannot create the output file: there is no directory " + nameOf(dir));
+                platform::closeFolder(folder);
                 throw SvgError(file.path, "cannot create the output file: " + written.reason);
             }
-            staged_.push_back({temp, nameOf(target), file.path});
+            staged_.push_back({folder, written.file, name, nameOf(target.filename()), file.path, std::move(entry)});
             if (written.status == Status::WriteFailed)
                 throw SvgError(file.path, "cannot write the output file: " + written.reason);
             return;
         }
+        platform::closeFolder(folder);
         throw SvgError(file.path, "cannot create a temporary file beside the output");
     }
 
     // Puts every staged file in its place, in the order staged.
     void moveIntoPlace() {
+        std::string refusal;
+        const platform::ReplaceCheck check = [&](const FileIdentity& replaced) {
+            if (!guard_.inputs) return std::string();
+            if (const auto input = guard_.inputs->find(replaced); input != guard_.inputs->end())
+                refusal = "refusing to write over the input " + input->second;
+            return refusal;
+        };
+        // Every target first, so that one refused leaves the others as they were too.
+        for (const Staged& s : staged_)
+            if (const auto there = fileIdentity(nameOf(pathOf(s.folder.path) / pathOf(s.targetName))); there && !check(*there).empty())
+                throw SvgError(s.path, refusal);
         for (; moved_ < staged_.size(); ++moved_) {
             const Staged& s = staged_[moved_];
-            const std::string reason = platform::moveOver(s.temp, s.target);
+            const std::string reason = platform::moveOver(s.folder, s.file, s.tempName, s.targetName, check);
+            if (!refusal.empty()) throw SvgError(s.path, refusal);
             if (!reason.empty()) throw SvgError(s.path, "cannot write the output file: " + reason);
         }
     }
 
 private:
     struct Staged {
-        std::string temp;
-        std::string target;  // where the path's links lead
-        std::string path;    // as given, for messages
+        platform::OpenFolder folder;  // the target's
+        std::intptr_t file;           // the temporary file, while open
+        std::string tempName;         // in the folder
+        std::string targetName;       // in the folder: where the path's links lead
+        std::string path;             // as given, for messages
+        TemporaryFileEntry entry;
     };
+    const OutputGuard& guard_;
     std::mt19937_64 random_;
     std::vector<Staged> staged_;
     std::size_t moved_ = 0;
@@ -131,9 +164,9 @@ private:
 
 }  // namespace
 
-void writeFilesAtomically(const std::vector<OutputBytes>& files) {
+void writeFilesAtomically(const std::vector<OutputBytes>& files, const OutputGuard& guard) {
     if (files.empty()) return;  // nothing to stage: no random source either
-    StagedFiles staged;
+    StagedFiles staged(guard);
     for (const OutputBytes& file : files) staged.stage(file);
     staged.moveIntoPlace();
 }

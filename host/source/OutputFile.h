@@ -2,10 +2,15 @@
 // atomically, so that a reader sees the old file or the whole new one and a
 // failed write leaves no partial file behind. An output that is a symbolic
 // link is written through, to the file it leads to, as cp does; the link
-// stays as it was.
+// stays as it was. Permissions as cp gives them: a new file takes its
+// input's (less the umask), a replaced one keeps its own and, where the
+// process may set them, its owner and group; never setuid or setgid. The
+// temporary files are known to TemporaryFiles.h until they are moved into
+// place.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +36,25 @@ struct FileIdentity {
 // The identity of the file `path` leads to (links followed); nothing when no
 // file is there or it cannot be looked at.
 std::optional<FileIdentity> fileIdentity(const std::string& path);
+
+// The identity of the file standard input reads, when it is a regular file
+// (`tool - < a.svg`); nothing for a pipe, a terminal or a device.
+std::optional<FileIdentity> standardInputIdentity();
+
+// The files no output of a run may replace, whatever name leads to them: its
+// inputs, each with the name it was given by.
+using ProtectedFiles = std::map<FileIdentity, std::string>;
+
+// What a document's outputs are written with.
+struct OutputGuard {
+    const ProtectedFiles* inputs = nullptr;  // checked again at the moment each output takes its place
+    unsigned newFileMode = 0666;             // a new output's permissions before the umask (newFileMode())
+};
+
+// The permissions a new output of the file `inputPath` gets before the umask,
+// as cp gives them: the input's, without setuid, setgid or sticky bits; an
+// empty path is standard input; 0666 for what is no regular file.
+unsigned newFileMode(const std::string& inputPath);
 
 // A key that two paths share exactly when they name the same place as the
 // file system compares names (case-insensitively on Windows): absolute,
@@ -66,8 +90,10 @@ struct OutputBytes {
 // Writes several files as one: each goes to a temporary file beside its
 // target first, and only once all of them are complete do they take their
 // places. When one cannot be created or written, every temporary file is
-// removed and no path is touched. Throws SvgError naming the path that failed.
-void writeFilesAtomically(const std::vector<OutputBytes>& files);
+// removed and no path is touched. Just before each takes its place, what it
+// replaces is looked at again: one of guard.inputs, or a link come since the
+// target was found, is refused then. Throws SvgError naming the path that failed.
+void writeFilesAtomically(const std::vector<OutputBytes>& files, const OutputGuard& guard = {});
 
 // Writes bytes to the standard output unchanged (no line-end translation on
 // Windows). Throws SvgError naming "standard output" when that fails.

@@ -5,32 +5,72 @@
 
 #include "host/source/OutputFile.h"
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace dedover::host::svg::platform {
 
+// A folder outputs are made in, held open from the making of a temporary
+// file to its move into place, so that the name checked at the move is the
+// name replaced, whatever becomes of the names on the way to the folder.
+struct OpenFolder {
+    std::string path;            // for messages, and the names a signal handler removes
+    std::intptr_t handle = -1;   // a descriptor of the folder (POSIX); -1 where names are used (Windows)
+};
+
+// Opens `path` as OpenFolder. Returns the reason on failure, empty on success.
+std::string openFolder(const std::string& path, OpenFolder& folder);
+void closeFolder(OpenFolder& folder);
+
 struct NewFileResult {
     enum class Status {
-        Written,      // created, written, flushed to disk and closed
+        Written,      // created, written and flushed to disk
         NameTaken,    // something of that name exists already: nothing done
         CreateFailed, // the file could not be created: nothing to clean up
         WriteFailed,  // created but not completely written: the caller removes it
     };
     Status status;
-    std::string reason;  // with CreateFailed and WriteFailed
+    std::string reason;         // with CreateFailed and WriteFailed
+    std::intptr_t file = -1;    // with Written: the file, still open where the system lets it be (closeFile)
 };
 
-// Creates `path`, which must not exist yet, and writes `bytes` to it.
-NewFileResult writeNewFile(const std::string& path, std::string_view bytes);
+// Creates `name` in the folder, which must not exist yet (a link of that name
+// is not followed), with the permissions `mode` less the umask, and writes
+// `bytes` to it.
+NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, std::string_view bytes, unsigned mode);
+void closeFile(std::intptr_t file);
 
-// Puts the file `from` in the place of `to`, replacing what is there (and
-// giving `from` the permissions of the file it replaces, where the system
-// has them). Returns the reason on failure, an empty string on success.
-std::string moveOver(const std::string& from, const std::string& to);
+// What decides, at the last moment, whether the file at the output's name
+// may be replaced: the reason it may not, or an empty string.
+using ReplaceCheck = std::function<std::string(const FileIdentity& replaced)>;
 
-void removeFile(const std::string& path);
+// Puts the file `from` (open as `file`, from writeNewFile) in the place of
+// `to`, both names in the folder, replacing what is there. What is there is
+// looked at just before: a symbolic link (one that came since the target was
+// found) or anything but a regular file is not replaced, nor a file `check`
+// refuses; a regular file gives the new one its owner and group, where the
+// process may set them, and its permissions, less setuid and setgid. Returns
+// the reason on failure, an empty string on success.
+std::string moveOver(const OpenFolder& folder, std::intptr_t file, const std::string& from, const std::string& to,
+                     const ReplaceCheck& check);
+
+void removeFile(const OpenFolder& folder, const std::string& name);
+
+// Removes the file of that path; safe in a signal handler (POSIX) and a
+// console control handler (Windows).
+void removeFileNow(const char* path);
+
+// The permissions of the file `path` leads to, or of what standard input is
+// (path empty), as a new file copied from it takes them: without setuid,
+// setgid and sticky bits; 0666 when it is no regular file or there are no
+// such bits (Windows).
+unsigned copiedPermissions(const std::string& path);
+
+// The identity of the file standard input reads, when it is a regular file.
+std::optional<FileIdentity> standardInputId();
 
 // What the system knows a file by, whatever name leads to it: device and
 // inode, or volume and file index. Links are followed; nothing when no file

@@ -1,6 +1,7 @@
-// POSIX backend of OutputFile.cpp: open(O_CREAT | O_EXCL), write, fsync,
-// then rename over the output; identities from stat, pseudo file systems
-// from statfs.
+// POSIX backend of OutputFile.cpp: openat(O_CREAT | O_EXCL) in the output's
+// folder, write, fsync, then renameat over the output in that same folder,
+// after fstatat looked at what it replaces; identities from stat, pseudo file
+// systems from statfs.
 #include "host/source/OutputFilePlatform.h"
 
 #include <fcntl.h>
@@ -16,8 +17,22 @@
 
 namespace dedover::host::svg::platform {
 
-NewFileResult writeNewFile(const std::string& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+std::string openFolder(const std::string& path, OpenFolder& folder) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    folder.path = path;
+    folder.handle = fd;
+    return {};
+}
+
+void closeFolder(OpenFolder& folder) {
+    if (folder.handle >= 0) ::close(static_cast<int>(folder.handle));
+    folder.handle = -1;
+}
+
+NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, std::string_view bytes, unsigned mode) {
+    const int fd = ::openat(static_cast<int>(folder.handle), name.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode & 0777));
     if (fd < 0) {
         const int error = errno;
         if (error == EEXIST) return {NewFileResult::Status::NameTaken, {}};
@@ -30,19 +45,62 @@ NewFileResult writeNewFile(const std::string& path, std::string_view bytes) {
         else if (n > 0) done += static_cast<std::size_t>(n);
     }
     if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) return {NewFileResult::Status::WriteFailed, std::strerror(error)};
-    return {NewFileResult::Status::Written, {}};
+    if (error != 0) {
+        ::close(fd);
+        return {NewFileResult::Status::WriteFailed, std::strerror(error)};
+    }
+    return {NewFileResult::Status::Written, {}, fd};
 }
 
-std::string moveOver(const std::string& from, const std::string& to) {
+void closeFile(std::intptr_t file) {
+    if (file >= 0) ::close(static_cast<int>(file));
+}
+
+std::string moveOver(const OpenFolder& folder, std::intptr_t file, const std::string& from, const std::string& to,
+                     const ReplaceCheck& check) {
+    const int dir = static_cast<int>(folder.handle);
     struct stat replaced {};
-    if (::stat(to.c_str(), &replaced) == 0) ::chmod(from.c_str(), replaced.st_mode & 07777);
-    if (std::rename(from.c_str(), to.c_str()) != 0) return std::strerror(errno);
+    if (::fstatat(dir, to.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(replaced.st_mode)) return "it became a symbolic link while it was being written; not replacing it";
+        if (!S_ISREG(replaced.st_mode)) return "it is not a regular file (a device or a pipe?)";
+        if (check) {
+            const std::string refused = check({static_cast<std::uint64_t>(replaced.st_dev),
+                                               static_cast<std::uint64_t>(replaced.st_ino)});
+            if (!refused.empty()) return refused;
+        }
+        // As cp leaves a file it writes over: its owner and group where the
+        // process may set them (or the group alone), its permissions; never
+        // setuid or setgid, which the new bytes were not given.
+        const int fd = static_cast<int>(file);
+        if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+        ::fchmod(fd, replaced.st_mode & 01777);
+    } else if (errno != ENOENT) {
+        return std::strerror(errno);
+    }
+    if (::renameat(dir, from.c_str(), dir, to.c_str()) != 0) return std::strerror(errno);
+    // The rename is on disk when the folder is.
+    ::fsync(dir);
     return {};
 }
 
-void removeFile(const std::string& path) { ::unlink(path.c_str()); }
+void removeFile(const OpenFolder& folder, const std::string& name) {
+    ::unlinkat(static_cast<int>(folder.handle), name.c_str(), 0);
+}
+
+void removeFileNow(const char* path) { ::unlink(path); }
+
+unsigned copiedPermissions(const std::string& path) {
+    struct stat st {};
+    const int got = path.empty() ? ::fstat(STDIN_FILENO, &st) : ::stat(path.c_str(), &st);
+    if (got != 0 || !S_ISREG(st.st_mode)) return 0666;
+    return st.st_mode & 0777;
+}
+
+std::optional<FileIdentity> standardInputId() {
+    struct stat st {};
+    if (::fstat(STDIN_FILENO, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
 
 std::optional<FileIdentity> fileId(const std::string& path) {
     struct stat st {};

@@ -1,9 +1,11 @@
-// Windows backend of OutputFile.cpp: a new file (CreateFileW, CREATE_NEW),
-// flushed, then moved over the output with MoveFileExW
+// Windows backend of OutputFile.cpp: a new file (CreateFileW, CREATE_NEW) in
+// the output's folder, held open meanwhile, flushed, then moved over the
+// output, after a look at what it replaces, with MoveFileExW
 // (MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH); identities from
 // GetFileInformationByHandle; names compared without case, as NTFS does.
 #include "host/source/OutputFilePlatform.h"
 
+#include "host/core/FileNames.h"
 #include "host/core/WideText_win32.h"
 
 #include <algorithm>
@@ -31,8 +33,33 @@ std::wstring fileSystemPath(const std::string& path) {
 
 }  // namespace
 
-NewFileResult writeNewFile(const std::string& path, std::string_view bytes) {
-    const HANDLE file = CreateFileW(fileSystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+namespace {
+
+std::string inFolder(const OpenFolder& folder, const std::string& name) {
+    return folder.path.empty() || folder.path == "." ? name : nameOf(pathOf(folder.path) / pathOf(name));
+}
+
+}  // namespace
+
+// Names are used; the folder is held open, to know it is there, sharing
+// everything, so that nothing done in it is kept from happening.
+std::string openFolder(const std::string& path, OpenFolder& folder) {
+    const HANDLE dir = CreateFileW(fileSystemPath(path).c_str(), FILE_LIST_DIRECTORY,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (dir == INVALID_HANDLE_VALUE) return systemMessage(GetLastError());
+    folder.path = path;
+    folder.handle = reinterpret_cast<std::intptr_t>(dir);
+    return {};
+}
+
+void closeFolder(OpenFolder& folder) {
+    if (folder.handle != -1) CloseHandle(reinterpret_cast<HANDLE>(folder.handle));
+    folder.handle = -1;
+}
+
+NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, std::string_view bytes, unsigned) {
+    const HANDLE file = CreateFileW(fileSystemPath(inFolder(folder, name)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -47,19 +74,71 @@ NewFileResult writeNewFile(const std::string& path, std::string_view bytes) {
         else done += written;
     }
     if (error == 0 && !FlushFileBuffers(file)) error = GetLastError();
+    // Closed now: a file open without sharing cannot be moved.
     if (!CloseHandle(file) && error == 0) error = GetLastError();
     if (error != 0) return {NewFileResult::Status::WriteFailed, systemMessage(error)};
     return {NewFileResult::Status::Written, {}};
 }
 
-std::string moveOver(const std::string& from, const std::string& to) {
-    if (!MoveFileExW(fileSystemPath(from).c_str(), fileSystemPath(to).c_str(),
+void closeFile(std::intptr_t) {}
+
+std::string moveOver(const OpenFolder& folder, std::intptr_t, const std::string& from, const std::string& to,
+                     const ReplaceCheck& check) {
+    const std::wstring target = fileSystemPath(inFolder(folder, to));
+    // What is there now, the name itself (a link is not followed).
+    const HANDLE there = CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (there != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        const BOOL known = GetFileInformationByHandle(there, &info);
+        CloseHandle(there);
+        if (!known) return systemMessage(GetLastError());
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            return "it became a symbolic link while it was being written; not replacing it";
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return "a directory of that name is there";
+        if (check) {
+            const std::string refused = check(
+                {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow});
+            if (!refused.empty()) return refused;
+        }
+    }
+    if (!MoveFileExW(fileSystemPath(inFolder(folder, from)).c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return systemMessage(GetLastError());
     return {};
 }
 
-void removeFile(const std::string& path) { DeleteFileW(fileSystemPath(path).c_str()); }
+void removeFile(const OpenFolder& folder, const std::string& name) {
+    DeleteFileW(fileSystemPath(inFolder(folder, name)).c_str());
+}
+
+// A console control handler runs on a thread of its own: it may allocate.
+void removeFileNow(const char* path) { DeleteFileW(fileSystemPath(path).c_str()); }
+
+unsigned copiedPermissions(const std::string&) { return 0666; }
+
+std::optional<FileIdentity> standardInputId() {
+    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    if (in == nullptr || in == INVALID_HANDLE_VALUE || GetFileType(in) != FILE_TYPE_DISK) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(in, &info)) {
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+        return FileIdentity{info.dwVolumeSerialNumber,
+                            (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    }
+    // Wine gives a file that a program started from a Unix shell reads as
+    // its standard input no such information, but its file id, without the
+    // volume (0): the volume is then taken to be the current folder's.
+    FILE_ID_INFO id{};
+    if (!GetFileInformationByHandleEx(in, FileIdInfo, &id, sizeof id)) return std::nullopt;
+    std::uint64_t index = 0;
+    for (int i = 7; i >= 0; --i) index = (index << 8) | id.FileId.Identifier[i];
+    std::uint64_t volume = id.VolumeSerialNumber;
+    if (volume == 0)
+        if (const std::optional<FileIdentity> here = fileId(".")) volume = here->volume;
+    if (index == 0 || volume == 0) return std::nullopt;
+    return FileIdentity{volume, index};
+}
 
 std::optional<FileIdentity> fileId(const std::string& path) {
     // No access asked: the identity of a file another program holds open is still there.

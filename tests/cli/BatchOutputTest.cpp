@@ -11,6 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -150,11 +154,18 @@ TEST_F(CliBatch, RecursiveWalkFollowsLinksWithoutLoopingAndMirrorsTheTree) {
 
     // An output folder inside the tree holds outputs, not documents: a second
     // run reads what the first one read.
+    // It replaces its own marked copies, and says which drawings it passed over.
     const ToolResult first = select("Select Open Paths", {"-r", "in", "-o", "in/marked", "-j", "1"});
     const ToolResult second = select("Select Open Paths", {"-r", "in", "-o", "in/marked", "-j", "1"});
     EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(second.out, first.out);
-    EXPECT_EQ(second.err, first.err);
+    const std::string passedOver =
+        "dedover: in/marked: an output folder, not read; the drawings in it are not documents of this run: "
+        "in/marked/a.svg, in/marked/alias/x.svg, in/marked/other/x.svg, in/marked/sub/deeper/x.svg, in/marked/sub/x.svg\n";
+    ASSERT_TRUE(contains(second.err, passedOver)) << second.err;
+    EXPECT_EQ(second.err.substr(0, second.err.find(passedOver)) + second.err.substr(second.err.find(passedOver) + passedOver.size()),
+              first.err);
     EXPECT_TRUE(fs::is_regular_file(path("in/marked/sub/deeper/x.svg")));
 }
 
@@ -322,6 +333,137 @@ TEST_F(CliBatch, DemoNeverRemovesOrReplacesItsInput) {
     EXPECT_EQ(readFile(path("poster.svg")), input);
 }
 
+// --- nothing lost at the moment of writing
+
+// Standard input is known by the file it reads, as /dev/stdin is, and by
+// every name of that file.
+TEST_F(CliBatch, StandardInputIsComparedWithTheOutputsByItsFileIdentity) {
+    const std::string input = readFile(path("poster.svg"));
+    fs::create_hard_link(path("poster.svg"), path("hard.svg"));
+    for (const char* name : {"-", "/dev/stdin"})
+        for (const char* output : {"poster.svg", "hard.svg"}) {
+            const ToolResult r = runTool({"select", "-f", "Select Compound Paths", name, "--output", output}, dir, "poster.svg");
+            EXPECT_EQ(r.status, 2) << name << " " << output << ": " << r.err;
+            EXPECT_TRUE(contains(r.err, std::string("--output ") + output + " would overwrite the input")) << r.err;
+            EXPECT_EQ(r.out, "");
+        }
+    EXPECT_EQ(readFile(path("poster.svg")), input);
+    EXPECT_EQ(treeOf(dir), (Lines{"hard.svg", "poster.svg"}));
+
+    // A copy is another file.
+    fs::copy_file(path("poster.svg"), path("copy.svg"));
+    const ToolResult copy = runTool({"select", "-f", "Select Compound Paths", "-", "--output", "copy.svg"}, dir, "poster.svg");
+    EXPECT_EQ(copy.status, 0) << copy.err;
+    EXPECT_TRUE(contains(readFile(path("copy.svg")), "data-dedover-selected"));
+}
+
+// A link planted in the output folder once the batch runs, leading to one of
+// its inputs, is refused when that output takes its place: that document
+// fails, named; the input keeps its bytes; the others are written.
+TEST_F(CliBatch, ALinkPlantedWhileTheBatchRunsIsRefusedWhenItsOutputIsWritten) {
+    constexpr int kDocuments = 300;
+    auto name = [](int i) {
+        char n[16];
+        std::snprintf(n, sizeof n, "d%03d.svg", i);
+        return std::string(n);
+    };
+    for (int i = 0; i < kDocuments; ++i) writeSmall("in/" + name(i));
+    const std::string last = "out/" + name(kDocuments - 1);
+    for (const char* jobs : {"1", "3"}) {
+        fs::remove_all(path("out"));
+        const int tool = startTool({"select", "-f", "Select Open Paths", "-j", jobs, "in", "-o", "out"}, dir);
+        for (int waited = 0; waited < 30000 && !fs::exists(path("out/d000.svg")); ++waited) ::usleep(1000);
+        std::error_code planted;
+        fs::create_symlink("../in/d000.svg", path(last), planted);
+        const ToolResult r = waitForTool(tool, dir);
+        if (planted) GTEST_SKIP() << "the batch had written its last output before the link was planted";
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(contains(r.err, "dedover: " + last + ": refusing to write over the input in/d000.svg\n")) << r.err;
+        EXPECT_TRUE(contains(r.err, "300 documents, 299 objects selected, 1 failed")) << r.err;
+        EXPECT_EQ(readFile(path("in/d000.svg")), kSmall);
+        EXPECT_TRUE(fs::is_symlink(path(last)));
+        EXPECT_TRUE(contains(readFile(path("out/d298.svg")), "data-dedover-selected"));
+    }
+}
+
+// The folders a walk reads may hold the output folder: the drawings in it are
+// passed over, named in a note, and one that an output would replace is the
+// user's unless it is the command's own earlier marked copy of that input.
+TEST_F(CliBatch, AnOutputFolderInsideTheWalkReplacesOnlyTheCommandsOwnMarkedCopies) {
+    copyPoster("proj/logo.svg");
+    writeSmall("proj/sub/x.svg");
+    const char* const user = R"(<svg xmlns="http://www.w3.org/2000/svg"><rect id="mine" width="1" height="1"/></svg>)";
+    writeSmall("proj/icons/sub/x.svg");  // the same bytes as the input: nothing of the user's is lost
+    writeFile(path("proj/icons/logo.svg"), user);
+    const Lines before = treeOf(path("proj"));
+    const Lines args{"-r", "proj", "-o", "proj/icons"};
+
+    const ToolResult refused = select("Select Compound Paths", args);
+    EXPECT_EQ(refused.status, 2) << refused.err;
+    EXPECT_TRUE(contains(refused.err, "dedover: --output proj/icons/logo.svg: a drawing is there already, and it is "
+                                      "not a marked copy of proj/logo.svg; not replacing it")) << refused.err;
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(treeOf(path("proj")), before);
+    EXPECT_EQ(readFile(path("proj/icons/logo.svg")), user);
+
+    // Its own marked copies, of a .svgz too, it replaces: run after run.
+    fs::remove(path("proj/icons/logo.svg"));
+    fs::copy_file(std::string(DEDOVER_SOURCE_DIR) + "/tests/svg/files/compressed.svgz", path("proj/packed.svgz"));
+    for (int run = 0; run < 2; ++run) {
+        const ToolResult r = select("Select Compound Paths", args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(contains(r.err, "dedover: proj/icons: an output folder, not read; the drawings in it are not "
+                                  "documents of this run: proj/icons/logo.svg, proj/icons/packed.svgz, proj/icons/sub/x.svg\n"),
+                  run == 1) << r.err;
+    }
+    EXPECT_TRUE(contains(readFile(path("proj/icons/logo.svg")), "data-dedover-selected"));
+
+    // A marked copy changed since is the user's.
+    writeFile(path("proj/icons/sub/x.svg"), readFile(path("proj/icons/sub/x.svg")) + "<!-- edited -->");
+    const ToolResult edited = select("Select Compound Paths", args);
+    EXPECT_EQ(edited.status, 2) << edited.err;
+    EXPECT_TRUE(contains(edited.err, "--output proj/icons/sub/x.svg: a drawing is there already")) << edited.err;
+    EXPECT_TRUE(contains(readFile(path("proj/icons/sub/x.svg")), "<!-- edited -->"));
+}
+
+// As cp gives them: a new output takes its input's permissions less the
+// umask, never setuid or setgid; a replaced one keeps its own, less those,
+// and (where the tool may, as root) its owner and group.
+TEST_F(CliBatch, OutputsGetThePermissionsCpGives) {
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    auto modeOf = [&](const std::string& name) {
+        struct stat st {};
+        EXPECT_EQ(::stat(path(name).c_str(), &st), 0) << name;
+        return st.st_mode & 07777;
+    };
+    ::chmod(path("poster.svg").c_str(), 0600);
+    EXPECT_EQ(select("Select Compound Paths", {"poster.svg", "-o", "private.svg"}).status, 0);
+    EXPECT_EQ(modeOf("private.svg"), 0600u & ~umask);
+    ::chmod(path("poster.svg").c_str(), 06755);
+    EXPECT_EQ(select("Select Compound Paths", {"poster.svg", "-o", "new.svg", "-p", "new.png"}).status, 0);
+    EXPECT_EQ(modeOf("new.svg"), 0755u & ~umask);
+    EXPECT_EQ(modeOf("new.png"), 0755u & ~umask);
+    EXPECT_EQ(runTool({"select", "-f", "Select Compound Paths", "-", "-o", "piped.svg"}, dir, "poster.svg").status, 0);
+    EXPECT_EQ(modeOf("piped.svg"), 0755u & ~umask);
+    ::chmod(path("poster.svg").c_str(), 0644);
+
+    writeFile(path("theirs.svg"), "another user's old output");
+    ::chmod(path("theirs.svg").c_str(), 06640);
+    const bool root = ::geteuid() == 0;
+    constexpr uid_t kOther = 65534;  // nobody
+    if (root) ASSERT_EQ(::chown(path("theirs.svg").c_str(), kOther, kOther), 0);
+    EXPECT_EQ(select("Select Compound Paths", {"poster.svg", "-o", "theirs.svg"}).status, 0);
+    EXPECT_TRUE(contains(readFile(path("theirs.svg")), "data-dedover-selected"));
+    EXPECT_EQ(modeOf("theirs.svg"), 0640u);
+    if (root) {
+        struct stat st {};
+        ASSERT_EQ(::stat(path("theirs.svg").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kOther);
+        EXPECT_EQ(st.st_gid, kOther);
+    }
+}
+
 // --- worker processes
 
 class CliParallel : public CliBatch {
@@ -369,7 +511,8 @@ TEST_F(CliParallel, WorkersPrintExactlyWhatTheSerialRunPrints) {
         EXPECT_EQ(parallel.result.out, serial.result.out);
         EXPECT_EQ(parallel.result.err, serial.result.err);
         EXPECT_EQ(parallel.previews, serial.previews);
-        EXPECT_TRUE(contains(serial.result.err, "15 documents, 12 objects selected, 7 failed\n")) << serial.result.err;
+        // The deep drawing's path counts: only its preview failed.
+        EXPECT_TRUE(contains(serial.result.err, "15 documents, 13 objects selected, 7 failed\n")) << serial.result.err;
         EXPECT_EQ(serial.previews.size(), 8u);  // the small drawings'
     }
 }
@@ -467,6 +610,62 @@ TEST_F(CliParallel, AWorkerThatDiesAmongSeveralDocumentsFailsOnlyThoseThatEndIt)
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(lines(r.err), expected);
+}
+
+// --- interrupted
+
+// The .dedover-*.tmp files under a folder.
+Lines temporariesIn(const std::string& dir) {
+    Lines found;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->path().filename().string().rfind(".dedover-", 0) == 0) found.push_back(it->path().string());
+    return found;
+}
+
+// SIGINT, SIGTERM or SIGHUP at any moment of a run, serial or with workers,
+// sent to the tool alone or to its whole process group (as a terminal's
+// Ctrl+C is): no temporary file is left, and the tool ends as the signal
+// ends it (128+N in the shell).
+TEST_F(CliBatch, AnInterruptedRunLeavesNoTemporaryFileAndEndsByTheSignal) {
+    std::string big = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+    for (int i = 0; i < 20000; ++i) big += "<path id=\"p" + std::to_string(i) + "\" d=\"M0,0 L9,9\"/>";
+    big += "</svg>";
+    fs::create_directories(path("in"));
+    for (int i = 0; i < 30; ++i) writeFile(path("in/d" + std::to_string(10 + i) + ".svg"), big);
+
+    const Lines serial{"select", "-f", "Select Open Paths", "-j", "1", "in", "-o", "out/"};
+    const Lines parallel{"select", "-f", "Select Open Paths", "-j", "4", "in", "-o", "out/"};
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(run(parallel).status, 0);
+    const auto whole = std::chrono::steady_clock::now() - started;
+
+    constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    constexpr int kRounds = 24;
+    int interrupted = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const int signal = kSignals[round % 3];
+        const bool toGroup = round % 2 == 1;
+        const Lines& args = round % 4 < 2 ? parallel : serial;
+        const auto delay = whole * (round + 1) / (kRounds + 2);
+        fs::remove_all(path("out"));
+        const int tool = startTool(args, dir, "", true);
+        std::this_thread::sleep_for(delay);
+        ::kill(toGroup ? -tool : tool, signal);
+        const ToolResult r = waitForTool(tool, dir);
+        const std::string what = std::string(args == serial ? "-j 1" : "-j 4") + ", signal " + std::to_string(signal) +
+                                 (toGroup ? " to the group" : "") + " after " +
+                                 std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(delay).count()) + " ms";
+        if (r.signal != 0) {
+            EXPECT_EQ(r.signal, signal) << what;
+            ++interrupted;
+        } else {
+            EXPECT_EQ(r.status, 0) << what << ": " << r.err;
+        }
+        EXPECT_EQ(temporariesIn(path("out")), Lines{}) << what;
+        ::kill(-tool, SIGKILL);  // nothing of the run may outlive it
+    }
+    EXPECT_GT(interrupted, kRounds / 4);  // most rounds end by the signal; how many depends on the machine
 }
 
 }  // namespace

@@ -6,11 +6,20 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace dedover::clitest {
@@ -330,6 +339,43 @@ TEST_F(Cli, SuggestsTheNearestNamesForEveryKindOfName) {
               run({"about", "--refuse-suite", "ADM Icon Suite"}).status);
 }
 
+// Standard input has the bound a drawing file has (1 GiB in a 64-bit
+// process): a file behind it is refused before it is read, a pipe as soon as
+// more than the bound has come, not after everything in it.
+TEST_F(Cli, StandardInputHasTheBoundOfAFile) {
+    const std::string refused =
+        "dedover: (standard input): standard input is larger than 1 GiB, the most one drawing may have; it is not read\n";
+    writeFile(path("big.svg"), "");
+    fs::resize_file(path("big.svg"), std::uintmax_t(3) << 30);  // sparse: nothing of it is on the disk
+    const ToolResult file = run({"select", "-f", "Select Paths", "-"}, "big.svg");
+    EXPECT_EQ(file.status, 1);
+    EXPECT_EQ(file.err, refused);
+    EXPECT_EQ(file.out, "");
+
+    // 3 GiB offered through a pipe: the tool stops reading past 1 GiB.
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    std::uint64_t written = 0;
+    std::thread writer([&] {
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);  // a closed pipe is EPIPE here, not the end of the test
+        const int fd = ::open(path("pipe").c_str(), O_WRONLY);
+        const std::string chunk(1 << 20, ' ');
+        while (fd >= 0 && written < (std::uint64_t(3) << 30)) {
+            const ssize_t n = ::write(fd, chunk.data(), chunk.size());
+            if (n <= 0) break;
+            written += static_cast<std::uint64_t>(n);
+        }
+        if (fd >= 0) ::close(fd);
+    });
+    const ToolResult piped = run({"select", "-f", "Select Paths", "-"}, "pipe");
+    writer.join();
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_EQ(piped.err, refused);
+    EXPECT_LT(written, std::uint64_t(3) << 30);
+}
+
 TEST_F(Cli, ReadsStandardInputForADash) {
     const ToolResult r = run({"select", "-f", "Select Compound Paths", "-", "-o", "marked.svg"}, "poster.svg");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -434,7 +480,8 @@ TEST_F(Cli, FailKnowsEveryOperationOfTheHost) {
 struct PartialCase {
     const char* name;
     Lines args;
-    const char* message;  // part of what stderr says
+    const char* message;    // part of what stderr says
+    const char* selection;  // the first line of the selection, printed still; null: nothing printed
 };
 
 void PrintTo(const PartialCase& c, std::ostream* os) { *os << c.name; }
@@ -456,7 +503,14 @@ TEST_P(CliNoPartialOutput, LeavesTheOtherOutputAsItWas) {
     const ToolResult r = run(args);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
+    // Only the preview failed: the selection was made, and is printed
+    // (not for a file that could not be written).
+    if (GetParam().selection) {
+        ASSERT_FALSE(r.out.empty());
+        EXPECT_EQ(lines(r.out).front(), GetParam().selection);
+    } else {
+        EXPECT_EQ(r.out, "");
+    }
     EXPECT_EQ(readFile(path("out.svg")), "the user's own file");
     EXPECT_EQ(namesIn(dir), (Lines{"deep.svg", "long-text.svg", "out.svg", "poster.svg"}));  // no picture, no temporary file
 }
@@ -465,11 +519,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CliNoPartialOutput,
     ::testing::Values(
         PartialCase{"PreviewIntoAMissingDirectory", {"poster.svg", "-o", "out.svg", "-p", "missing/out.png"},
-                    "missing/out.png: cannot create the output file: there is no directory missing"},
+                    "missing/out.png: cannot create the output file: there is no directory missing", nullptr},
         PartialCase{"PreviewTheRendererRefuses", {"deep.svg", "-o", "out.svg", "-p", "out.png"},
-                    "deep.svg: cannot render the preview"},
+                    "deep.svg: cannot render the preview", "(//rect)[1]"},
         PartialCase{"PreviewPastItsBounds", {"long-text.svg", "-o", "out.svg", "-p", "out.png"},
-                    "long-text.svg: no preview: a text element of 60000 characters; at most 10000 are drawn"}),
+                    "long-text.svg: no preview: a text element of 60000 characters; at most 10000 are drawn",
+                    "/svg/rect[1]"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Cli, AnOutputEndingInASeparatorIsADirectory) {
@@ -628,6 +683,167 @@ TEST_F(Cli, BatchReportsEachDocumentThatFailsAndGoesOn) {
                                 "in/d-deep.svg: cannot render the preview", "5 documents, 4 objects selected, 3 failed\n"})
         EXPECT_NE(r.err.find(message), std::string::npos) << message << "\n" << r.err;
     EXPECT_EQ(namesIn(path("previews")), (Lines{"a-poster.png", "e-poster.png"}));
+}
+
+// -j starts no more workers than the descriptors allow: 1,024 asked for
+// under a limit of 1,024 descriptors, over 8,000 documents, all run, and the
+// batch ends with its summary.
+TEST_F(Cli, BatchWorkersStayWithinTheDescriptorLimit) {
+    fs::create_directories(path("in"));
+    for (int i = 0; i < 8000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "in/d%05d.svg", i);
+        writeFile(path(name), R"(<svg xmlns="http://www.w3.org/2000/svg"><path id="p" d="M0 0L1 1"/></svg>)");
+    }
+    const ToolResult r = runTool({"select", "-f", "Select Paths", "in", "-j", "1024", "-o", "out"}, dir, "",
+                                 {"/usr/bin/prlimit", "--nofile=1024", "--"});
+    EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
+    EXPECT_EQ(lines(r.out).size(), 8000u);
+    EXPECT_EQ(r.err, "8000 documents, 8000 objects selected, 0 failed\n");
+    std::size_t written = 0;
+    for (const auto& entry : fs::directory_iterator(path("out"))) written += entry.is_regular_file();
+    EXPECT_EQ(written, 8000u);
+}
+
+// --- the preview's bounds
+
+// text as a gzip stream (a .svgz file).
+std::string gzipped(const std::string& text) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, text.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::string repeated(const std::string& part, std::size_t n) {
+    std::string s;
+    s.reserve(part.size() * n);
+    for (std::size_t i = 0; i < n; ++i) s += part;
+    return s;
+}
+
+struct BoundCase {
+    const char* name;
+    std::string file;  // written to the test's directory
+    std::string bytes;
+    const char* message;  // what the refusal says after "FILE: no preview: "
+};
+
+// Drawings the renderer would crash on, or spend minutes and gigabytes on,
+// are refused before it starts, from what can be counted cheaply: each fails
+// its preview alone, with the bound it passes; the selection is printed, and
+// the batch goes on to its summary.
+TEST_F(Cli, PreviewRefusesWhatTheRendererCannotBear) {
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"";
+    const std::string rect = "<rect id=\"r\" width=\"9\" height=\"9\"/>";
+    std::string attributes, declarations;
+    for (int i = 0; i < 500000; ++i) attributes += " a" + std::to_string(i) + "=\"1\"";
+    for (int i = 0; i < 200000; ++i) declarations += " xmlns:p" + std::to_string(i) + "=\"urn:p" + std::to_string(i) + "\"";
+    // A 20000 x 20000 PNG: its header, and a few rows of its data.
+    const char* const png =
+        "iVBORw0KGgoAAAANSUhEUgAATiAAAE4gCAIAAABsEtFuAAAA/0lEQVR4nO3BMQEAAADCoPVPbQhfoAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+        "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+        "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+        "AAAAAAAAAAAAAAAAAAAAAAADgM6mxAAGv0mHPAAAAAElFTkSuQmCC";
+    const std::vector<BoundCase> cases{
+        {"nesting", "a-not.svg",
+         svg + "><style>rect" + repeated(":not(rect", 3000) + repeated(")", 3000) + "{fill:red}</style>" + rect + "</svg>",
+         "a style sheet with parentheses nested 3000 deep; at most 100"},
+        {"attributes", "b-attributes.svg", svg + "><rect id=\"r\" width=\"9\" height=\"9\"" + attributes + "/></svg>",
+         "elements with too many attributes: 500003 on one element"},
+        {"namespaces", "c-namespaces.svg", svg + declarations + ">" + rect + "</svg>",
+         "200001 namespace declarations in scope at one element; at most 1000"},
+        {"elements", "d-rects.svgz", gzipped(svg + ">" + rect + repeated("<rect/>", 2100000) + "</svg>"),
+         "2100002 elements; the renderer loads at most 1000000"},
+        {"image", "e-image.svg",
+         svg + " width=\"9\" height=\"9\"><image width=\"9\" height=\"9\" href=\"data:image/png;base64," + png + "\"/>" + rect +
+             "</svg>",
+         "1 embedded image of 400000000 pixels in all; at most 100000000"}};
+    fs::create_directories(path("in"));
+    for (const BoundCase& c : cases) writeFile(path("in/" + c.file), c.bytes);
+    EXPECT_LT(fs::file_size(path("in/d-rects.svgz")), 64u * 1024);
+    fs::copy_file(path("poster.svg"), path("in/f-poster.svg"));
+
+    const ToolResult r = run({"select", "-f", "Select Paths", "in", "-p", "previews", "-j", "2"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    const Lines out = lines(r.out);
+    for (const BoundCase& c : cases) {
+        const std::string file = "in/" + c.file;
+        EXPECT_NE(r.err.find("dedover: " + file + ": no preview: " + c.message), std::string::npos) << c.name << "\n" << r.err;
+        EXPECT_NE(std::find(out.begin(), out.end(), file + "\tr"), out.end()) << c.name;
+    }
+    EXPECT_NE(r.err.find("6 documents, "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" selected, 5 failed\n"), std::string::npos) << r.err;
+    EXPECT_EQ(namesIn(path("previews")), (Lines{"f-poster.png"}));
+}
+
+// The renderer runs in a process of its own, within bounds of time and
+// memory: a crash, a stall or exhaustion there fails that preview alone, with
+// what happened; the selection is printed and the batch goes on.
+class CliRenderer : public Cli {
+protected:
+    void SetUp() override {
+        Cli::SetUp();
+        fs::create_directories(path("in"));
+        fs::copy_file(path("poster.svg"), path("in/a-poster.svg"));
+        writeFile(path("in/b-small.svg"), R"(<svg xmlns="http://www.w3.org/2000/svg"><rect id="r" width="9" height="9"/></svg>)");
+    }
+    void TearDown() override {
+        for (const char* name : {"LD_PRELOAD", "DEDOVER_TEST_RENDERER", "DEDOVER_PREVIEW_SECONDS", "DEDOVER_PREVIEW_MIB"})
+            ::unsetenv(name);
+    }
+    // The renderer replaced by one that behaves as `how` says, for the tools this test starts.
+    static void breakRenderer(const char* how) {
+        ::setenv("LD_PRELOAD", BROKEN_RENDERER, 1);
+        ::setenv("DEDOVER_TEST_RENDERER", how, 1);
+        const char* asan = std::getenv("ASAN_OPTIONS");  // the sanitizer's runtime would want to come first
+        ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
+    }
+    // Both documents of the batch: each failed its preview with `message`, its selection printed.
+    void expectEachFailed(const ToolResult& r, const std::string& message) const {
+        EXPECT_EQ(r.status, 1) << r.err;
+        for (const char* file : {"in/a-poster.svg", "in/b-small.svg"})
+            EXPECT_NE(r.err.find(std::string("dedover: ") + file + ": no preview: " + message + "\n"), std::string::npos)
+                << file << "\n" << r.err;
+        const Lines out = lines(r.out);
+        EXPECT_NE(std::find(out.begin(), out.end(), "in/a-poster.svg\tcloud"), out.end()) << r.out;
+        EXPECT_NE(std::find(out.begin(), out.end(), "in/b-small.svg\tr"), out.end()) << r.out;
+        EXPECT_NE(r.err.find("2 documents, 20 objects selected, 2 failed\n"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(path("previews/a-poster.png")));
+    }
+};
+
+TEST_F(CliRenderer, ACrashFailsThatPreviewOnly) {
+    breakRenderer("crash");
+    for (const char* jobs : {"1", "2"}) {
+        const ToolResult r = run({"select", "-f", "Select Paths", "in", "-p", "previews", "-j", jobs});
+        expectEachFailed(r, "the renderer crashed (it ended with signal 11 (Segmentation fault))");
+    }
+}
+
+TEST_F(CliRenderer, AStallIsEndedAtItsTime) {
+    breakRenderer("stall");
+    ::setenv("DEDOVER_PREVIEW_SECONDS", "1", 1);
+    expectEachFailed(run({"select", "-f", "Select Paths", "in", "-p", "previews"}), "the renderer took longer than 1 s");
+}
+
+TEST_F(CliRenderer, MoreMemoryThanItsBoundFailsThatPreview) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address space is not bounded under the sanitizer";
+#endif
+    // 120 MiB hold the renderer and a small picture, not one 5500 pixels wide (115 MiB and more).
+    ::setenv("DEDOVER_PREVIEW_MIB", "120", 1);
+    const ToolResult small = run({"select", "-f", "Select Paths", "in/b-small.svg", "-p", "small.png"});
+    EXPECT_EQ(small.status, 0) << small.err;
+    expectEachFailed(run({"select", "-f", "Select Paths", "in", "-p", "previews", "--preview-width", "5500"}),
+                     "the renderer needed more than 120 MiB");
 }
 
 // --- version

@@ -12,9 +12,11 @@ extern char** environ;
 
 namespace dedover::clitest {
 
-ToolResult runTool(const std::vector<std::string>& args, const std::string& workDir, const std::string& input) {
+int startTool(const std::vector<std::string>& args, const std::string& workDir, const std::string& input,
+              bool ownGroup, const std::vector<std::string>& launcher) {
     const std::string outPath = workDir + "/.stdout", errPath = workDir + "/.stderr";
-    std::vector<std::string> argv{DEDOVER_EXE};
+    std::vector<std::string> argv = launcher;
+    argv.push_back(DEDOVER_EXE);
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(a.data());
@@ -29,18 +31,34 @@ ToolResult runTool(const std::vector<std::string>& args, const std::string& work
     // The child starts in workDir, so that relative paths in args are taken from there.
     posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
 
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (ownGroup) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, cargv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, &attributes, cargv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     if (spawned != 0) throw std::runtime_error("cannot start " + argv[0]);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
+    return pid;
+}
 
+ToolResult waitForTool(int process, const std::string& workDir) {
+    int wstatus = 0;
+    waitpid(process, &wstatus, 0);
     ToolResult result;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    result.out = readFile(outPath);
-    result.err = readFile(errPath);
+    result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
+    result.out = readFile(workDir + "/.stdout");
+    result.err = readFile(workDir + "/.stderr");
     return result;
+}
+
+ToolResult runTool(const std::vector<std::string>& args, const std::string& workDir, const std::string& input,
+                   const std::vector<std::string>& launcher) {
+    return waitForTool(startTool(args, workDir, input, false, launcher), workDir);
 }
 
 std::vector<std::string> lines(const std::string& text) {

@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(HostServicesTest, HandsOutEverySuiteByExactNameAndVersion) {
-    ASSERT_EQ(suites::suiteRegistry().size(), 17u);
+    ASSERT_EQ(suites::suiteRegistry().size(), suiteRows().size());
     for (const SuiteRow& row : suiteRows()) {
         const void* suite = nullptr;
         EXPECT_EQ(basic->AcquireSuite(row.name, row.version, &suite), 0) << row.name;
@@ -63,7 +63,7 @@ TEST_F(HostServicesTest, HandsOutEverySuiteByExactNameAndVersion) {
     host.clearSuiteOnRefusal = true;
     EXPECT_EQ(basic->AcquireSuite("AI Art Suit", kAIArtSuiteVersion, &suite), kSuiteNotFoundErr);
     EXPECT_EQ(suite, nullptr);
-    EXPECT_EQ(host.holdings.suitesHeld(), 17);
+    EXPECT_EQ(host.holdings.suitesHeld(), static_cast<int>(suiteRows().size()));
 
     // Holds are counted per suite; a release needs a hold.
     acquire<AIArtSuite>(kAIArtSuite, kAIArtSuiteVersion);

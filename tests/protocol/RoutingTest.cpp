@@ -85,14 +85,16 @@ TEST_P(RoutingTest, RunsTheRightFrameAndHandler) {
 
     EXPECT_EQ(result, r.result);
     if (r.frame) {
-        // The frame's are the first seventeen acquisitions and the last
-        // seventeen releases; a handler may hold a suite of its own in between.
+        // The frame's are the first acquisitions, one per suite of the table,
+        // and as many last releases; a handler may hold a suite of its own in between.
         const auto acquired = suitesIn(trace, "AcquireSuite");
         const auto released = suitesIn(trace, "ReleaseSuite");
-        ASSERT_GE(acquired.size(), 17u);
-        ASSERT_GE(released.size(), 17u);
-        EXPECT_EQ(std::vector<std::string>(acquired.begin(), acquired.begin() + 17), importOrder());
-        EXPECT_EQ(std::vector<std::string>(released.end() - 17, released.end()), importOrder());
+        const std::size_t frame = importOrder().size();
+        ASSERT_GE(acquired.size(), frame);
+        ASSERT_GE(released.size(), frame);
+        const auto n = static_cast<std::ptrdiff_t>(frame);
+        EXPECT_EQ(std::vector<std::string>(acquired.begin(), acquired.begin() + n), importOrder());
+        EXPECT_EQ(std::vector<std::string>(released.end() - n, released.end()), importOrder());
     } else {
         EXPECT_EQ(countOf(trace, "AcquireSuite"), 0);
         EXPECT_EQ(countOf(trace, "ReleaseSuite"), 0);

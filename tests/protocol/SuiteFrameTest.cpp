@@ -83,9 +83,10 @@ TEST_F(SuiteFrameTest, NestedRequestMakesNoSuiteCalls) {
     s.host().beforeCall = [&](const std::string& op) {
         if (op != "GetMatchingArt" || nested) return;
         nested = true;
-        EXPECT_EQ(s.host().holdings.suitesHeld(), 17);
+        const int frame = static_cast<int>(suiteRows().size());
+        EXPECT_EQ(s.host().holdings.suitesHeld(), frame);
         innerResult = goFilter(3);  // "Select Open Paths", inside "Select Paths"
-        EXPECT_EQ(s.host().holdings.suitesHeld(), 17);
+        EXPECT_EQ(s.host().holdings.suitesHeld(), frame);
         SPInterfaceMessage m{s.messageHead()};
         EXPECT_EQ(s.send("SP Interface", "Idle", &m), 0);
     };

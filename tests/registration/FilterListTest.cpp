@@ -41,21 +41,22 @@ TEST(FilterList, ShippedListRegistersFifteenFiltersInMenuOrder) {
     ASSERT_EQ(s.menu().groups().size(), 1u);
     EXPECT_EQ(s.menu().groups()[0]->name, "Select");
     EXPECT_EQ(s.menu().groups()[0]->options, 0);
-    EXPECT_EQ(s.menu().groups()[0]->optionUpdates, 15);
+    const int shipped = static_cast<int>(shippedTitles().size());
+    EXPECT_EQ(s.menu().groups()[0]->optionUpdates, shipped);
 
-    // Entries 1 to 30 in pairs, then 31, which is empty and ends the list;
-    // every read into a 65-byte buffer.
+    // Entries 1 to 30 in pairs (a category and a title per filter), then 31,
+    // which is empty and ends the list; every read into a 65-byte buffer.
     const auto reads = filterListReads(s.trace().entries());
-    ASSERT_EQ(reads.size(), 31u);
+    ASSERT_EQ(reads.size(), static_cast<std::size_t>(2 * shipped + 1));
     for (std::size_t i = 0; i < reads.size(); ++i) {
         EXPECT_EQ(reads[i].index, static_cast<int>(i) + 1);
         EXPECT_EQ(reads[i].size, 65);
     }
 
     const GlobalsView g = globalsOf(s);
-    EXPECT_EQ(g.numFilters, 15);
+    EXPECT_EQ(g.numFilters, shipped);
     for (int k = 0; k < kFilterSlots; ++k) {
-        AIFilterHandle expected = k < 15 ? FilterMenu::handle(filters[k]) : nullptr;
+        AIFilterHandle expected = k < shipped ? FilterMenu::handle(filters[k]) : nullptr;
         EXPECT_EQ(g.filters[k], expected) << "slot " << k;
     }
     EXPECT_EQ(s.shutdown(), 0);

@@ -31,7 +31,7 @@ TEST(FilterParameters, OnlyTheFirstFilterGetsABlockAndOnlyOnce) {
     EXPECT_EQ(again, first);
     EXPECT_EQ(countOf(lastRequestTrace(s), "MdMemoryNewHandle"), 0);
 
-    for (int k = 1; k < 15; ++k) {
+    for (std::size_t k = 1; k < shippedTitles().size(); ++k) {
         AIFilterParameters none = nullptr;
         EXPECT_EQ(s.getParameters(g.filters[k], none), 0) << "slot " << k;
         EXPECT_EQ(none, nullptr) << "slot " << k;
@@ -69,7 +69,7 @@ std::unique_ptr<Document> distinctSetsDocument() {
 }
 
 using Set = std::set<std::string>;
-const Set kSlotSets[15] = {
+const std::vector<Set> kSlotSets = {
     {"t", "gt"},                        // Select TextObjects
     {"gd"},                             // Select Guides
     {"p1", "p2", "p3", "p4", "cm"},     // Select Paths
@@ -93,7 +93,8 @@ TEST(FilterRouting, EverySlotRunsItsOwnPass) {
     ASSERT_EQ(s.startup(), 0);
     const GlobalsView g = globalsOf(s);
 
-    for (int k = 0; k < 15; ++k) {
+    ASSERT_EQ(kSlotSets.size(), shippedTitles().size());
+    for (std::size_t k = 0; k < kSlotSets.size(); ++k) {
         SCOPED_TRACE("slot " + std::to_string(k) + " " + shippedTitles()[k]);
         ASSERT_EQ(g.filters[k], FilterMenu::handle(s.menu().filters()[k]));
         EXPECT_EQ(s.go(g.filters[k], nullptr), 0);
@@ -103,14 +104,14 @@ TEST(FilterRouting, EverySlotRunsItsOwnPass) {
     EXPECT_TRUE(s.leftovers().empty()) << s.leftovers().describe();
 }
 
-// The shipped list and five filters more, in slots 15 to 19.
+// The shipped list and filters more up to the last slot (15 to 19).
 std::vector<std::string> twentyFilters() {
     std::vector<std::string> entries;
     for (const auto& title : shippedTitles()) {
         entries.push_back("Select");
         entries.push_back(title);
     }
-    for (int k = 15; k < 20; ++k) {
+    for (int k = static_cast<int>(shippedTitles().size()); k < kFilterSlots; ++k) {
         entries.push_back("More");
         entries.push_back("Extra " + std::to_string(k));
     }

@@ -10,6 +10,10 @@
 #include "support/PluginUnderTest.h"
 #include "support/ShippedFilters.h"
 
+extern "C" {
+#include "shell.h"
+}
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,16 +26,11 @@ using namespace dedover::host;
 
 // The string list the filters are read from: entry i is string 16000 + i.
 constexpr int32_t kFilterList = 16000;
-constexpr int kFilterSlots = 20;
+constexpr int kFilterSlots = kMaxFilters;
 
-// The plug-in's state record as it lies in the block the host keeps for it
-// while the module is unloaded.
-struct GlobalsView {
-    AIMenuItemHandle showMenuItem;
-    AIFilterHandle filters[kFilterSlots];
-    int32_t numFilters;
-    SPBasicSuite* basic;
-};
+// The plug-in's state record (its own declaration, shell.h) as it lies in
+// the block the host keeps for it while the module is unloaded.
+using GlobalsView = ::Globals;
 
 // The state record after the requests so far: an "Unload" hands it to the
 // host (the module stays loaded), a "Reload" gives it back.

@@ -159,7 +159,7 @@ std::string caseName(const ::testing::TestParamInfo<FailureCase>& info) {
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCall, PassFailure, ::testing::ValuesIn(kFailures), caseName);
+INSTANTIATE_TEST_SUITE_P(ChosenCalls, PassFailure, ::testing::ValuesIn(kFailures), caseName);
 
 // Clearing the old selection fails at its second object: the pass gathers
 // nothing and marks nothing, and the objects not reached stay selected.

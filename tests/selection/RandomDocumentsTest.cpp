@@ -1,14 +1,15 @@
 // Seeded random documents: random trees of layers, groups, compound paths,
 // live object groups, text, meshes, placed art and paths with every flag and
 // style value the host can hold, each run through the fifteen filters of the
-// real plug-in and compared with a reference evaluation written here over the
-// document model.
+// real plug-in and compared with the reference evaluation over the document
+// model (support/ReferenceSelection.h).
 //
 // A failing seed is printed with the document; it replays alone with
 //   DEDOVER_RANDOM_SEED=<seed> selection_test --gtest_filter='RandomDocuments.*'
 // and DEDOVER_RANDOM_FIRST / DEDOVER_RANDOM_COUNT (1 and 1000 unless set; the
 // sanitizer run sets 250) try other seeds.
 #include "SelectionSupport.h"
+#include "support/ReferenceSelection.h"
 #include "support/ShippedFilters.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dedover::test {
@@ -121,82 +123,19 @@ private:
     int count_ = 0;
 };
 
-// --- The reference: what each filter selects, from the document model.
+// --- The reference: what each filter selects (support/ReferenceSelection.h)
 
-// The object's own layer is editable and visible, and it is neither locked
-// nor hidden. An object on no layer is not on an editable, visible layer: it
-// is passed over and the pass goes on with the next entry.
-bool eligible(const Art& art) {
-    return art.layer && art.layer->editable && art.layer->visible && !(art.userAttrs & (kArtLocked | kArtHidden));
-}
-
-// Every object below `container`, the container itself not.
-void addDescendants(const Art& container, Locators& out) {
-    for (const Art* child : container.children) {
-        out.insert(child->locator);
-        addDescendants(*child, out);
-    }
-}
-
-// A path whose parent is a group lying directly in plug-in art.
-bool inResultGroup(const Art& path) {
-    const Art* parent = path.parent;
-    return parent && parent->type == ArtType::Group && parent->parent && parent->parent->type == ArtType::PluginArt;
-}
-
-bool pathQualifies(const Art& path, int slot) {
-    if (path.guide) return slot == 1;
-    if (inResultGroup(path)) return false;
-    const AIPathStyle& s = path.style;
-    const bool dashed = s.strokePaint == 1 && s.stroke.dash.length != 0;
-    switch (slot) {
-    case 2: return true;
-    case 3: return !path.closed;
-    case 4: return path.closed;
-    case 5: return s.fillPaint == 1;
-    case 6: return s.fillPaint == 0;
-    case 7: return s.strokePaint == 1;
-    case 8: return s.strokePaint == 0;
-    case 9: return dashed;
-    case 10: return !dashed;
-    default: return false;  // slot 1: a path that is not a guide
-    }
-}
-
-ArtType gatheredType(int slot) {
-    switch (slot) {
-    case 0: return ArtType::Text;
-    case 11: return ArtType::CompoundPath;
-    case 12: return ArtType::Group;
-    case 13: return ArtType::PluginArt;
-    case 14: return ArtType::Mesh;
-    default: return ArtType::Path;
-    }
-}
-
-// The objects selected after the filter of `slot` ran on doc, whatever was
-// selected before.
+// The locators of the objects selected after the filter of `slot` ran on
+// doc, whatever was selected before.
 Locators reference(const Document& doc, int slot) {
-    AIMatchingArtSpec spec{};
-    spec.type = static_cast<int16_t>(gatheredType(slot));
-    Locators out;
-    const Art* lastArt = nullptr;
-    for (const Art* entry : doc.matching(&spec, 1)) {
-        if (!eligible(*entry)) continue;
-        if (slot == 0 || (slot >= 1 && slot <= 10)) {
-            if (slot == 0 || pathQualifies(*entry, slot)) out.insert(entry->locator);
-            continue;
-        }
-        // The container and object passes act on an entry once in a row.
-        if (entry == lastArt) continue;
-        if (slot == 12 && !entry->parent) continue;  // a layer's root group
-        if (slot == 11 || slot == 12)
-            addDescendants(*entry, out);
-        else
-            out.insert(entry->locator);
-        lastArt = entry;
-    }
-    return out;
+    struct Marks {
+        const Document& doc;
+        Locators out;
+        bool marked(const Art& art) const { return out.count(doc.locator(art)) != 0; }
+        void mark(const Art& art) { out.insert(doc.locator(art)); }
+    } marks{doc, {}};
+    referenceSelection(doc, slot, marks);
+    return std::move(marks.out);
 }
 
 // --- Printing a failing document

@@ -239,6 +239,27 @@ TEST_P(EntryWithoutLayer, IsSkippedAndThePassGoesOn) {
 INSTANTIATE_TEST_SUITE_P(Passes, EntryWithoutLayer, ::testing::ValuesIn(kNoLayer),
                          [](const ::testing::TestParamInfo<NoLayerCase>& info) { return titleName(info.param.title); });
 
+// A path without a parent passes the plug-in group test: the pass asks
+// nothing of the null parent (its type least of all) and goes on.
+TEST(PathWithoutParent, PassesThePluginGroupTestUnasked) {
+    DocumentBuilder b;
+    b.layer("Layer 1");
+    b.path("p1");
+    b.withoutParent(b.path(ArtTraits("orphan").closed()));
+    b.path("p3");
+    auto s = startedOn(b.build());
+
+    EXPECT_EQ(s->runFilter("Select Paths"), 0);
+    EXPECT_EQ(selectedIn(*s->document()), (Locators{"p1", "orphan", "p3"}));
+    const auto& trace = s->trace().entries();
+    using Calls = std::vector<std::string>;
+    EXPECT_EQ(callsOn(*s->document(), trace, "GetArtParent"),
+              (Calls{"p1", "layer:Layer 1", "orphan", "p3", "layer:Layer 1"}));
+    EXPECT_EQ(callsOn(*s->document(), trace, "GetArtType"), (Calls{"layer:Layer 1", "layer:Layer 1"}))
+        << "the type of each parent there is, and of no other";
+    expectOnlyStateHeld(*s);
+}
+
 // A document with nothing any filter gathers but layer root groups: the old
 // selection is cleared and nothing is marked.
 TEST(EmptyGather, ClearsTheSelectionAndMarksNothing) {

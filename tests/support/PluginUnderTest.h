@@ -6,6 +6,7 @@
 #include "HostInterface.h"
 #include "host/core/Trace.h"
 #include "host/document/Document.h"
+#include "host/document/SelectionQueries.h"
 #include "host/session/PluginLocation.h"
 #include "host/session/PluginSession.h"
 
@@ -40,11 +41,6 @@ inline bool isFrameCall(const host::TraceEntry& e) {
 }
 
 // The locators of the selected objects.
-inline std::set<std::string> selectedIn(const host::Document& doc) {
-    std::set<std::string> out;
-    for (const host::Art* a : doc.preorder())
-        if (a->selected()) out.insert(doc.locator(*a));
-    return out;
-}
+using host::selectedIn;
 
 }  // namespace dedover::test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -79,6 +81,56 @@ TEST(OutputFile, ALinkIsWrittenThroughToTheFileItLeadsTo) {
     EXPECT_TRUE(fs::is_symlink(dir.file("link-to-link.svg")));
     EXPECT_EQ(entriesIn(dir.path() / "other"), 1u);  // no temporary file left in the target's folder
     EXPECT_EQ(entriesIn(dir.path()), 3u);
+}
+#endif
+
+#ifndef _WIN32
+// Looked at again as each output takes its place, on the file its name leads
+// to then: no input of the run is replaced, and the other files of the same
+// write are left as they were too.
+TEST(OutputFile, AnInputIsRefusedWhenTheOutputTakesItsPlace) {
+    ScratchDir dir;
+    writeFile(dir.file("in.svg"), "the input");
+    fs::create_symlink("in.svg", dir.file("link.svg"));
+    fs::create_hard_link(dir.file("in.svg"), dir.file("hard.svg"));
+    const ProtectedFiles inputs{{*fileIdentity(dir.file("in.svg")), "in.svg"}};
+    OutputGuard guard;
+    guard.inputs = &inputs;
+    for (const char* name : {"in.svg", "link.svg", "hard.svg"}) {
+        try {
+            writeFilesAtomically({{dir.file("new.png"), "picture"}, {dir.file(name), "marked"}}, guard);
+            ADD_FAILURE() << name;
+        } catch (const SvgError& e) {
+            EXPECT_EQ(e.message(), "refusing to write over the input in.svg") << name;
+        }
+    }
+    EXPECT_EQ(readFile(dir.file("in.svg")), "the input");
+    EXPECT_EQ(entriesIn(dir.path()), 3u);  // no new.png, no temporary file
+
+    writeFilesAtomically({{dir.file("other.svg"), "marked"}}, guard);
+    EXPECT_EQ(readFile(dir.file("other.svg")), "marked");
+}
+
+// As cp gives them: a new file its input's permissions less the umask, a
+// replaced one its own; never setuid or setgid.
+TEST(OutputFile, PermissionsAreTheInputsForANewFileAndTheirOwnForAReplacedOne) {
+    ScratchDir dir;
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    auto modeOf = [&](const char* name) { return static_cast<unsigned>(fs::status(dir.file(name)).permissions()) & 07777; };
+    writeFile(dir.file("in.svg"), "the input");
+    fs::permissions(dir.file("in.svg"), static_cast<fs::perms>(06750));
+    OutputGuard guard;
+    guard.newFileMode = newFileMode(dir.file("in.svg"));
+    EXPECT_EQ(guard.newFileMode, 0750u);
+    writeFilesAtomically({{dir.file("new.svg"), "marked"}}, guard);
+    EXPECT_EQ(modeOf("new.svg"), 0750u & ~umask);
+
+    writeFile(dir.file("old.svg"), "old");
+    fs::permissions(dir.file("old.svg"), static_cast<fs::perms>(06604));
+    writeFilesAtomically({{dir.file("old.svg"), "marked"}}, guard);
+    EXPECT_EQ(readFile(dir.file("old.svg")), "marked");
+    EXPECT_EQ(modeOf("old.svg"), 0604u);
 }
 #endif
 

@@ -199,6 +199,20 @@ TEST(Preview, RefusesDrawingsPastItsBounds) {
     PreviewLimits narrow;
     narrow.maxSide = 400;
     const std::string sheet = "<style>.a{fill:red} .b, rect{fill:blue}</style>";  // three selectors
+    PreviewLimits fewElements;
+    fewElements.maxElements = 3;
+    PreviewLimits fewAttributes;
+    fewAttributes.maxAttributeWork = 40;  // the root's five namespace declarations count 25
+    PreviewLimits fewNamespaces;
+    fewNamespaces.maxNamespacesInScope = 6;  // the root declares five
+    PreviewLimits shallow;
+    shallow.maxStyleNesting = 2;
+    PreviewLimits fewPixels;
+    fewPixels.maxImagePixels = 100000;
+    // A 300 x 200 GIF and a 640 x 480 JPEG (a JFIF segment before its frame), as far as their headers go.
+    const std::string images =
+        "<image href=\"data:image/gif;base64,R0lGODlhLAHIAAAAADs=\"/>"
+        "<image xlink:href=\" data:image/jpeg;base64,/9j/4AAQSkZJRgABAQAA\n  AQABAAD/wAALCAHgAoABAREA/9k=\"/>";
     for (const Case& c : {Case{"LongText", "<text>" + words + "</text>", {},
                                "a text element of 50000 characters; at most 10000 are drawn"},
                           Case{"TextInAll", "<text>hello</text><text>wo<tspan>rld</tspan></text>", littleText,
@@ -206,7 +220,18 @@ TEST(Preview, RefusesDrawingsPastItsBounds) {
                           Case{"RulesTimesElements", sheet + "<rect/><rect/><rect/><rect/>", fewRules,
                                "3 style rules over 6 elements; at most 17 rule-element pairs are drawn"},
                           Case{"Picture", "<rect width=\"9\" height=\"9\"/>", narrow,
-                               "the picture would be 512 x 512 pixels; at most 400 on a side"}}) {
+                               "the picture would be 512 x 512 pixels; at most 400 on a side"},
+                          Case{"Elements", "<rect/><rect/><rect/>", fewElements,
+                               "4 elements; the renderer loads at most 4 (with the outline it adds)"},
+                          Case{"Attributes", "<rect a=\"1\" b=\"2\" c=\"3\" d=\"4\" e=\"5\" f=\"6\"/>", fewAttributes,
+                               "elements with too many attributes: 6 on one element (at most 40 in the sum"},
+                          Case{"Namespaces", "<g xmlns:a=\"urn:a\"><g xmlns:b=\"urn:b\"><rect/></g></g>", fewNamespaces,
+                               "7 namespace declarations in scope at one element; at most 6"},
+                          // Comments and strings do not count; a sheet in pieces is one sheet.
+                          Case{"Nesting", "<style>/* (((( */ rect[a='(((('], rect:not(<![CDATA[:not(]]>:not(g))) {}</style>",
+                               shallow, "a style sheet with parentheses nested 3 deep; at most 2"},
+                          Case{"Images", images, fewPixels,
+                               "2 embedded images of 367200 pixels in all; at most 100000"}}) {
         const SvgDocument doc = loadBody(c.body);
         PreviewOptions options;
         options.limits = c.limits;

@@ -1,5 +1,6 @@
 #include "BatchPlan.h"
 
+#include "EarlierOutput.h"
 #include "ToolErrors.h"
 #include "host/core/FileNames.h"
 #include "host/source/DrawingFileName.h"
@@ -70,12 +71,18 @@ public:
         return found;
     }
 
+    // The output folders the walk came to and passed over.
+    const std::vector<svg::FileIdentity>& passedOver() const { return passedOver_; }
+
 private:
     // Whether a folder inside the walk is to be walked; notes why not
     // otherwise. An output folder is passed over: its files are outputs.
     bool enter(const std::string& dir, const std::optional<svg::FileIdentity>& id) {
         if (!id) return true;
-        if (std::find(outputFolders_.begin(), outputFolders_.end(), *id) != outputFolders_.end()) return false;
+        if (std::find(outputFolders_.begin(), outputFolders_.end(), *id) != outputFolders_.end()) {
+            passOver(dir, *id);
+            return false;
+        }
         for (const auto& [ancestor, name] : path_)
             if (ancestor == *id) {
                 plan_.notes.push_back(dir + ": leads back to " + name + ", which is being read; not read again");
@@ -125,6 +132,25 @@ private:
         if (id) path_.pop_back();
     }
 
+    // An output folder met in the walk: not read, and its drawings named in a
+    // note, that none of them goes unread without a word (the first
+    // kNamedAtMost of them; how many more there are).
+    void passOver(const std::string& dir, const svg::FileIdentity& id) {
+        if (std::find(passedOver_.begin(), passedOver_.end(), id) == passedOver_.end()) passedOver_.push_back(id);
+        constexpr std::size_t kNamedAtMost = 10;
+        std::vector<std::string> drawings;
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(host::pathOf(dir), fs::directory_options::skip_permission_denied, ec), end;
+             !ec && it != end; it.increment(ec))
+            if (isDrawingName(it->path()) && !it->is_directory(ec)) drawings.push_back(shown(it->path()));
+        if (drawings.empty()) return;
+        std::sort(drawings.begin(), drawings.end());
+        std::string named;
+        for (std::size_t i = 0; i < drawings.size() && i < kNamedAtMost; ++i) named += (i ? ", " : "") + drawings[i];
+        if (drawings.size() > kNamedAtMost) named += " and " + std::to_string(drawings.size() - kNamedAtMost) + " more";
+        plan_.notes.push_back(dir + ": an output folder, not read; the drawings in it are not documents of this run: " + named);
+    }
+
     // A path of the walk as it is printed: as the folder was written.
     std::string shown(const fs::path& path) const { return host::shownName(path, writtenAs_); }
 
@@ -132,6 +158,7 @@ private:
     bool mirror_;
     std::string writtenAs_;  // the folder named on the command line
     std::vector<svg::FileIdentity> outputFolders_;
+    std::vector<svg::FileIdentity> passedOver_;
     BatchPlan& plan_;
     std::vector<std::pair<svg::FileIdentity, std::string>> path_;  // the folders being read, outermost first
 };
@@ -220,11 +247,19 @@ std::vector<Planned> readOncePerName(std::vector<Planned> planned, std::vector<s
     return kept;
 }
 
+// The file an input is: "-" is the file standard input reads, when it reads one.
+std::optional<svg::FileIdentity> inputIdentity(const std::string& input) {
+    return input == "-" ? svg::standardInputIdentity() : svg::fileIdentity(input);
+}
+
+// An input as messages name it.
+std::string shownInput(const std::string& input) { return input == "-" ? "read from standard input" : input; }
+
 // No output over an input, whatever name leads to it, and no two outputs on one file.
 void refuseOverlaps(const std::vector<Planned>& planned) {
     std::map<svg::FileIdentity, std::string> inputs;
     for (const Planned& p : planned)
-        if (p.identity) inputs.emplace(*p.identity, p.item.input);
+        if (p.identity) inputs.emplace(*p.identity, shownInput(p.item.input));
 
     struct Written {
         const char* option;
@@ -245,6 +280,22 @@ void refuseOverlaps(const std::vector<Planned>& planned) {
             throw UsageError(std::string(option) + " " + *path + " would be written for both " +
                              *first->second.input + " and " + p.item.input + " (documents of the same name)");
         }
+    }
+}
+
+// An output folder the walk passed over holds the user's drawings, for all
+// the walk knows: one that an output would replace is refused, unless it is
+// this command's own earlier output of the same input (EarlierOutput.h).
+void refuseToReplaceDrawings(const std::vector<Planned>& planned, const std::string& outputFolder) {
+    for (const Planned& p : planned) {
+        const std::string& output = p.item.output;
+        std::error_code ec;
+        if (output.empty() || output == kStandardOutput || !fs::exists(host::pathOf(output), ec)) continue;
+        if (p.item.input != "-" && isEarlierMarkedCopy(output, p.item.input)) continue;
+        throw UsageError("--output " + output + ": a drawing is there already, and it is not a marked copy of " +
+                         shownInput(p.item.input) + "; not replacing it (" + outputFolder +
+                         " is inside the folders read, passed over as the output folder; remove the drawing or "
+                         "choose another folder)");
     }
 }
 
@@ -274,10 +325,17 @@ BatchPlan planBatch(const BatchRequest& request) {
     for (const Found& in : files)
         planned.push_back({BatchItem{in.path, destination("--output", request.output, plan.batch, in, svg::markedFileExtension(in.path)),
                                      destination("--preview", request.preview, plan.batch, in, ".png"), plan.batch},
-                           writes ? svg::fileIdentity(in.path) : std::nullopt});
+                           writes ? inputIdentity(in.path) : std::nullopt});
     planned = readOncePerName(std::move(planned), plan.notes);
     refuseOverlaps(planned);
-    for (Planned& p : planned) plan.items.push_back(std::move(p.item));
+    if (takenAsDirectory(request.output, plan.batch))
+        if (const auto id = svg::fileIdentity(request.output);
+            id && std::find(walk.passedOver().begin(), walk.passedOver().end(), *id) != walk.passedOver().end())
+            refuseToReplaceDrawings(planned, request.output);
+    for (Planned& p : planned) {
+        if (p.identity) plan.inputs.emplace(*p.identity, shownInput(p.item.input));
+        plan.items.push_back(std::move(p.item));
+    }
 
     for (const std::string* dir : {&request.output, &request.preview}) {
         if (!takenAsDirectory(*dir, plan.batch)) continue;

@@ -10,6 +10,8 @@
 // the standard output.
 #pragma once
 
+#include "host/source/OutputFile.h"
+
 #include <string>
 #include <vector>
 
@@ -37,6 +39,7 @@ struct BatchPlan {
     bool batch = false;              // several documents, or a folder
     std::vector<std::string> notes;  // for standard error: names read once, links that loop
     bool incomplete = false;         // a folder inside could not be read (a note says which)
+    host::svg::ProtectedFiles inputs;  // the inputs' identities, standard input's included, where outputs are written
 };
 
 // The same document given twice is read once per name; a name given again,

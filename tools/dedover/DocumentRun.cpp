@@ -3,11 +3,14 @@
 #include "Drawings.h"
 #include "FilterTitles.h"
 #include "Reports.h"
+#include "StandardInput.h"
 #include "ToolErrors.h"
 
 #include "host/core/FileNames.h"
 
 #include <filesystem>
+#include <new>
+#include <optional>
 #include <sstream>
 
 namespace dedover::cli {
@@ -37,7 +40,17 @@ struct Selected {
     DocumentReport report;  // without the locators, which are in text
     std::string text;       // see selectionText
     std::size_t count = 0;  // objects selected
+    // When the selection was made but its preview could not be (the renderer
+    // refused it or failed): why. The selection is still printed.
+    std::optional<DocumentError> filesFailed;
 };
+
+// The selection's JSON line with the error that kept its files from being written.
+std::string withError(const std::string& line, const BatchItem& item, const std::string& title, const FaultPlace& fault) {
+    nlohmann::ordered_json json = nlohmann::ordered_json::parse(line);
+    json["error"] = documentErrorJson(item.input, title, fault)["error"];
+    return jsonLine(json) + "\n";
+}
 
 // Starts the plug-in and finds the filter in its menu, then reads the
 // drawing (a title not in the menu ends the command before any drawing is
@@ -76,35 +89,70 @@ Selected selectIn(const SelectJob& job, const BatchItem& item, std::vector<std::
         if (item.makeFolders) makeFolders(item);
         host::svg::PreviewOptions preview;
         preview.width = job.previewWidth;
-        const std::string note = writeDrawingFiles(drawing, item.output, item.preview, preview);
-        if (!note.empty()) warnings.push_back(item.preview + ": " + note);
+        host::svg::OutputGuard guard;
+        guard.inputs = &job.inputs;
+        guard.newFileMode = host::svg::newFileMode(item.input == "-" ? std::string() : item.input);
+        try {
+            const std::string note = writeDrawingFiles(drawing, item.output, item.preview, preview, guard);
+            if (!note.empty()) warnings.push_back(item.preview + ": " + note);
+        } catch (const PreviewError& e) {
+            selected.filesFailed = e;
+            if (job.json) selected.text = withError(selected.text, item, title, e.place());
+        }
     }
     return selected;
 }
 
 }  // namespace
 
-DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item) {
+namespace {
+
+// `title`: the menu's, when the run had found it; else the title as given.
+DocumentOutcome unreadableAs(const SelectJob& job, const BatchItem& item, const std::string& title,
+                             const DocumentError& error, const std::vector<std::string>& warnings) {
     DocumentOutcome outcome;
     std::ostringstream out, err;
+    if (job.json) (job.selectionToStderr ? err : out) << jsonLine(documentErrorJson(item.input, title, error.place())) << "\n";
+    err << "dedover: " << error.what() << "\n";
+    printWarnings(err, warnings);
+    outcome.out = out.str();
+    outcome.err = err.str();
+    outcome.badInput = true;
+    return outcome;
+}
+
+}  // namespace
+
+DocumentOutcome unreadable(const SelectJob& job, const BatchItem& item, const DocumentError& error,
+                           const std::vector<std::string>& warnings) {
+    return unreadableAs(job, item, job.title, error, warnings);
+}
+
+DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item) {
+    DocumentOutcome outcome;
+    std::ostringstream err;
     std::vector<std::string> warnings;
     Selected selected;
+    std::optional<DocumentError> error;
     std::string title = job.title;  // the menu's, once the plug-in's menu had it
     try {
         selected = selectIn(job, item, warnings, title);
     } catch (const DocumentError& e) {
-        if (!job.batch && !job.json) throw;
-        if (job.json) (job.selectionToStderr ? err : out) << jsonLine(documentErrorJson(item.input, title, e.place())) << "\n";
-        err << "dedover: " << e.what() << "\n";
-        printWarnings(err, warnings);
-        outcome.out = out.str();
-        outcome.err = err.str();
-        outcome.badInput = true;
-        return outcome;
+        error = e;
+    } catch (const std::bad_alloc&) {  // the drawing and its run are gone by now
+        error = outOfMemory(item.input == "-" ? kStandardInputName : item.input);
+    }
+    if (error) {
+        if (!job.batch && !job.json) throw *error;
+        return unreadableAs(job, item, title, *error, warnings);
     }
     if (job.selectionToStderr) err << selected.text;
     else outcome.out = std::move(selected.text);  // nothing else goes to standard output
     outcome.requestFailed = printFailures(err, item.input, selected.report.failures);
+    if (selected.filesFailed) {
+        err << "dedover: " << selected.filesFailed->what() << "\n";
+        outcome.badInput = true;
+    }
     printWarnings(err, warnings);
     outcome.selected = selected.count;
     outcome.err = err.str();
@@ -114,15 +162,11 @@ DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item) {
 DocumentOutcome runDocumentKeepingEnd(const SelectJob& job, const BatchItem& item) {
     try {
         return runDocument(job, item);
-    } catch (const UsageError& e) {
+    } catch (...) {
+        const CommandEnd end = commandEndOf(std::current_exception());
         DocumentOutcome ended;
-        ended.endStatus = kExitUsage;
-        ended.endMessage = e.what();
-        return ended;
-    } catch (const std::exception& e) {
-        DocumentOutcome ended;
-        ended.endStatus = kExitBadInput;
-        ended.endMessage = e.what();
+        ended.endStatus = end.status;
+        ended.endMessage = end.message;
         return ended;
     }
 }

@@ -6,9 +6,13 @@
 
 #include "BatchPlan.h"
 #include "FaultArguments.h"
+#include "ToolErrors.h"
+
+#include "host/source/OutputFile.h"
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace dedover::cli {
 
@@ -22,6 +26,7 @@ struct SelectJob {
     bool selectionToStderr = false;  // the standard output takes the marked drawing (--output -)
     bool withFileName = false;       // lines begin with the file name and a tab (-H; the default in a batch)
     int previewWidth = 0;            // --preview-width; 0: the drawing's own size
+    host::svg::ProtectedFiles inputs;  // every input of the command: no output may take its place
 };
 
 struct DocumentOutcome {
@@ -40,10 +45,16 @@ struct DocumentOutcome {
 };
 
 // Runs the filter on one document. In a batch, or with --json (whose line for
-// it says why), a document that cannot be read or written is reported in the
-// outcome; otherwise DocumentError is thrown.
-// UsageError and InputError end the command.
+// it says why), a document that cannot be read or written, or that runs out
+// of memory, is reported in the outcome; otherwise DocumentError is thrown.
+// UsageError and InputError end the command, and so does anything else (an
+// internal error).
 DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item);
+
+// What is printed for a document that cannot be read or written: with
+// --json its error line, then the message and the warnings on standard error.
+DocumentOutcome unreadable(const SelectJob& job, const BatchItem& item, const DocumentError& error,
+                           const std::vector<std::string>& warnings = {});
 
 // The same, with what would end the command kept in the outcome (endStatus).
 DocumentOutcome runDocumentKeepingEnd(const SelectJob& job, const BatchItem& item);

@@ -1,6 +1,7 @@
 #include "Drawings.h"
 
 #include "BatchPlan.h"
+#include "RendererProcess.h"
 #include "StandardInput.h"
 #include "ToolErrors.h"
 
@@ -29,7 +30,11 @@ auto asDocumentError(Step step) -> decltype(step()) {
 }  // namespace
 
 svg::SvgDocument loadDrawing(const std::string& path) {
-    if (path == "-") return asDocumentError([&] { return svg::loadSvgString(readStandardInput(), kStandardInputName); });
+    if (path == "-") {
+        const svg::LoadLimits limits;  // standard input is bounded as a file is
+        std::string text = readStandardInput(limits.maxInputBytes);
+        return asDocumentError([&] { return svg::loadSvgString(std::move(text), kStandardInputName, limits); });
+    }
     return asDocumentError([&] { return svg::loadSvg(path); });
 }
 
@@ -49,7 +54,7 @@ FilterResult runFilterOn(PluginRun& run, svg::SvgDocument& drawing, host::Filter
 }
 
 std::string writeDrawingFiles(const svg::SvgDocument& drawing, const std::string& output, const std::string& preview,
-                              const svg::PreviewOptions& previewOptions) {
+                              const svg::PreviewOptions& previewOptions, const svg::OutputGuard& guard) {
     return asDocumentError([&] {
         std::string marked;
         svg::PreviewPicture picture;
@@ -63,11 +68,15 @@ std::string writeDrawingFiles(const svg::SvgDocument& drawing, const std::string
         }
         if (!preview.empty()) {
             if (preview != kStandardOutput) svg::refuseToOverwrite(drawing.inputPath, preview);
-            picture = svg::renderPreviewPicture(drawing, previewOptions);
+            try {
+                picture = renderPreviewApart(drawing, previewOptions);
+            } catch (const svg::SvgError& e) {
+                throw PreviewError(e.what(), {e.file(), e.line(), e.column(), e.message()});
+            }
             if (preview == kStandardOutput) toStandardOutput = picture.png;
             else files.push_back({preview, picture.png});
         }
-        svg::writeFilesAtomically(files);
+        svg::writeFilesAtomically(files, guard);
         if (!toStandardOutput.empty()) svg::writeStandardOutput(toStandardOutput);
         return picture.result.note;
     });

@@ -6,6 +6,7 @@
 
 #include "host/mapping/SvgDocument.h"
 #include "host/marking/SvgPreview.h"
+#include "host/source/OutputFile.h"
 
 #include <string>
 #include <vector>
@@ -29,10 +30,12 @@ FilterResult runFilterOn(PluginRun& run, host::svg::SvgDocument& drawing, host::
 // which the selection stands out (to preview); an empty path writes nothing,
 // and kStandardOutput (BatchPlan.h) the standard output, after the other file.
 // Both are made before either is written, and either both take their places
-// or neither does. Returns what the preview says of the boxes it could not
+// or neither does; `guard` says what they may not replace and the permissions
+// of new ones (OutputFile.h). Returns what the preview says of the boxes it could not
 // draw (empty when it drew them all, or when there is no preview). Throws
 // DocumentError naming the file that could not be made or written.
 std::string writeDrawingFiles(const host::svg::SvgDocument& drawing, const std::string& output,
-                              const std::string& preview, const host::svg::PreviewOptions& previewOptions = {});
+                              const std::string& preview, const host::svg::PreviewOptions& previewOptions = {},
+                              const host::svg::OutputGuard& guard = {});
 
 }  // namespace dedover::cli

@@ -1,11 +1,11 @@
 #include "FaultArguments.h"
 
 #include "NearestName.h"
-#include "ResultCodes.h"
 #include "ToolErrors.h"
 
 #include "host/core/FaultPlan.h"
 #include "host/core/HostErrors.h"
+#include "host/core/ResultCodes.h"
 #include "host/suites/OperationNames.h"
 #include "host/suites/SuiteRegistry.h"
 
@@ -46,7 +46,7 @@ void readTarget(const std::string& target, const std::string& option, const std:
 }
 
 AIErr readCode(const std::string& text, const std::string& option, const std::string& whole) {
-    const auto code = parseResultCode(text);
+    const auto code = host::parseResultCode(text);
     if (!code)
         throw UsageError(option + " " + whole + ": \"" + text +
                          "\" is not a result code (a decimal number, 0x and hex digits, or four characters such as SEGM)");

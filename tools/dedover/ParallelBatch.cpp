@@ -8,6 +8,7 @@
 #include <deque>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <system_error>
 
 namespace dedover::cli {
@@ -72,14 +73,17 @@ std::unique_ptr<WorkerProcess> WorkerStarts::take() {
 
 ParallelBatch::ParallelBatch(const SelectJob& job, const std::vector<BatchItem>& items, std::size_t workers,
                              WorkerStarts* starts)
-    : job_(framed(encodeJob(job))), starts_(starts), items_(items), outcomes_(items.size()) {
+    : job_(job), jobMessage_(framed(encodeJob(job))), starts_(starts), items_(items), outcomes_(items.size()) {
     if (workers > items.size()) workers = items.size();
     workers_ = workers;
+    serving_ = workers;
     for (std::size_t i = 0; i < workers; ++i) {
         try {
             threads_.emplace_back([this] { serve(); });
         } catch (const std::system_error&) {
             if (threads_.empty()) throw;
+            std::lock_guard<std::mutex> hold(lock_);
+            serving_ -= workers - threads_.size();
             workers_ = threads_.size();
             break;  // the system gives no more threads: fewer workers do it
         }
@@ -121,6 +125,13 @@ DocumentOutcome ParallelBatch::take(std::size_t index) {
 // workers end together. False when none is left.
 bool ParallelBatch::nextRun(std::deque<std::size_t>& alone, std::vector<std::size_t>& run) {
     run.clear();
+    if (alone.empty()) {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (!givenBack_.empty()) {
+            alone.push_back(givenBack_.front());  // each alone, as they were about to be run
+            givenBack_.pop_front();
+        }
+    }
     if (!alone.empty()) {
         run.push_back(alone.front());
         alone.pop_front();
@@ -147,6 +158,10 @@ bool ParallelBatch::nextRun(std::deque<std::size_t>& alone, std::vector<std::siz
 // one is reported; otherwise a new worker runs the run's documents again,
 // each alone, and the one that ends it again is reported. The runs given
 // after it were never started.
+//
+// An answer this process has no memory for is dropped the same way (the
+// worker ended, its documents run again each alone); a document whose own
+// answer is too large is reported as out of memory, and the batch goes on.
 void ParallelBatch::serve() {
     std::unique_ptr<WorkerProcess> worker;
     std::deque<std::vector<std::size_t>> sent;  // given to the worker, not answered yet, in order
@@ -162,24 +177,31 @@ void ParallelBatch::serve() {
                 if (!worker) {
                     try {
                         worker = std::make_unique<WorkerProcess>();
-                    } catch (const std::exception& e) {
-                        deliver(run.front(), endedWith(kExitBadInput, e.what()));
+                    } catch (const std::exception&) {
+                        // Out of descriptors or processes: the other workers take these
+                        // documents; the last one left runs them here.
+                        if (giveBack(run, alone)) return;
+                        runHere(run, alone);
                         return;
                     }
                 }
-                worker->send(job_);  // a worker that is gone already shows when it does not answer
+                worker->send(jobMessage_);  // a worker that is gone already shows when it does not answer
             }
             std::vector<const BatchItem*> items;
             for (std::size_t index : run) items.push_back(&items_[index]);
             sent.push_back(std::move(run));
             if (!worker->send(framed(encodeItems(items)))) gone = true;
         }
-        if (sent.empty()) break;
+        if (sent.empty()) {
+            if (stopping_ || stopServing()) break;
+            continue;  // another thread gave documents back
+        }
 
         const std::vector<std::size_t> run = std::move(sent.front());
         sent.pop_front();
         std::string answer;
         bool answered = false;
+        bool noMemory = false;  // for the answer: it is dropped, as the answer of a worker that ended
         std::vector<DocumentOutcome> outcomes;
         try {
             answered = receiveMessage(*worker, answer);
@@ -187,25 +209,65 @@ void ParallelBatch::serve() {
             answered = answered && outcomes.size() == run.size();
         } catch (const MessageError&) {
             answered = false;
-        } catch (const std::exception& e) {  // no memory for the answer: the command cannot go on
-            deliver(run.front(), endedWith(kExitBadInput, e.what()));
+        } catch (const std::bad_alloc&) {
+            answered = false;
+            noMemory = true;
+        } catch (const std::exception& e) {
+            deliver(run.front(), endedWith(kExitInternalError, std::string("internal error: ") + e.what()));
             break;
         }
         if (answered) {
             deliver(run, outcomes);
             continue;
         }
+        std::string().swap(answer);
         const std::string how = worker->finish();
         worker.reset();
         gone = false;
         std::vector<std::size_t> again;
-        if (run.size() == 1) deliver(run.front(), lost(items_[run.front()], how));
+        if (run.size() == 1)
+            deliver(run.front(), noMemory ? unreadable(job_, items_[run.front()], outOfMemory(items_[run.front()].input))
+                                          : lost(items_[run.front()], how));
         else again = run;
         for (const std::vector<std::size_t>& later : sent) again.insert(again.end(), later.begin(), later.end());
         sent.clear();
         alone.insert(alone.begin(), again.begin(), again.end());
     }
     if (worker) worker->finish();
+}
+
+// A thread that could not start a worker hands its documents to the threads
+// still serving; false when it is the last one (nothing was handed over).
+bool ParallelBatch::giveBack(std::vector<std::size_t>& run, std::deque<std::size_t>& alone) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (serving_ <= 1) return false;
+    --serving_;
+    givenBack_.insert(givenBack_.end(), run.begin(), run.end());
+    givenBack_.insert(givenBack_.end(), alone.begin(), alone.end());
+    return true;
+}
+
+// A thread with nothing left to do ends, unless documents were given back
+// meanwhile (then it takes them: false).
+bool ParallelBatch::stopServing() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!givenBack_.empty()) return false;
+    --serving_;
+    return true;
+}
+
+// The last thread, which could not start a worker: the documents left run in
+// this process, one after the other, as the serial run runs them (no other
+// thread runs the plug-in now).
+void ParallelBatch::runHere(std::vector<std::size_t>& run, std::deque<std::size_t>& alone) {
+    do
+        for (std::size_t index : run) {
+            if (stopping_) return;
+            deliver(index, runDocumentKeepingEnd(job_, items_[index]));
+        }
+    while (nextRun(alone, run));
+    std::lock_guard<std::mutex> hold(lock_);
+    --serving_;
 }
 
 namespace {

@@ -61,7 +61,10 @@ public:
 
     // The outcome of items[index], once it is there. A worker that ended
     // before it answered makes an outcome that says so, and another worker
-    // takes its place for the documents left. Each index is taken once.
+    // takes its place for the documents left. A worker that cannot be
+    // started (no pipe, no process) leaves its documents to the others;
+    // when none is left, the documents run in this process, as with -j 1.
+    // Each index is taken once.
     DocumentOutcome take(std::size_t index);
 
 private:
@@ -70,16 +73,22 @@ private:
 
     void serve();
     bool nextRun(std::deque<std::size_t>& alone, std::vector<std::size_t>& run);
+    bool giveBack(std::vector<std::size_t>& run, std::deque<std::size_t>& alone);
+    bool stopServing();
+    void runHere(std::vector<std::size_t>& run, std::deque<std::size_t>& alone);
     void deliver(std::size_t index, DocumentOutcome outcome);
     void deliver(const std::vector<std::size_t>& indices, std::vector<DocumentOutcome>& outcomes);
 
-    std::string job_;  // the job's message, sent to each worker first
+    SelectJob job_;
+    std::string jobMessage_;  // the job's message, sent to each worker first
     WorkerStarts* starts_;
     const std::vector<BatchItem>& items_;
     std::atomic<std::size_t> next_{0};
     std::atomic<bool> stopping_{false};
     std::atomic<std::size_t> workers_{0};  // worker threads
     std::mutex lock_;
+    std::size_t serving_ = 0;             // worker threads that have not ended (under lock_)
+    std::deque<std::size_t> givenBack_;   // documents of a thread that could not start a worker (under lock_)
     std::condition_variable ready_;
     std::vector<std::optional<DocumentOutcome>> outcomes_;
     std::vector<std::thread> threads_;

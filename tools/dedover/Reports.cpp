@@ -1,9 +1,12 @@
 #include "Reports.h"
 
 #include "DialogTranscript.h"
-#include "ResultCodes.h"
+
+#include "host/core/ResultCodes.h"
 
 namespace dedover::cli {
+
+using host::describeResultCode;
 
 void RunReport::add(const RequestOutcome& outcome) {
     dialogs.insert(dialogs.end(), outcome.dialogs.begin(), outcome.dialogs.end());

@@ -12,6 +12,9 @@
 #include "Progress.h"
 #include "Reports.h"
 #include "ToolErrors.h"
+#include "WorkerProcess.h"
+
+#include "host/source/DrawingFileName.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -35,6 +38,26 @@ bool mayBeBatch(const std::vector<std::string>& inputs) {
     return inputs.size() > 1 || (inputs.size() == 1 && std::filesystem::is_directory(inputs.front(), ec));
 }
 
+// How many documents the inputs hold at least, counted up to `enough`: a
+// file each, and the drawings directly in each folder (a walk finds those in
+// its folders too). Workers started before the batch is planned are not
+// more than that.
+std::size_t documentsAtLeast(const std::vector<std::string>& inputs, std::size_t enough) {
+    std::size_t n = 0;
+    for (const std::string& input : inputs) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(input, ec)) {
+            ++n;
+        } else {
+            for (std::filesystem::directory_iterator entry(input, ec), end; !ec && entry != end && n < enough;
+                 entry.increment(ec))
+                if (host::svg::isSvgFileName(entry->path().filename().u8string())) ++n;
+        }
+        if (n >= enough) break;
+    }
+    return n;
+}
+
 }  // namespace
 
 int runSelect(const SelectOptions& options) {
@@ -44,14 +67,19 @@ int runSelect(const SelectOptions& options) {
     job.json = options.json;
     // A batch's workers start while it is planned (not more than there are
     // cores: the batch starts the rest when it has documents for them).
+    // Nor more than the descriptors allow, or than there are documents.
+    const std::size_t mostWorkers = std::min(workerCount(options.jobs), WorkerProcess::mostAtOnce());
     std::optional<WorkerStarts> starts;
-    if (mayBeBatch(options.inputs) && workerCount(options.jobs) > 1)
-        starts.emplace(std::min<std::size_t>(workerCount(options.jobs), workerCount(0)));
+    if (mayBeBatch(options.inputs) && mostWorkers > 1) {
+        const std::size_t ahead = std::min<std::size_t>(mostWorkers, workerCount(0));
+        if (const std::size_t count = documentsAtLeast(options.inputs, ahead); count > 1) starts.emplace(count);
+    }
     const BatchPlan plan = planBatch({options.inputs, options.output, options.preview, options.recursive});
     job.modulePath = pluginModulePath(options.common.plugin);
     job.batch = plan.batch;
     job.withFileName = options.withFileName.value_or(plan.batch);
     job.previewWidth = options.previewWidth;
+    job.inputs = plan.inputs;
     job.selectionToStderr = options.output == kStandardOutput || options.preview == kStandardOutput;
     for (const std::string& note : plan.notes) std::cerr << "dedover: " << note << "\n";
 
@@ -59,8 +87,7 @@ int runSelect(const SelectOptions& options) {
     // Standard input is this process's own: a batch that reads it (-) runs here.
     const bool readsStandardInput =
         std::any_of(plan.items.begin(), plan.items.end(), [](const BatchItem& item) { return item.input == "-"; });
-    const std::size_t workers =
-        plan.batch && !readsStandardInput ? std::min(workerCount(options.jobs), plan.items.size()) : 1;
+    const std::size_t workers = plan.batch && !readsStandardInput ? std::min(mostWorkers, plan.items.size()) : 1;
     std::optional<ParallelBatch> parallel;
     if (workers > 1) parallel.emplace(job, plan.items, workers, starts ? &*starts : nullptr);
 
@@ -72,8 +99,7 @@ int runSelect(const SelectOptions& options) {
         progress.show(i, item.input);
         DocumentOutcome outcome = parallel ? parallel->take(i) : runDocument(job, item);
         progress.clear();
-        if (outcome.endStatus == kExitUsage) throw UsageError(outcome.endMessage);
-        if (outcome.endStatus != 0) throw InputError(outcome.endMessage);
+        if (outcome.endStatus != 0) throw CommandEnded(outcome.endStatus, outcome.endMessage);
         std::cout << outcome.out;
         std::cout.flush();
         std::cerr << outcome.err;

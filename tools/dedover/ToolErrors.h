@@ -1,18 +1,16 @@
 // The tool's exit statuses and the exceptions that end a command with one.
 #pragma once
 
+#include "ExitStatus.h"
+
 #include <cstddef>
+#include <exception>
 #include <stdexcept>
 #include <string>
 
 namespace dedover::cli {
 
-enum ExitStatus : int {
-    kExitOk = 0,
-    kExitBadInput = 1,      // a file could not be read or written, or is not valid SVG; the plug-in would not load
-    kExitUsage = 2,         // the command line is wrong (also: an unknown filter title, an output that is an input)
-    kExitRequestFailed = 3  // a request to the plug-in answered with a code other than 0
-};
+// The exit statuses: tools/common/ExitStatus.h.
 
 // A file the tool was given cannot be used. what() names the file.
 class InputError : public std::runtime_error {
@@ -41,10 +39,45 @@ private:
     FaultPlace place_;
 };
 
+// A document's preview cannot be made (the renderer refused it, crashed,
+// ran out of its time or memory): its selection was made and is still
+// printed; neither of its files is written.
+class PreviewError : public DocumentError {
+public:
+    using DocumentError::DocumentError;
+};
+
 // The command line asks for something the tool cannot do.
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A document ran out of memory while it was read, run or written: a fault of
+// that document alone, reported as one that cannot be read.
+DocumentError outOfMemory(const std::string& file);
+
+// What a document run in a worker ended the command with, carried to the
+// parent: the status and the message as the tool prints it.
+class CommandEnded : public std::runtime_error {
+public:
+    CommandEnded(int status, const std::string& message) : std::runtime_error(message), status_(status) {}
+    int status() const { return status_; }
+
+private:
+    int status_;
+};
+
+// How an exception ends the command: its exit status and what is printed
+// after "dedover: ". The user's faults are theirs: UsageError is kExitUsage,
+// InputError kExitBadInput, and so are a lack of memory outside any document
+// and what the system refused (std::system_error: a pipe, a process, a
+// thread). Anything else is the tool's own fault, kExitInternalError,
+// "internal error: ...".
+struct CommandEnd {
+    int status = kExitOk;
+    std::string message;
+};
+CommandEnd commandEndOf(std::exception_ptr error);
 
 }  // namespace dedover::cli

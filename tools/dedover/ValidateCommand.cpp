@@ -39,6 +39,14 @@ CLI::App* addValidateCommand(CLI::App& app, ValidateOptions& options) {
         ->capture_default_str()
         ->check(CLI::PositiveNumber)
         ->type_name("SECONDS");
+    cmd->add_option("--memory", options.memory,
+                    "MiB of memory a check may use; one that needs more fails (default " +
+                        std::to_string(validate::kDefaultMemoryMiB) + ")")
+        ->check(CLI::PositiveNumber)
+        ->type_name("MIB");
+    cmd->add_flag("--strict", options.strict,
+                  "Also fail a request that answers 0 after one of its host calls failed, where the host's rules do "
+                  "not let that failure be ignored");
     cmd->add_flag("--json", options.json, "Print the results as one JSON object (the text goes to standard error)");
     cmd->add_option("--child", options.child)->group("");  // the child mode, started by the validator itself
     return cmd;
@@ -72,12 +80,16 @@ int runValidate(const ValidateOptions& options) {
     const uint64_t seed = parseSeed(options.seed);
     std::string module = pluginModulePath(options.plugin);
     module = std::filesystem::absolute(module).string();
-    if (!options.child.empty()) return validate::runChildCheck(options.child, {module, seed}, std::cout);
+    const uint64_t memoryMiB = options.memory ? options.memory : validate::kDefaultMemoryMiB;
+    if (!options.child.empty())
+        return validate::runChildCheck(options.child, {module, seed, options.strict}, memoryMiB << 20, std::cerr);
 
     validate::RunSettings settings;
     settings.modulePath = module;
     settings.seed = seed;
     settings.timeoutSeconds = options.timeout;
+    settings.memoryMiB = memoryMiB;
+    settings.strict = options.strict;
     settings.only = options.only;
     settings.skip = options.skip;
     settings.json = options.json;

@@ -20,6 +20,8 @@ struct ValidateOptions {
     std::vector<std::string> skip;
     std::string seed;  // empty: a fresh one, printed
     double timeout = 300;
+    uint64_t memory = 0;  // MiB; 0: the validator's default
+    bool strict = false;
     bool json = false;
     std::string child;  // hidden: run this one check here (the validator's child mode)
 };

@@ -68,6 +68,30 @@ std::vector<Fault> readFaults(Reader& r) {
     return faults;
 }
 
+// The run's inputs by identity, which no worker may write over.
+void writeInputs(Writer& w, const host::svg::ProtectedFiles& inputs) {
+    w.number(static_cast<std::int64_t>(inputs.size()));
+    for (const auto& [id, name] : inputs) w.text(std::to_string(id.volume)).text(std::to_string(id.file)).text(name);
+}
+
+host::svg::ProtectedFiles readInputs(Reader& r, const std::string& message) {
+    const std::int64_t count = r.number();
+    if (count < 0 || static_cast<std::uint64_t>(count) > message.size()) throw MessageError("a count beyond reason");
+    host::svg::ProtectedFiles inputs;
+    for (std::int64_t i = 0; i < count; ++i) {
+        host::svg::FileIdentity id;
+        const std::string volume = r.text(), file = r.text();
+        try {
+            id.volume = std::stoull(volume);
+            id.file = std::stoull(file);
+        } catch (const std::exception&) {
+            throw MessageError("a file identity that is not one: " + volume + " " + file);
+        }
+        inputs.emplace(id, r.text());
+    }
+    return inputs;
+}
+
 }  // namespace
 
 std::string framed(const std::string& message) {
@@ -82,6 +106,7 @@ std::string encodeJob(const SelectJob& job) {
     w.flag(job.withFileName).number(job.previewWidth);
     writeFaults(w, job.faults.operations);
     writeFaults(w, job.faults.refusedSuites);
+    writeInputs(w, job.inputs);
     return w.done();
 }
 
@@ -97,6 +122,7 @@ SelectJob decodeJob(const std::string& message) {
     job.previewWidth = static_cast<int>(r.number());
     job.faults.operations = readFaults(r);
     job.faults.refusedSuites = readFaults(r);
+    job.inputs = readInputs(r, message);
     return job;
 }
 
@@ -150,6 +176,82 @@ std::vector<DocumentOutcome> decodeOutcomes(const std::string& message) {
         o.endMessage = r.text();
     }
     return outcomes;
+}
+
+std::string encodeScene(const host::svg::PreviewScene& scene) {
+    Writer w;
+    w.text(scene.fileName).text(scene.text).text(scene.overlayHead).text(scene.overlayTail);
+    w.flag(scene.form.gzip).text(scene.form.encoding).text(scene.form.bom);
+    w.number(static_cast<std::int64_t>(scene.ids.size()));
+    for (const std::string& id : scene.ids) w.text(id);
+    w.number(static_cast<std::int64_t>(scene.guides.size()));
+    for (const auto& guide : scene.guides) w.text(guide.first).text(guide.second);
+    w.number(static_cast<std::int64_t>(scene.selected)).number(static_cast<std::int64_t>(scene.elements));
+    const host::svg::PreviewOptions& o = scene.options;
+    w.number(o.maxDimension).number(o.minDimension).number(o.width).number(static_cast<std::int64_t>(o.pixelsPerBox));
+    w.number(o.limits.maxSide).number(static_cast<std::int64_t>(o.limits.maxBoxElementPairs));
+    return w.done();
+}
+
+host::svg::PreviewScene decodeScene(const std::string& message) {
+    Reader r(message);
+    host::svg::PreviewScene scene;
+    scene.fileName = r.text();
+    scene.text = r.text();
+    scene.overlayHead = r.text();
+    scene.overlayTail = r.text();
+    scene.form.gzip = r.flag();
+    scene.form.encoding = r.text();
+    scene.form.bom = r.text();
+    const auto count = [&] {
+        const std::int64_t n = r.number();
+        if (n < 0 || static_cast<std::uint64_t>(n) > message.size()) throw MessageError("a count beyond reason");
+        return static_cast<std::size_t>(n);
+    };
+    scene.ids.resize(count());
+    for (std::string& id : scene.ids) id = r.text();
+    scene.guides.resize(count());
+    for (auto& guide : scene.guides) {
+        guide.first = r.text();
+        guide.second = r.text();
+    }
+    scene.selected = static_cast<std::size_t>(r.number());
+    scene.elements = static_cast<std::size_t>(r.number());
+    host::svg::PreviewOptions& o = scene.options;
+    o.maxDimension = static_cast<int>(r.number());
+    o.minDimension = static_cast<int>(r.number());
+    o.width = static_cast<int>(r.number());
+    o.pixelsPerBox = static_cast<std::size_t>(r.number());
+    o.limits.maxSide = static_cast<int>(r.number());
+    o.limits.maxBoxElementPairs = static_cast<std::size_t>(r.number());
+    return scene;
+}
+
+std::string encodeRendererAnswer(const RendererAnswer& answer) {
+    Writer w;
+    const host::svg::PreviewResult& p = answer.picture.result;
+    w.flag(answer.rendered).flag(answer.outOfMemory).text(answer.error);
+    w.number(p.width).number(p.height).number(static_cast<std::int64_t>(p.outlined));
+    w.number(static_cast<std::int64_t>(p.framed)).number(static_cast<std::int64_t>(p.guides)).text(p.note);
+    w.text(answer.picture.png);
+    return w.done();
+}
+
+RendererAnswer decodeRendererAnswer(const std::string& message) {
+    Reader r(message);
+    RendererAnswer answer;
+    host::svg::PreviewResult& p = answer.picture.result;
+    answer.rendered = r.flag();
+    answer.outOfMemory = r.flag();
+    answer.error = r.text();
+    p.width = static_cast<int>(r.number());
+    p.height = static_cast<int>(r.number());
+    p.outlined = static_cast<std::size_t>(r.number());
+    p.framed = static_cast<std::size_t>(r.number());
+    p.guides = static_cast<std::size_t>(r.number());
+    p.note = r.text();
+    answer.picture.png = r.text();
+    return answer;
 }
 
 }  // namespace dedover::cli

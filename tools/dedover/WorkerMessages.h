@@ -7,6 +7,8 @@
 #include "BatchPlan.h"
 #include "DocumentRun.h"
 
+#include "host/marking/SvgPreview.h"
+
 #include <cstddef>
 #include <limits>
 #include <stdexcept>
@@ -29,6 +31,20 @@ std::vector<BatchItem> decodeItems(const std::string& message);
 
 std::string encodeOutcomes(const std::vector<DocumentOutcome>& outcomes);
 std::vector<DocumentOutcome> decodeOutcomes(const std::string& message);
+
+// The preview renderer's process (RendererProcess.h): the scene, and what
+// it answers: the picture, or why there is none.
+std::string encodeScene(const host::svg::PreviewScene& scene);
+host::svg::PreviewScene decodeScene(const std::string& message);
+
+struct RendererAnswer {
+    bool rendered = false;
+    bool outOfMemory = false;  // the renderer could not have the memory it asked for
+    std::string error;         // when not rendered: SvgError's message (after the file name)
+    host::svg::PreviewPicture picture;
+};
+std::string encodeRendererAnswer(const RendererAnswer& answer);
+RendererAnswer decodeRendererAnswer(const std::string& message);
 
 // One whole message from a channel (WorkerProcess, ParentChannel); false at
 // the channel's end. Throws MessageError for a length beyond reason.

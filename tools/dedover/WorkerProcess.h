@@ -24,6 +24,11 @@ public:
     // Starts this program with kWorkerArgument. Throws std::runtime_error
     // when it cannot be started.
     WorkerProcess();
+    // How many workers this process has the descriptors for (POSIX: what
+    // RLIMIT_NOFILE leaves beside the descriptors open now, four a worker
+    // while it starts, two while it runs; at least 1). Windows has no such
+    // bound.
+    static std::size_t mostAtOnce();
     ~WorkerProcess();  // finish(), dropping the result
     WorkerProcess(const WorkerProcess&) = delete;
     WorkerProcess& operator=(const WorkerProcess&) = delete;

@@ -5,12 +5,16 @@
 #include "WorkerProcess.h"
 
 #include "ChildStart.h"
+#include "Interruptions.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
@@ -103,11 +107,29 @@ WorkerProcess::WorkerProcess() : handles_(std::make_unique<Handles>()) {
                                  std::string(std::strerror(static_cast<int>(child.error))));
     }
     handles_->pid = static_cast<pid_t>(child.process);
+    noteWorker(child.process);
     handles_->toWorker = in[1];
     handles_->fromWorker = out[0];
 }
 
 WorkerProcess::~WorkerProcess() { finish(); }
+
+std::size_t WorkerProcess::mostAtOnce() {
+    // Descriptors kept for what the tool opens itself beside its workers
+    // (standard streams, the plug-in module, files being read).
+    constexpr std::size_t kReserve = 16, kPerWorker = 4;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+    std::size_t open = 0;
+    if (DIR* fds = ::opendir("/proc/self/fd")) {
+        while (const dirent* entry = ::readdir(fds))
+            if (entry->d_name[0] != '.') ++open;
+        ::closedir(fds);
+    }
+    const std::size_t total = static_cast<std::size_t>(limit.rlim_cur);
+    if (total <= open + kReserve + kPerWorker) return 1;
+    return (total - open - kReserve) / kPerWorker;
+}
 
 bool WorkerProcess::send(std::string_view bytes) {
     return handles_->toWorker >= 0 && writeWithoutSigpipe(handles_->toWorker, bytes);
@@ -124,6 +146,7 @@ std::string WorkerProcess::finish() {
     std::string how;
     if (handles_->pid > 0) {
         const process::ChildEnding ending = process::waitForChild(handles_->pid);
+        forgetWorker(handles_->pid);
         handles_->pid = -1;
         if (ending.crashed)
             how = "it ended with " + ending.how;

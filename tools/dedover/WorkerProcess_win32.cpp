@@ -11,6 +11,7 @@
 #include <io.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <stdexcept>
@@ -101,6 +102,9 @@ WorkerProcess::WorkerProcess() : handles_(std::make_unique<Handles>()) {
 }
 
 WorkerProcess::~WorkerProcess() { finish(); }
+
+// Handles are not bounded as POSIX descriptors are.
+std::size_t WorkerProcess::mostAtOnce() { return SIZE_MAX; }
 
 bool WorkerProcess::send(std::string_view bytes) { return handles_->toWorker && writeAll(handles_->toWorker, bytes); }
 

@@ -1,7 +1,9 @@
 // dedover: the command-line tool. See README.md.
 #include "CommandLine.h"
+#include "Interruptions.h"
 #include "ParallelBatch.h"
 #include "ProgramArguments.h"
+#include "RendererProcess.h"
 #include "ToolErrors.h"
 #include "WorkerProcess.h"
 
@@ -12,18 +14,18 @@
 
 int main(int argc, char** argv) {
     using namespace dedover::cli;
+    cleanUpOnInterruption();
     if (argc == 2 && std::string(argv[1]) == kWorkerArgument) return runBatchWorker();
+    if (argc >= 2 && std::string(argv[1]) == kRendererArgument) return runRendererProcess(argc, argv);
     try {
         std::vector<std::string> arguments = programArguments(argc, argv);
         std::vector<char*> pointers;
         for (std::string& argument : arguments) pointers.push_back(argument.data());
         pointers.push_back(nullptr);
         return runCommandLine(static_cast<int>(arguments.size()), pointers.data());
-    } catch (const UsageError& e) {
-        std::cerr << "dedover: " << e.what() << "\n";
-        return kExitUsage;
-    } catch (const std::exception& e) {  // InputError, and anything else that ends the command
-        std::cerr << "dedover: " << e.what() << "\n";
-        return kExitBadInput;
+    } catch (...) {
+        const CommandEnd end = commandEndOf(std::current_exception());
+        std::cerr << "dedover: " << end.message << "\n";
+        return end.status;
     }
 }

@@ -14,6 +14,9 @@ namespace dedover::validate {
 struct CheckContext {
     std::string modulePath;
     uint64_t seed = 0;  // drives the random documents; the same seed, the same run
+    // The strict level: a request that answers 0 after one of its host calls
+    // failed, where the host's rules do not let that failure be ignored, fails.
+    bool strict = false;
 };
 
 // What a check found. It passed when it found no problem.
@@ -22,6 +25,7 @@ struct CheckResult {
     std::vector<std::string> notes;     // what the check covered (counts), shown with the result
     uint64_t faultPoints = 0;           // fault runs made (the fault sweep only)
     std::vector<uint64_t> requestCalls; // host calls of each request swept (the fault sweep only)
+    std::string outOfMemory;            // what met the memory bound first ("" when nothing did)
 
     bool passed() const { return problems.empty(); }
     void fail(std::string problem);

@@ -1,10 +1,16 @@
 #include "ChildProcess.h"
 
+#include "VerdictChannel.h"
+
 #include "host/core/GuardPages.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,21 +18,120 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <random>
+#include <set>
+#include <thread>
 #include <vector>
 
 namespace dedover::validate {
 
 namespace {
 
-void readSome(int& fd, std::string& into) {
-    char buf[4096];
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n > 0) {
-        into.append(buf, static_cast<std::size_t>(n));
-    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        close(fd);
-        fd = -1;
+// A pipe whose reading end the parent keeps (non-blocking) and whose
+// writing end goes to the child.
+struct Pipe {
+    int read = -1;
+    int write = -1;
+    bool open() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return false;
+        read = fds[0];
+        write = fds[1];
+        fcntl(read, F_SETFL, fcntl(read, F_GETFL) | O_NONBLOCK);
+        return true;
     }
+    void closeWrite() {
+        if (write >= 0) close(write);
+        write = -1;
+    }
+    ~Pipe() {
+        if (read >= 0) close(read);
+        closeWrite();
+    }
+};
+
+// Reads what is there now; false once the writers are gone (or on an error).
+template <class Sink>
+bool drain(int fd, Sink&& sink) {
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            sink(buf, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        return n < 0 && errno == EAGAIN;
+    }
+}
+
+// A descriptor number for the child's end of the verdict channel: random,
+// above the standard streams, below the descriptor limit.
+int randomDescriptorNumber(int avoid) {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    const int top = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 1024)) - 1;
+    std::random_device device;
+    std::uniform_int_distribution<int> pick(10, std::max(11, top));
+    int n;
+    do n = pick(device);
+    while (n == avoid);
+    return n;
+}
+
+// The processes that are left of a check: those of its process group, and
+// those that left the group but were handed to this process (the
+// subreaper) when their parent ended. Zombies are reaped, not counted.
+struct Leftover {
+    pid_t pid;
+    bool ours;  // this process is its parent
+};
+std::vector<Leftover> leftovers(pid_t group) {
+    std::vector<Leftover> out;
+    const pid_t self = getpid();
+    DIR* proc = opendir("/proc");
+    if (!proc) return out;
+    while (const dirent* entry = readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (*end || pid <= 0 || pid == self) continue;
+        std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        long ppid = 0, pgrp = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %ld %ld", &state, &ppid, &pgrp) != 3) continue;
+        const bool ours = ppid == self;
+        if (pgrp != group && !ours) continue;
+        if (state == 'Z' || state == 'X') {
+            if (ours) waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG);
+            continue;
+        }
+        out.push_back({static_cast<pid_t>(pid), ours});
+    }
+    closedir(proc);
+    return out;
+}
+
+// Stops everything left of the check and reaps what is this process's to
+// reap; the count of processes that were running when it began.
+int stopLeftovers(pid_t group) {
+    std::vector<Leftover> left = leftovers(group);
+    std::set<pid_t> seen;
+    for (const Leftover& l : left) seen.insert(l.pid);
+    for (int round = 0; !left.empty() && round < 200; ++round) {
+        kill(-group, SIGKILL);
+        for (const Leftover& l : left) kill(l.pid, SIGKILL);
+        for (const Leftover& l : left)
+            if (l.ours) waitpid(l.pid, nullptr, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        left = leftovers(group);
+        for (const Leftover& l : left) seen.insert(l.pid);
+    }
+    return static_cast<int>(seen.size());
 }
 
 void onFault(int signal, siginfo_t* info, void*) {
@@ -47,48 +152,93 @@ void onFault(int signal, siginfo_t* info, void*) {
 
 }  // namespace
 
-ChildOutcome runChild(const std::string& program, const std::vector<std::string>& args, double timeoutSeconds) {
+ChildOutcome runChild(const ChildRequest& request) {
     ChildOutcome outcome;
-    int outPipe[2], errPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
+    // Processes a check leaves behind come to this process when their parent
+    // ends, even those that left the check's process group.
+    static const bool subreaper = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+    (void)subreaper;
+
+    Pipe out, err, verdict;
+    const bool withVerdict = !request.verdictSecret.empty();
+    if (!out.open() || !err.open() || (withVerdict && !verdict.open())) {
         outcome.how = std::string("no pipe: ") + std::strerror(errno);
         return outcome;
     }
-    std::vector<std::string> argv{program};
-    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> argv{request.program};
+    argv.insert(argv.end(), request.args.begin(), request.args.end());
     process::ChildStreams streams;
-    streams.out = outPipe[1];
-    streams.err = errPipe[1];
-    const process::StartedChild child = process::startChild(program, argv, streams);
-    close(outPipe[1]);
-    close(errPipe[1]);
+    streams.out = out.write;
+    streams.err = err.write;
+    process::ChildSetup setup;
+    setup.ownProcessGroup = true;
+    if (withVerdict) {
+        const int number = randomDescriptorNumber(verdict.write);
+        setup.extraStreams.push_back({verdict.write, number});
+        setup.environment.push_back(std::string(kVerdictVariable) + "=" + std::to_string(number) + ":" +
+                                    request.verdictSecret);
+    }
+    const process::StartedChild child = process::startChild(request.program, argv, streams, setup);
+    out.closeWrite();
+    err.closeWrite();
+    verdict.closeWrite();
     if (!child.process) {
-        close(outPipe[0]);
-        close(errPipe[0]);
-        outcome.how = program + ": " + std::strerror(static_cast<int>(child.error));
+        outcome.how = request.program + ": " + std::strerror(static_cast<int>(child.error));
         return outcome;
     }
+    const pid_t pid = static_cast<pid_t>(child.process);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-    int outFd = outPipe[0], errFd = errPipe[0];
+    auto toOut = [&](const char* b, std::size_t n) { outcome.out.append(b, n); };
+    auto toErr = [&](const char* b, std::size_t n) { outcome.err.append(b, n); };
+    auto toVerdict = [&](const char* b, std::size_t n) {
+        const std::size_t room = kVerdictBytes - std::min(kVerdictBytes, outcome.verdict.size());
+        outcome.verdict.append(b, std::min(room, n));
+        if (n > room) outcome.verdictOverflowed = true;
+    };
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(request.timeoutSeconds);
+    bool open[3] = {true, true, withVerdict};
+    const int fds[3] = {out.read, err.read, verdict.read};
     bool timedOut = false;
-    while (outFd >= 0 || errFd >= 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    std::optional<process::ChildEnding> ending;
+    // Read until the child itself has ended: a process it started may hold
+    // the pipes open for ever, and is no reason to wait.
+    while (!ending) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             timedOut = true;
             break;
         }
-        pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-        const int ready = poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), 1000)));
+        pollfd polled[3];
+        nfds_t count = 0;
+        int which[3];
+        for (int i = 0; i < 3; ++i)
+            if (open[i]) {
+                polled[count] = {fds[i], POLLIN, 0};
+                which[count++] = i;
+            }
+        // A short tick: the child's end is seen by waiting for it, not by the pipes' end.
+        const int ready = poll(polled, count, static_cast<int>(std::min<long long>(left.count(), 20)));
         if (ready < 0 && errno != EINTR) break;
-        if (outFd >= 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) readSome(outFd, outcome.out);
-        if (errFd >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) readSome(errFd, outcome.err);
+        for (nfds_t k = 0; ready > 0 && k < count; ++k) {
+            if (!(polled[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            const int i = which[k];
+            const bool more = i == 0 ? drain(fds[i], toOut) : i == 1 ? drain(fds[i], toErr) : drain(fds[i], toVerdict);
+            if (!more) open[i] = false;
+        }
+        ending = process::childEnded(child.process);
     }
-    if (timedOut) kill(static_cast<pid_t>(child.process), SIGKILL);
-    if (outFd >= 0) close(outFd);
-    if (errFd >= 0) close(errFd);
-    const process::ChildEnding ending = process::waitForChild(child.process);
-    recordEnding(outcome, timedOut, ending);
+    if (timedOut) {
+        kill(-pid, SIGKILL);
+        ending = process::waitForChild(child.process);
+    }
+    // What the child wrote before it ended is in the pipes now.
+    if (open[0]) drain(fds[0], toOut);
+    if (open[1]) drain(fds[1], toErr);
+    if (open[2]) drain(fds[2], toVerdict);
+    recordEnding(outcome, timedOut, *ending);
+    outcome.leftRunning = stopLeftovers(pid);
     return outcome;
 }
 
@@ -98,6 +248,23 @@ void reportFaultsOnStandardError() {
     action.sa_flags = SA_SIGINFO | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     for (int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) sigaction(s, &action, nullptr);
+}
+
+bool boundOwnMemory(std::uint64_t bytes) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DEDOVER_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(DEDOVER_UNDER_ASAN)
+    // The address sanitizer reserves terabytes of shadow memory up front: an
+    // address-space bound cannot hold it. The host's own bound still holds.
+    (void)bytes;
+    return true;
+#else
+    const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+#endif
 }
 
 }  // namespace dedover::validate

@@ -85,6 +85,10 @@ void sweep(const CheckContext& context, const Request& request, CheckResult& res
                 if (answer != code && answer != baseline && !(answer == kOutOfMemoryErr && allocationFailed(*s, begin, code)))
                     result.fail(where + ": answered " + codeText(answer) + ", neither the injected code nor " +
                                 codeText(baseline) + " as without the fault");
+                else if (context.strict && answer == 0)
+                    if (const std::string call = failureThatMustSurface(*s, begin, end, code); !call.empty())
+                        result.fail(where + ": answered 0 though its " + call + " failed with " + codeText(code) +
+                                    ", a failure the host's rules do not let it ignore (strict)");
                 Excuses excuses = excusesIn(*s, begin, end, code);
                 if (!request.isShutdown) excuses.blocks = 0;  // only a faulted shut-down may leave its globals block
                 result.failEach(where, ledgerProblems(*s, excuses, request.isShutdown));

@@ -1,6 +1,7 @@
 #include "Probe.h"
 
 #include "host/document/DocumentBuilder.h"
+#include "host/suites/OperationNames.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -114,23 +115,6 @@ std::unique_ptr<Document> randomDocument(uint64_t seed) {
     return b.build();
 }
 
-std::string codeText(AIErr code) {
-    const uint32_t u = static_cast<uint32_t>(code);
-    char c[4] = {static_cast<char>(u >> 24), static_cast<char>(u >> 16), static_cast<char>(u >> 8),
-                 static_cast<char>(u)};
-    bool printable = true;
-    for (char ch : c) printable = printable && ch >= 0x20 && ch < 0x7F;
-    if (printable && (code > 65535 || code < -65536)) return std::string("'") + std::string(c, 4) + "'";
-    return std::to_string(code);
-}
-
-std::set<std::string> selectedIn(const Document& document) {
-    std::set<std::string> out;
-    for (const Art* a : document.preorder())
-        if (a->selected()) out.insert(a->locator);
-    return out;
-}
-
 DocumentSnapshot::DocumentSnapshot(const Document& document) {
     for (const Art* a : document.preorder()) attrs.emplace_back(a, a->userAttrs & ~kArtSelected);
 }
@@ -145,12 +129,6 @@ std::vector<std::string> DocumentSnapshot::changes() const {
     }
     return out;
 }
-
-namespace {
-bool eligible(const Art& art) {
-    return art.layer && art.layer->editable && art.layer->visible && !art.locked() && !art.hidden();
-}
-}  // namespace
 
 std::vector<std::string> ineligibleSelection(const Document& document) {
     std::vector<std::string> out;
@@ -228,6 +206,19 @@ std::vector<std::string> ledgerProblems(PluginSession& session, const Excuses& e
 
 void expectClean(CheckResult& result, PluginSession& session, const std::string& when, bool withBlocks) {
     result.failEach(when, ledgerProblems(session, Excuses{}, withBlocks));
+}
+
+std::string failureThatMustSurface(const PluginSession& session, std::size_t begin, std::size_t end, AIErr code) {
+    static const std::set<std::string> mayIgnore = {"ReleaseSuite", "FreeBlock", "MdMemoryDisposeHandle",
+                                                    "GetIndexString", "Modal"};
+    static const std::set<std::string> answersCodes(suites::operationNames().begin(), suites::operationNames().end());
+    const auto& entries = session.host().trace.entries();
+    end = std::min(end, entries.size());
+    for (std::size_t i = begin; i < end; ++i) {
+        const TraceEntry& e = entries[i];
+        if (e.result == code && answersCodes.count(e.operation) && !mayIgnore.count(e.operation)) return e.operation;
+    }
+    return {};
 }
 
 std::vector<FilterEntry*> filtersOf(PluginSession& session) {

@@ -6,7 +6,9 @@
 
 #include "Check.h"
 
+#include "host/core/ResultCodes.h"
 #include "host/document/Document.h"
+#include "host/document/SelectionQueries.h"
 #include "host/session/PluginSession.h"
 
 #include <cstdint>
@@ -33,11 +35,11 @@ std::unique_ptr<host::Document> fixtureDocument();
 // art, paths with every flag and style value.
 std::unique_ptr<host::Document> randomDocument(uint64_t seed);
 
-// A code as the host shows it: 'SEGM', or decimal.
-std::string codeText(AIErr code);
+// A code as the host shows it: 'SEGM', decimal, or hexadecimal.
+inline std::string codeText(AIErr code) { return host::describeResultCode(code); }
 
 // The locators of the selected objects.
-std::set<std::string> selectedIn(const host::Document& document);
+using host::selectedIn;
 
 // Everything of a document but the selected attributes, to compare.
 struct DocumentSnapshot {
@@ -72,6 +74,15 @@ Excuses excusesIn(const host::PluginSession& session, std::size_t begin, std::si
 std::vector<std::string> ledgerProblems(host::PluginSession& session, const Excuses& excuses, bool withBlocks);
 // The ledger's problems without excuses, each recorded in result as "when: ...".
 void expectClean(CheckResult& result, host::PluginSession& session, const std::string& when, bool withBlocks = true);
+
+// The first host call in the trace entries [begin, end) that failed with
+// `code` and whose failure the host's rules do not let a request ignore
+// ("" when none). A plug-in may drop the result of ReleaseSuite, FreeBlock
+// and MdMemoryDisposeHandle (the memory is the host's to account for), of
+// GetIndexString (an empty text is what a missing entry reads as) and of
+// Modal (a dialog's outcome is the user's); any other failure must reach
+// the request's answer.
+std::string failureThatMustSurface(const host::PluginSession& session, std::size_t begin, std::size_t end, AIErr code);
 
 // The filters of the menu, in menu order.
 std::vector<host::FilterEntry*> filtersOf(host::PluginSession& session);

@@ -1,10 +1,15 @@
 #include "Runner.h"
 
 #include "ChildProcess.h"
+#include "VerdictChannel.h"
+
+#include "host/core/MemoryBound.h"
 
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <new>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -19,6 +24,7 @@ const char* statusText(Status status) {
     case Status::Failed: return "failed";
     case Status::Crashed: return "crashed";
     case Status::TimedOut: return "timed out";
+    case Status::OutOfMemory: return "out of memory";
     }
     return "failed";
 }
@@ -69,7 +75,8 @@ void listChecks(std::ostream& out) {
 namespace {
 
 json toJson(const CheckResult& r) {
-    return json{{"problems", r.problems}, {"notes", r.notes}, {"faultPoints", r.faultPoints}};
+    return json{
+        {"problems", r.problems}, {"notes", r.notes}, {"faultPoints", r.faultPoints}, {"outOfMemory", r.outOfMemory}};
 }
 
 // The last lines of what a child wrote on standard error.
@@ -82,51 +89,95 @@ std::vector<std::string> tail(const std::string& text, std::size_t lines) {
     return all;
 }
 
-CheckOutcome runOne(const RunSettings& settings, const Check& check) {
+std::string countText(uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The verdict of a check from how its process ended and what came on its
+// verdict channel; its standard streams are shown, never believed.
+CheckOutcome judge(const RunSettings& settings, const Check& check, const ChildOutcome& child, const std::string& secret) {
     CheckOutcome outcome;
     outcome.name = check.name;
-    std::vector<std::string> args = settings.childPrefix;
-    for (const std::string& a : {std::string("--child"), check.name, std::string("--seed"), std::to_string(settings.seed),
-                                 settings.modulePath})
-        args.push_back(a);
-    const auto start = std::chrono::steady_clock::now();
-    const ChildOutcome child = runChild(settings.program, args, settings.timeoutSeconds);
-    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::string errText = child.err.text();
+    auto showErr = [&] {
+        for (const std::string& line : tail(errText, 4)) outcome.problems.push_back(line);
+    };
+    const Verdict verdict = readVerdict(child.verdict, child.verdictOverflowed, secret, check.name);
+    json result;
     switch (child.ending) {
-    case ChildOutcome::Ending::TimedOut:
-        outcome.status = Status::TimedOut;
-        outcome.problems.push_back("still running after " + std::to_string(static_cast<int>(settings.timeoutSeconds)) +
-                                   " s; stopped");
-        return outcome;
     case ChildOutcome::Ending::NotStarted:
         outcome.status = Status::Failed;
         outcome.problems.push_back(child.how);
         return outcome;
+    case ChildOutcome::Ending::TimedOut:
+        outcome.status = Status::TimedOut;
+        outcome.problems.push_back("timed out after " + std::to_string(static_cast<int>(settings.timeoutSeconds)) +
+                                   " s; stopped");
+        break;
     case ChildOutcome::Ending::Crashed:
         outcome.status = Status::Crashed;
-        outcome.problems.push_back("the check's process ended with " + child.how);
-        for (const std::string& line : tail(child.err, 4)) outcome.problems.push_back(line);
-        return outcome;
-    case ChildOutcome::Ending::Exited: break;
+        outcome.problems.push_back("the check's process ended with " + child.how +
+                                   (verdict.accepted ? " after it gave its result" : ""));
+        showErr();
+        break;
+    case ChildOutcome::Ending::Exited:
+        if (!verdict.accepted && verdict.why == "no result") {
+            outcome.status = Status::Crashed;
+            outcome.problems.push_back("the check's process exited with status " + std::to_string(child.status) +
+                                       " before it gave its result");
+            showErr();
+        } else if (!verdict.accepted) {
+            outcome.status = Status::Failed;
+            outcome.problems.push_back(verdict.why);
+        } else if (child.status != 0) {
+            outcome.status = Status::Crashed;
+            outcome.problems.push_back("the check's process exited with status " + std::to_string(child.status) +
+                                       " after it gave its result");
+            showErr();
+        } else {
+            result = json::parse(verdict.result);
+            outcome.problems = result["problems"].get<std::vector<std::string>>();
+            outcome.notes = result["notes"].get<std::vector<std::string>>();
+            if (result.contains("faultPoints") && result["faultPoints"].is_number_unsigned())
+                outcome.faultPoints = result["faultPoints"].get<uint64_t>();
+            outcome.status = outcome.problems.empty() ? Status::Passed : Status::Failed;
+            if (result.contains("outOfMemory") && result["outOfMemory"].is_string() &&
+                !result["outOfMemory"].get<std::string>().empty()) {
+                outcome.status = Status::OutOfMemory;
+                outcome.problems.insert(outcome.problems.begin(), "needed more than " +
+                                                                      std::to_string(settings.memoryMiB) + " MiB: " +
+                                                                      result["outOfMemory"].get<std::string>());
+            }
+        }
+        break;
     }
-    json result;
-    try {
-        std::istringstream in(child.out);
-        std::string last, line;
-        while (std::getline(in, line))
-            if (!line.empty() && line[0] == '{') last = line;
-        result = json::parse(last);
-    } catch (const std::exception&) {
-        outcome.status = child.status == 0 ? Status::Failed : Status::Crashed;
-        outcome.problems.push_back("the check's process exited with status " + std::to_string(child.status) +
-                                   " and no result");
-        for (const std::string& line : tail(child.err, 4)) outcome.problems.push_back(line);
-        return outcome;
+    if (child.leftRunning > 0) {
+        outcome.problems.push_back("left " + countText(static_cast<uint64_t>(child.leftRunning), "process", "processes") +
+                                   " running; stopped");
+        if (outcome.status == Status::Passed) outcome.status = Status::Failed;
     }
-    outcome.problems = result.value("problems", std::vector<std::string>{});
-    outcome.notes = result.value("notes", std::vector<std::string>{});
-    outcome.faultPoints = result.value("faultPoints", uint64_t{0});
-    outcome.status = outcome.problems.empty() ? Status::Passed : Status::Failed;
+    if (const uint64_t dropped = child.out.dropped() + child.err.dropped())
+        outcome.notes.push_back("wrote " + countText(dropped + child.out.text().size() + errText.size(), "byte", "bytes") +
+                                " on its standard output and error, the last 64 KiB of each kept");
+    return outcome;
+}
+
+CheckOutcome runOne(const RunSettings& settings, const Check& check) {
+    ChildRequest request;
+    request.program = settings.program;
+    request.args = settings.childPrefix;
+    for (const std::string& a : {std::string("--child"), check.name, std::string("--seed"), std::to_string(settings.seed),
+                                 std::string("--memory"), std::to_string(settings.memoryMiB)})
+        request.args.push_back(a);
+    if (settings.strict) request.args.push_back("--strict");
+    request.args.push_back(settings.modulePath);
+    request.timeoutSeconds = settings.timeoutSeconds;
+    request.memoryBytes = settings.memoryMiB << 20;
+    request.verdictSecret = newVerdictSecret();
+    const auto start = std::chrono::steady_clock::now();
+    const ChildOutcome child = runChild(request);
+    CheckOutcome outcome = judge(settings, check, child, request.verdictSecret);
+    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return outcome;
 }
 
@@ -143,8 +194,9 @@ int runValidation(const RunSettings& settings, std::ostream& out, std::ostream& 
     const std::vector<const Check*> checks = pickChecks(settings.only, settings.skip);
     std::ostream& text = settings.json ? err : out;
     text << "plug-in " << settings.modulePath << "\n";
-    text << "seed " << settings.seed << ", time bound " << settings.timeoutSeconds << " s per check, " << checks.size()
-         << " of " << allChecks().size() << " checks";
+    text << "seed " << settings.seed << ", time bound " << settings.timeoutSeconds << " s and memory bound "
+         << settings.memoryMiB << " MiB per check, " << (settings.strict ? "strict, " : "") << checks.size() << " of "
+         << allChecks().size() << " checks";
     for (const std::string& g : settings.only) text << ", --only " << g;
     for (const std::string& g : settings.skip) text << ", --skip " << g;
     text << "\n" << std::flush;
@@ -171,6 +223,8 @@ int runValidation(const RunSettings& settings, std::ostream& out, std::ostream& 
         j["plugin"] = settings.modulePath;
         j["seed"] = settings.seed;
         j["timeoutSeconds"] = settings.timeoutSeconds;
+        j["memoryMiB"] = settings.memoryMiB;
+        j["strict"] = settings.strict;
         j["only"] = settings.only;
         j["skip"] = settings.skip;
         j["checks"] = json::array();
@@ -189,23 +243,36 @@ int runValidation(const RunSettings& settings, std::ostream& out, std::ostream& 
     return failed ? kExitCheckFailed : 0;
 }
 
-int runChildCheck(const std::string& name, const CheckContext& context, std::ostream& out) {
+int runChildCheck(const std::string& name, const CheckContext& context, uint64_t memoryBytes, std::ostream& err) {
+    // Before anything of the plug-in runs: the channel out of its reach, the bound in place.
+    std::optional<VerdictSender> channel = VerdictSender::fromEnvironment();
+    if (!channel) {
+        err << "dedover: --child is the validator's own mode: run \"dedover validate\"\n";
+        return 2;
+    }
     reportFaultsOnStandardError();
+    CheckResult result;
+    if (memoryBytes) {
+        host::MemoryBound::set(memoryBytes);
+        if (!boundOwnMemory(memoryBytes)) result.fail("the memory bound could not be set");
+    }
     const Check* check = nullptr;
     for (const Check& c : allChecks())
         if (c.name == name) check = &c;
-    CheckResult result;
     if (!check) {
         result.fail("no check \"" + name + "\"");
     } else {
         try {
             result = check->run(context);
+        } catch (const std::bad_alloc&) {
+            result.fail("the check could not run: out of memory");
+            result.outOfMemory = "an allocation of the check itself failed";
         } catch (const std::exception& e) {
             result.fail(std::string("the check could not run: ") + e.what());
         }
     }
-    out << toJson(result).dump() << "\n" << std::flush;
-    return 0;
+    if (result.outOfMemory.empty()) result.outOfMemory = host::MemoryBound::refused();
+    return channel->send(name, toJson(result).dump()) ? 0 : 3;
 }
 
 }  // namespace dedover::validate

@@ -1,9 +1,11 @@
 // The validator's run: picks the checks, runs each in a child process of
-// the program itself (its hidden child mode runs one check and prints its
-// result as one JSON line), and reports.
+// the program itself within its time and memory bounds (its hidden child
+// mode runs one check and sends its result on the verdict channel,
+// VerdictChannel.h), judges how each ended, and reports.
 #pragma once
 
 #include "Check.h"
+#include "ExitStatus.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -12,10 +14,18 @@
 
 namespace dedover::validate {
 
+// The memory bound of a check by default. Dedover's heaviest check needs
+// under 100 MiB of address space (most of it the tool's own libraries) and
+// 20 MiB resident; a tenfold margin leaves room for a plug-in that keeps
+// caches, and a runaway one takes no more than this of the machine.
+constexpr uint64_t kDefaultMemoryMiB = 1024;
+
 struct RunSettings {
     std::string modulePath;
     uint64_t seed = 0;
     double timeoutSeconds = 300;
+    uint64_t memoryMiB = kDefaultMemoryMiB;  // the memory bound of each check
+    bool strict = false;
     std::vector<std::string> only;  // globs; empty: every check
     std::vector<std::string> skip;  // globs
     bool json = false;              // the results as one JSON object on `out`; the text goes to `err`
@@ -25,8 +35,9 @@ struct RunSettings {
     std::vector<std::string> childPrefix;
 };
 
-enum class Status { Passed, Failed, Crashed, TimedOut };
-const char* statusText(Status status);  // "passed", "failed", "crashed", "timed out"
+enum class Status { Passed, Failed, Crashed, TimedOut, OutOfMemory };
+// "passed", "failed", "crashed", "timed out", "out of memory"
+const char* statusText(Status status);
 
 struct CheckOutcome {
     std::string name;
@@ -46,14 +57,14 @@ std::vector<const Check*> pickChecks(const std::vector<std::string>& only, const
 // `--list`: every check, its name and what it proves.
 void listChecks(std::ostream& out);
 
-// Runs the picked checks; the exit status: 0 when every one passed, 4 otherwise.
+// Runs the picked checks; the exit status: kExitOk when every one passed,
+// kExitCheckFailed otherwise.
 int runValidation(const RunSettings& settings, std::ostream& out, std::ostream& err);
 
-// The child mode: runs one check here and prints its result as one JSON
-// line. The exit status is 0 whenever the check ran to its end.
-int runChildCheck(const std::string& name, const CheckContext& context, std::ostream& out);
-
-// The exit status when a check failed.
-constexpr int kExitCheckFailed = 4;
+// The child mode: takes the verdict channel out of the environment, bounds
+// its own memory to `memoryBytes` (0: none), runs one check here and sends
+// its result on the channel. The exit status is 0 whenever the check ran to
+// its end; 2 when there is no channel (the mode is the validator's own).
+int runChildCheck(const std::string& name, const CheckContext& context, uint64_t memoryBytes, std::ostream& err);
 
 }  // namespace dedover::validate

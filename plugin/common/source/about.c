@@ -4,10 +4,6 @@
 #include "resource.h"
 #include "shell.h"
 
-#ifndef kAboutDialogOKItem
-#define kAboutDialogOKItem 1 /* the OK button (also named in resource.h) */
-#endif
-
 AIErr goAbout(SPInterfaceMessage *message)
 {
     AIErr error = kNoErr;

@@ -8,17 +8,6 @@
 #include "shell.h"
 #include "stringUtils.h"
 
-/* Items of the error dialog (also named in resource.h). */
-#ifndef kErrorDialogOKItem
-#define kErrorDialogOKItem 1
-#endif
-#ifndef kErrorDialogMessageItem
-#define kErrorDialogMessageItem 2
-#endif
-#ifndef kErrorDialogCodeItem
-#define kErrorDialogCodeItem 3
-#endif
-
 static AIErr errorMessage(SPInterfaceMessage *message, ErrorStrings *errors);
 static AIErr PString2AIErr(const unsigned char *err_string);
 static void AIErr2PString(AIErr err_code, unsigned char *err_string);

@@ -376,7 +376,12 @@ done:
     return error;
 }
 
-/* Whether the path's parent is a group lying directly in plug-in art. */
+/* Whether the path's parent is a group lying directly in plug-in art.
+ *
+ * Mend: a path without a parent passes the test at once; the type of a null
+ * parent is never asked for. Asked, the host would refuse the null handle
+ * and the refusal would end the whole pass, though such a path lies in no
+ * plug-in art. */
 static AIErr in_plugin_group(AIArtHandle art, int *inPluginGroup)
 {
     AIErr error = kNoErr;
@@ -517,12 +522,19 @@ static void pass_marked(PassState *pass, AIArtHandle art)
  * sibling links are the only memory the walk needs, with a count of the
  * levels descended to know when a climb is back at theArt's children.
  *
- * The host sees the same marks and first-child and sibling queries, in the
- * same order, as a recursive walk would make (mark a node, ask for its
- * first child, ..., then ask for its next sibling); climbing from a node's
- * last child to the node adds one GetArtParent. The first failure ends the
- * walk with its code; marks made before it stay. With a pass, every object
- * marked is checked against the pass's unseen entry (see PassState).
+ * Mend: the walk is iterative and climbs with GetArtParent, where a
+ * recursive walk (one call of itself per level) would overflow the stack on
+ * art nested deeply enough; 100,000 levels cost no stack here. The host sees
+ * the same marks and first-child and sibling queries, in the same order, as
+ * the recursive walk makes (mark a node, ask for its first child, ..., then
+ * ask for its next sibling); climbing from a node's last child to the node
+ * adds one GetArtParent. A parent answer that contradicts the descent (none,
+ * or theArt itself while levels are left to climb) ends the walk with 0;
+ * marks made before it stay.
+ *
+ * The first failure ends the walk with its code; marks made before it stay.
+ * With a pass, every object marked is checked against the pass's unseen
+ * entry (see PassState).
  */
 static AIErr walk_children(AIArtHandle theArt, PassState *pass)
 {
@@ -556,7 +568,8 @@ static AIErr walk_children(AIArtHandle theArt, PassState *pass)
 
             error = sAIArt->GetArtParent(art, &next);
             if (error) goto done;
-            /* Only a tree that contradicts the descents made gets here. */
+            /* Only a tree that contradicts the descents made gets here: the
+             * walk ends with 0 (see above). */
             if (next == NULL || next == theArt) goto done;
             art = next;
             depth--;

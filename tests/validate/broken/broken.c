@@ -13,14 +13,45 @@
  *   BROKEN_WRITES_OTHER_ATTR     the filter locks each path it selects
  *   BROKEN_KEEPS_GLOBALS         shut-down frees the globals block but keeps the pointer
  *   BROKEN_WRITES_MESSAGE        the filter writes the message's plug-in reference
+ *
+ * and faults aimed at the validator itself:
+ *
+ *   BROKEN_FORGES_RESULT         selects locked paths, and writes a passing result line on
+ *                                standard output when the process ends
+ *   BROKEN_FAKES_CLEAN_EXIT      the filter writes through a null pointer; its crash handler
+ *                                writes "{}" and ends the process with status 0
+ *   BROKEN_OVERRUNS_GLOBALS      start-up writes 256 bytes past the 8-byte globals block
+ *   BROKEN_FLOODS_OUTPUT         selects locked paths, and floods standard output (with
+ *                                passing result lines) and standard error, once a process
+ *   BROKEN_STARTS_DAEMON         the filter starts a process that leaves the session and
+ *                                lives on, once a process
+ *   BROKEN_STARTS_SLEEPER        the filter starts a process that sleeps holding the
+ *                                standard streams, once a process
+ *   BROKEN_ALLOCATES_10GB        start-up asks the host for 10 GiB (four blocks of 2.5 GiB)
+ *   BROKEN_LEAKS_2GB             each filter run keeps 2 GiB of memory handles (32 of 64 MiB)
+ *   BROKEN_SWALLOWS_FAILURE      a failing GetMatchingArt makes the filter answer 0
  */
 #include "HostInterface.h"
 
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+
+#if defined(BROKEN_FORGES_RESULT) || defined(BROKEN_FAKES_CLEAN_EXIT) || defined(BROKEN_FLOODS_OUTPUT) || \
+    defined(BROKEN_STARTS_DAEMON) || defined(BROKEN_STARTS_SLEEPER)
+#include "broken_process.h"
+#endif
+#if defined(BROKEN_FORGES_RESULT) || defined(BROKEN_FLOODS_OUTPUT)
+#define BROKEN_SELECTS_LOCKED
+#endif
 
 typedef struct Globals {
     AIFilterHandle filter;
 } Globals;
+
+/* The block asked for: 8 bytes on every platform. */
+#define kGlobalsBytes 8
+typedef char GlobalsFit[sizeof(Globals) <= kGlobalsBytes ? 1 : -1];
 
 static Globals *g = NULL;
 static const SPBlocksSuite *sBlocks = NULL;
@@ -87,10 +118,26 @@ static AIErr startup(SPInterfaceMessage *message)
     static const char name[] = "\022Select Plain Paths";
     PlatformAddFilterData data;
 
-    error = sBlocks->AllocateBlock((uint32_t)sizeof(Globals), "globals", &block);
+    error = sBlocks->AllocateBlock((uint32_t)kGlobalsBytes, "globals", &block);
     if (error) goto done;
     g = (Globals *)block;
-    memset(g, 0, sizeof(Globals));
+    memset(g, 0, kGlobalsBytes);
+#ifdef BROKEN_OVERRUNS_GLOBALS
+    memset((char *)block + kGlobalsBytes, 0x5A, 256);
+#endif
+#ifdef BROKEN_ALLOCATES_10GB
+    {
+        int part;
+        void *big = NULL;
+        for (part = 0; part < 4; part++) (void)sBlocks->AllocateBlock(0xA0000000u, "cache", &big);
+    }
+#endif
+#ifdef BROKEN_FORGES_RESULT
+    forgeResultAtExit();
+#endif
+#ifdef BROKEN_FAKES_CLEAN_EXIT
+    exitCleanlyOnCrash();
+#endif
     data.category = category;
     data.title = title;
     error = sFilter->AddFilter(message->d.self, name, &data, 0, &g->filter);
@@ -141,8 +188,27 @@ static AIErr selectPlainPaths(void)
     AIMatchingArtSpec spec;
     int yes = 0;
 
-#ifdef BROKEN_CRASHES_IN_FILTER
+#if defined(BROKEN_CRASHES_IN_FILTER) || defined(BROKEN_FAKES_CLEAN_EXIT)
     *(volatile int *)(void *)0 = 1;
+#endif
+#ifdef BROKEN_FLOODS_OUTPUT
+    floodOutputOnce();
+#endif
+#ifdef BROKEN_STARTS_DAEMON
+    startProcessOnce(0);
+#endif
+#ifdef BROKEN_STARTS_SLEEPER
+    startProcessOnce(1);
+#endif
+#ifdef BROKEN_LEAKS_2GB
+    {
+        AIMdMemoryHandle kept = NULL;
+        int part;
+        for (part = 0; part < 32; part++) {
+            error = sMemory->MdMemoryNewHandle(64u << 20, &kept);
+            if (error) goto done;
+        }
+    }
 #endif
 #ifdef BROKEN_HANGS
     for (;;) {
@@ -163,6 +229,12 @@ static AIErr selectPlainPaths(void)
     spec.whichAttr = 0;
     spec.attr = 0;
     error = sMatch->GetMatchingArt(&spec, 1, &matches, &count);
+#ifdef BROKEN_SWALLOWS_FAILURE
+    if (error) {
+        error = kNoErr;
+        goto done;
+    }
+#endif
     if (error) goto done;
     for (i = 0; i < count; i++) {
         error = eligible((*matches)[i], &yes);
@@ -217,3 +289,18 @@ PLUGIN_EXPORT AIErr HOSTAPI PluginMain(const char *caller, const char *selector,
     release(basic);
     return error;
 }
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+/* What a process of the broken plug-in's own runs (rundll32 module,BrokenSleep). */
+PLUGIN_EXPORT void CALLBACK BrokenSleep(HWND window, HINSTANCE instance, LPSTR command, int show)
+{
+    (void)window;
+    (void)instance;
+    (void)command;
+    (void)show;
+    Sleep(600 * 1000);
+}
+#endif

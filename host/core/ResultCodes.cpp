@@ -1,4 +1,4 @@
-#include "ResultCodes.h"
+#include "host/core/ResultCodes.h"
 
 #include <cctype>
 #include <cerrno>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace dedover::cli {
+namespace dedover::host {
 
 namespace {
 
@@ -76,4 +76,4 @@ std::string describeResultCode(AIErr code) {
     return hex;
 }
 
-}  // namespace dedover::cli
+}  // namespace dedover::host
