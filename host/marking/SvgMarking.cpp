@@ -1,6 +1,7 @@
 #include "host/marking/SvgMarking.h"
 
 #include "host/mapping/ArtOrigins.h"
+#include "host/source/Gzip.h"
 #include "host/source/OutputFile.h"
 #include "host/source/SourceEdit.h"
 #include "host/source/SvgSource.h"
@@ -9,7 +10,7 @@
 
 namespace dedover::host::svg {
 
-std::string markedText(const SvgDocument& doc) {
+std::string markedText(const SvgDocument& doc, Packing packing) {
     const ElementIndex& index = *doc.source->index;
     // Each selected object with the element it is marked on; by element, and
     // within one element in document order of the art.
@@ -50,7 +51,12 @@ std::string markedText(const SvgDocument& doc) {
         }
         if (c < carrying.size() && carrying[c] == next) ++c;
     }
-    return encodeSource(doc.source->form, out.finish(), doc.fileName);
+    const SourceForm& form = doc.source->form;
+    const bool compressed = packing == Packing::AsInput ? form.gzip : packing == Packing::Gzip;
+    if (marks.empty() && carrying.empty() && compressed && form.gzip && !doc.source->compressed.empty())
+        return doc.source->compressed;
+    std::string text = encodeSource(form, out.finish(), doc.fileName, false);
+    return compressed ? gzip(text) : text;
 }
 
 void writeMarked(const SvgDocument& doc, const std::string& outPath) {

@@ -20,6 +20,7 @@ void prepareSource(SvgSource& src, std::string bytes, const std::string& name, s
     DecodedSource decoded = decodeSource(std::move(bytes), name, maxBytes);
     src.text = std::move(decoded.text);
     src.form = std::move(decoded.form);
+    src.compressed = std::move(decoded.compressed);
     const std::string& text = src.text;
     if (text.empty()) throw SvgError(name, "the file is empty");
     if (trim(text).empty()) throw SvgError(name, "the file holds no element, only white space");

@@ -229,8 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "hard.svg", 2, "--output hard.svg would overwrite the input poster.svg"},
         RefusedOutput{"Pipe", [](const std::string& d) { ASSERT_EQ(::mkfifo((d + "/pipe").c_str(), 0600), 0); }, "pipe",
                       1, "pipe: cannot write the output file: it is not a regular file"},
-        RefusedOutput{"Device", [](const std::string&) {}, "/dev/null", 1,
-                      "/dev/null: cannot write the output file: it is not a regular file"},
+        RefusedOutput{"Device", [](const std::string&) {}, "/dev/zero", 1,
+                      "/dev/zero: cannot write the output file: it is not a regular file"},
         // A link of the system's into /proc: replacing it with a file would break every program that uses it.
         RefusedOutput{"SystemLink", [](const std::string&) {}, "/dev/stdout", 1,
                       "/dev/stdout: not a place for an output file: it leads to /proc/self/fd/1, in the system's proc "

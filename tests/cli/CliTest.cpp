@@ -19,6 +19,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <thread>
 #include <vector>
 
@@ -185,12 +186,16 @@ TEST_F(Cli, OutputMarksTheSelectedElementsAndChangesNothingElse) {
 
 TEST_F(Cli, NeverOverwritesTheInput) {
     const std::string before = readFile(path("poster.svg"));
-    for (const Lines& where : {Lines{"--output", "poster.svg"}, Lines{"--output", "."}, Lines{"--preview", "./poster.svg"}}) {
+    // A preview named .svg is refused by its name before anything else.
+    for (const auto& [where, message] :
+         {std::pair<Lines, std::string>{{"--output", "poster.svg"}, "would overwrite the input poster.svg"},
+          {{"--output", "."}, "would overwrite the input poster.svg"},
+          {{"--preview", "./poster.svg"}, "--preview ./poster.svg: the preview is a PNG"}}) {
         Lines args{"select", "--filter", "Select Paths", "poster.svg"};
         args.insert(args.end(), where.begin(), where.end());
         const ToolResult r = run(args);
         EXPECT_EQ(r.status, 2) << where[0] << " " << where[1];
-        EXPECT_NE(r.err.find("would overwrite the input poster.svg"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
     EXPECT_EQ(readFile(path("poster.svg")), before);
@@ -253,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SeveralIntoOneFile", {"select", "-f", "Select Paths", "poster.svg", "poster.svg", "-o", "out.svg"},
                   2, "with several documents this must be a directory"},
         ErrorCase{"OutputIsThePreview", {"select", "-f", "Select Paths", "poster.svg", "-o", "out.svg", "-p", "out.svg"},
-                  2, "--preview out.svg: --output writes there too"},
+                  2, "--preview out.svg: the preview is a PNG: name it .png; --output writes the marked SVG"},
         ErrorCase{"EmptyOutput", {"select", "-f", "Select Paths", "poster.svg", "-o", ""}, 2,
                   "--output: an empty path names no file"},
         ErrorCase{"FailCallTooLarge", {"select", "-f", "Select Paths", "--fail", "GetLayerOfArt@2147483648=1", "poster.svg"},
@@ -869,6 +874,81 @@ TEST_F(Cli, AboutShowsTheAboutBox) {
     EXPECT_NE(r.out.find("picture 108"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("closed by item 1"), std::string::npos) << r.out;
 }
+
+// --- outputs by their names
+
+// An output named for another type of file is refused, naming the option
+// that writes that type; the name's case does not matter; a name without an
+// extension is a directory, as it is for a batch.
+TEST_F(Cli, OutputsMustBeNamedForWhatTheyHold) {
+    const std::pair<Lines, std::string> refused[] = {
+        {{"-o", "out.png"}, "--output out.png: the marked drawing is SVG: name it .svg (or .svgz, compressed); --preview writes a PNG"},
+        {{"-o", "out.txt"}, "--output out.txt: the marked drawing is SVG: name it .svg (or .svgz, compressed)\n"},
+        {{"-p", "out.svg"}, "--preview out.svg: the preview is a PNG: name it .png; --output writes the marked SVG"},
+        {{"-p", "out.jpg"}, "--preview out.jpg: the preview is a PNG: name it .png\n"},
+    };
+    for (const auto& [option, message] : refused) {
+        Lines args{"select", "-f", "Select Paths", "poster.svg"};
+        args.insert(args.end(), option.begin(), option.end());
+        const ToolResult r = run(args);
+        EXPECT_EQ(r.status, 2) << option[1];
+        EXPECT_EQ(r.err, "dedover: " + message.substr(0, message.find('\n')) + "\n");
+        EXPECT_FALSE(fs::exists(path(option[1])));
+    }
+    const ToolResult upper = run({"select", "-f", "Select Paths", "poster.svg", "-o", "OUT.SVG", "-p", "OUT.PNG"});
+    EXPECT_EQ(upper.status, 0) << upper.err;
+    EXPECT_TRUE(fs::is_regular_file(path("OUT.SVG")) && fs::is_regular_file(path("OUT.PNG")));
+    const ToolResult folders = run({"select", "-f", "Select Paths", "poster.svg", "-o", "marked", "-p", "previews"});
+    EXPECT_EQ(folders.status, 0) << folders.err;
+    EXPECT_TRUE(fs::is_regular_file(path("marked/poster.svg")));
+    EXPECT_TRUE(fs::is_regular_file(path("previews/poster.png")));
+}
+
+// A .svgz is written compressed and a .svg not, whatever the input was; a
+// drawing with nothing to mark, written in its input's form, is its own
+// bytes: a .svgz's gzip stream with the name and time its header holds.
+TEST_F(Cli, CompressionFollowsTheOutputsNameAndAnUnchangedDrawingIsItsOwnBytes) {
+    // Nothing in it is a guide: "Select Guides" leaves it unchanged.
+    const std::string plain = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"4\" height=\"4\"/></svg>\n";
+    writeFile(path("plain.svg"), plain);
+    std::string packed = gzipped(plain);
+    packed[3] = 0x08;                                     // FNAME: a file name follows the header
+    packed[4] = 0x12, packed[5] = 0x34, packed[6] = 0x56;  // a time
+    packed.insert(10, std::string("plain.svg") + '\0');
+    writeFile(path("packed.svgz"), packed);
+
+    auto isGzip = [](const std::string& bytes) { return bytes.size() > 2 && bytes[0] == '\x1f' && bytes[1] == '\x8b'; };
+    ASSERT_EQ(run({"select", "-f", "Select Paths", "packed.svgz", "-o", "unpacked.svg"}).status, 0);
+    EXPECT_FALSE(isGzip(readFile(path("unpacked.svg"))));
+    EXPECT_NE(readFile(path("unpacked.svg")).find("data-dedover-selected"), std::string::npos);
+    ASSERT_EQ(run({"select", "-f", "Select Paths", "poster.svg", "-o", "packed-copy.svgz"}).status, 0);
+    EXPECT_TRUE(isGzip(readFile(path("packed-copy.svgz"))));
+
+    // Nothing selected: the input's bytes.
+    for (const auto& [input, output, expected] :
+         {std::tuple<std::string, std::string, std::string>{"packed.svgz", "same.svgz", packed},
+          {"packed.svgz", "same.svg", plain},
+          {"plain.svg", "same-plain.svg", plain}}) {
+        const ToolResult r = run({"select", "-f", "Select Guides", input, "-o", output});
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(r.out, "");
+        EXPECT_TRUE(readFile(path(output)) == expected) << input << " -> " << output;
+    }
+    const ToolResult toStdout = run({"select", "-f", "Select Guides", "packed.svgz", "-o", "-"});
+    EXPECT_TRUE(toStdout.out == packed);
+}
+
+#ifndef _WIN32
+// /dev/null takes the files and keeps nothing, as it does for cp.
+TEST_F(Cli, DevNullIsTheDiscardTarget) {
+    const ToolResult r = run({"select", "-f", "Select Paths", "poster.svg", "-o", "/dev/null"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(r.out.empty());
+    const ToolResult p = run({"select", "-f", "Select Paths", "poster.svg", "-p", "/dev/null"});
+    EXPECT_EQ(p.status, 0) << p.err;
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+#endif
 
 }  // namespace
 }  // namespace dedover::clitest

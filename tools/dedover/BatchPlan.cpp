@@ -1,6 +1,7 @@
 #include "BatchPlan.h"
 
 #include "EarlierOutput.h"
+#include "OutputNames.h"
 #include "ToolErrors.h"
 #include "host/core/FileNames.h"
 #include "host/source/DrawingFileName.h"
@@ -173,7 +174,7 @@ bool namesDirectory(const std::string& value) {
 bool takenAsDirectory(const std::string& value, bool batch) {
     if (value.empty() || value == kStandardOutput) return false;
     std::error_code ec;
-    return batch || namesDirectory(value) || fs::is_directory(host::pathOf(value), ec);
+    return batch || namesDirectory(value) || fs::is_directory(host::pathOf(value), ec) || namesNewDirectory(value);
 }
 
 // Where one document's file goes for an option (--output DIR or FILE).
@@ -305,6 +306,7 @@ BatchPlan planBatch(const BatchRequest& request) {
     BatchPlan plan;
     if (request.output == kStandardOutput && request.preview == kStandardOutput)
         throw UsageError("--output - and --preview -: only one of them can go to the standard output");
+    refuseMistypedOutputs(request.output, request.preview);
 
     // The inputs' identities and places below their folders matter only where outputs are written.
     const bool writes = !request.output.empty() || !request.preview.empty();

@@ -1,6 +1,7 @@
 #include "Drawings.h"
 
 #include "BatchPlan.h"
+#include "OutputNames.h"
 #include "RendererProcess.h"
 #include "StandardInput.h"
 #include "ToolErrors.h"
@@ -62,9 +63,9 @@ std::string writeDrawingFiles(const svg::SvgDocument& drawing, const std::string
         std::string_view toStandardOutput;
         if (!output.empty()) {
             if (output != kStandardOutput) svg::refuseToOverwrite(drawing.inputPath, output);
-            marked = svg::markedText(drawing);
+            marked = svg::markedText(drawing, packingFor(output));
             if (output == kStandardOutput) toStandardOutput = marked;
-            else files.push_back({output, marked});
+            else if (!isDiscardFile(output)) files.push_back({output, marked});
         }
         if (!preview.empty()) {
             if (preview != kStandardOutput) svg::refuseToOverwrite(drawing.inputPath, preview);
@@ -74,7 +75,7 @@ std::string writeDrawingFiles(const svg::SvgDocument& drawing, const std::string
                 throw PreviewError(e.what(), {e.file(), e.line(), e.column(), e.message()});
             }
             if (preview == kStandardOutput) toStandardOutput = picture.png;
-            else files.push_back({preview, picture.png});
+            else if (!isDiscardFile(preview)) files.push_back({preview, picture.png});
         }
         svg::writeFilesAtomically(files, guard);
         if (!toStandardOutput.empty()) svg::writeStandardOutput(toStandardOutput);
