@@ -389,8 +389,21 @@ TEST_F(Cli, ReadsStandardInputForADash) {
 
     const ToolResult both = run({"select", "-f", "Select Compound Paths", "poster.svg", "-"}, "poster.svg");
     ASSERT_EQ(both.status, 0) << both.err;
-    EXPECT_EQ(lines(both.out), (Lines{"poster.svg\tlake#subpath1", "poster.svg\tlake#subpath2", "-\tlake#subpath1",
-                                      "-\tlake#subpath2"}));
+    // Standard input is "(standard input)" wherever the document is named, as in grep.
+    EXPECT_EQ(lines(both.out), (Lines{"poster.svg\tlake#subpath1", "poster.svg\tlake#subpath2",
+                                      "(standard input)\tlake#subpath1", "(standard input)\tlake#subpath2"}));
+    const ToolResult json = run({"select", "-f", "Select Compound Paths", "--json", "-", "poster.svg"}, "poster.svg");
+    EXPECT_EQ(nlohmann::json::parse(lines(json.out).at(0))["file"], "(standard input)");
+    writeFile(path("blank.svg"), "\n");
+    const ToolResult broken = run({"select", "-f", "Select Compound Paths", "--json", "-"}, "blank.svg");
+    const auto brokenLine = nlohmann::json::parse(lines(broken.out).at(0));
+    EXPECT_EQ(brokenLine["file"], "(standard input)");
+    EXPECT_EQ(brokenLine["error"]["file"], "(standard input)");
+    // A folder without -r that holds only folders: the hint.
+    fs::create_directories(path("tree/sub"));
+    fs::copy_file(path("poster.svg"), path("tree/sub/poster.svg"));
+    EXPECT_NE(run({"select", "-f", "Select Paths", "tree"}).err.find("holds no .svg or .svgz file (use -r to read its directories too)"),
+              std::string::npos);
 
     const ToolResult menu = run({"menu", "--document", "-"}, "poster.svg");
     EXPECT_EQ(menu.status, 0) << menu.err;

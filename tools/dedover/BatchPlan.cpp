@@ -54,6 +54,14 @@ struct Found {
 // that leads nowhere (a symbolic link that dangles or loops) is listed too,
 // so that reading it reports why, rather than passing over it in silence;
 // special files are left out.
+// Whether a folder holds folders (that -r would read).
+bool hasDirectories(const std::string& dir) {
+    std::error_code ec;
+    for (fs::directory_iterator it(host::pathOf(dir), ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_directory(ec)) return true;
+    return false;
+}
+
 class FolderWalk {
 public:
     // `mirror`: where each drawing lies below the folder is wanted (Found::relative).
@@ -68,7 +76,10 @@ public:
         writtenAs_ = dir;
         list(host::pathOf(dir), svg::fileIdentity(dir), {}, found, problem);
         if (!problem.empty()) throw InputError(dir + ": cannot read the directory: " + problem);
-        if (found.empty()) throw InputError(dir + ": the directory holds no .svg or .svgz file");
+        if (found.empty())
+            throw InputError(dir + ": the directory holds no .svg or .svgz file" +
+                             (!recursive_ && hasDirectories(dir) ? std::string(" (use -r to read its directories too)")
+                                                                 : std::string()));
         return found;
     }
 

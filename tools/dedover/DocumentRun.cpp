@@ -28,11 +28,15 @@ void makeFolders(const BatchItem& item) {
     }
 }
 
+// The document as the command names it: "(standard input)" for -, as grep
+// names it, in the -H prefix, the JSON lines and the messages alike.
+std::string shownName(const BatchItem& item) { return item.input == "-" ? kStandardInputName : item.input; }
+
 // What the command prints of the selection: a JSON line, or the locators.
 std::string selectionText(const SelectJob& job, const BatchItem& item, const DocumentReport& report) {
     if (job.json) return jsonLine(reportJson(report)) + "\n";
     std::ostringstream text;
-    printSelection(text, report, job.withFileName ? item.input + "\t" : "");
+    printSelection(text, report, job.withFileName ? shownName(item) + "\t" : "");
     return std::move(text).str();
 }
 
@@ -48,7 +52,7 @@ struct Selected {
 // The selection's JSON line with the error that kept its files from being written.
 std::string withError(const std::string& line, const BatchItem& item, const std::string& title, const FaultPlace& fault) {
     nlohmann::ordered_json json = nlohmann::ordered_json::parse(line);
-    json["error"] = documentErrorJson(item.input, title, fault)["error"];
+    json["error"] = documentErrorJson(shownName(item), title, fault)["error"];
     return jsonLine(json) + "\n";
 }
 
@@ -63,7 +67,7 @@ std::string withError(const std::string& line, const BatchItem& item, const std:
 Selected selectIn(const SelectJob& job, const BatchItem& item, std::vector<std::string>& warnings, std::string& title) {
     Selected selected;
     DocumentReport& report = selected.report;
-    report.file = item.input;
+    report.file = shownName(item);
     report.filter = job.title;
 
     PluginRun run(job.modulePath, job.faults, Resources::SharedInProcess);
@@ -112,7 +116,7 @@ DocumentOutcome unreadableAs(const SelectJob& job, const BatchItem& item, const 
                              const DocumentError& error, const std::vector<std::string>& warnings) {
     DocumentOutcome outcome;
     std::ostringstream out, err;
-    if (job.json) (job.selectionToStderr ? err : out) << jsonLine(documentErrorJson(item.input, title, error.place())) << "\n";
+    if (job.json) (job.selectionToStderr ? err : out) << jsonLine(documentErrorJson(shownName(item), title, error.place())) << "\n";
     err << "dedover: " << error.what() << "\n";
     printWarnings(err, warnings);
     outcome.out = out.str();
@@ -148,7 +152,7 @@ DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item) {
     }
     if (job.selectionToStderr) err << selected.text;
     else outcome.out = std::move(selected.text);  // nothing else goes to standard output
-    outcome.requestFailed = printFailures(err, item.input, selected.report.failures);
+    outcome.requestFailed = printFailures(err, shownName(item), selected.report.failures);
     if (selected.filesFailed) {
         err << "dedover: " << selected.filesFailed->what() << "\n";
         outcome.badInput = true;
