@@ -1,8 +1,12 @@
 // The host's side of the protocol without a plug-in: what the suites
 // guarantee to whoever calls them.
-#include "ProtocolSupport.h"
+#include "support/PluginUnderTest.h"
+#include "support/SuiteRows.h"
 
+#include "host/core/HostCall.h"
 #include "host/core/HostErrors.h"
+#include "host/document/DocumentBuilder.h"
+#include "host/menu/FilterMenu.h"
 #include "host/loader/PluginModule.h"
 #include "host/suites/SuiteRegistry.h"
 #include "host/suites/SuiteTables.h"
@@ -13,6 +17,8 @@
 
 namespace dedover::test {
 namespace {
+
+using namespace dedover::host;
 
 class HostServicesTest : public ::testing::Test {
 protected:
