@@ -963,5 +963,16 @@ TEST_F(Cli, DevNullIsTheDiscardTarget) {
 }
 #endif
 
+// --help says what a new user needs first: the titles, the exit statuses, examples.
+TEST_F(Cli, HelpListsTheTitlesTheExitStatusesAndExamples) {
+    const ToolResult help = run({"--help"});
+    EXPECT_EQ(help.status, 0) << help.err;
+    for (const std::string& title : kTitles) EXPECT_NE(help.out.find("\n  " + title + "\n"), std::string::npos) << title;
+    for (const char* part : {"Exit statuses:\n  0   ", "\n  2   usage", "\n  70  ", "Examples:\n  dedover select -f"})
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    const ToolResult select = run({"select", "--help"});
+    EXPECT_NE(select.out.find("\n  Select Gradient Meshes\n"), std::string::npos) << select.out;
+}
+
 }  // namespace
 }  // namespace dedover::clitest

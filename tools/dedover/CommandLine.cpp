@@ -1,6 +1,9 @@
 #include "CommandLine.h"
 
+#include "DedoverVersion.h"
+
 #include "Commands.h"
+#include "HelpPages.h"
 #include "NearestName.h"
 #include "ProgramArguments.h"
 #include "ToolErrors.h"
@@ -208,6 +211,13 @@ int runCommandLine(int argc, char** argv) {
 
     ValidateOptions validate;
     CLI::App* validateCmd = addValidateCommand(app, validate);
+
+    app.footer([] { return helpFooter(); });
+    selectCmd->footer([] { return selectHelpFooter(); });
+    // The build makes the manual page and the completions from these commands.
+    if (argc == 2 && std::string(argv[1]) == kPrintMan) return std::cout << manPage(app, DEDOVER_VERSION_TEXT), kExitOk;
+    if (argc == 2 && std::string(argv[1]) == kPrintBashCompletion) return std::cout << bashCompletion(app), kExitOk;
+    if (argc == 2 && std::string(argv[1]) == kPrintZshCompletion) return std::cout << zshCompletion(app), kExitOk;
 
     refuseUnknownCommand(app, argc, argv);
     const std::vector<std::string> filesAfterDashes = takeFilesAfterDashes(argc, argv);
