@@ -10,6 +10,8 @@
 #include "ValidateCommand.h"
 #include "VersionText.h"
 
+#include "host/marking/SvgPreview.h"
+
 #include <CLI/CLI.hpp>
 
 #include <iostream>
@@ -239,6 +241,10 @@ int runCommandLine(int argc, char** argv) {
             if (file.empty()) throw UsageError("files: an empty path names no file");
         if (select.inputs.empty()) throw UsageError("select needs a FILE (or - for standard input; select --help)");
         select.withFileName = lastOf(*selectCmd, withName, withoutName);
+        // Refused before anything is read or made, not once per document.
+        if (!select.preview.empty() && !host::svg::previewsSupported())
+            throw UsageError("--preview " + select.preview +
+                             ": previews are not supported by the Windows build (it has no librsvg); the Linux build makes them");
     }
     select.inputs = expandFileArguments(select.inputs);
     if (*menuCmd) return runMenu(menu);
