@@ -330,5 +330,31 @@ TEST(Preview, GuidesShowOnAnyBackgroundWithAHandleAtEachEnd) {
     }
 }
 
+// A selected subpath is boxed alone, under its element's transforms: the two
+// dots of a division sign, not the bar between them.
+TEST(Preview, BoxesASelectedSubpathAlone) {
+    ScratchDir dir;
+    SvgDocument doc = loadBody(R"svg(<g id="L" transform="translate(10 0)">
+        <path id="divide" fill="#000" transform="scale(2)"
+              d="M25 5 h10 v10 h-10 z m-15 15 h40 v4 h-40 z M25 30 h10 v10 h-10 z"/></g>)svg",
+                               "width=\"120\" height=\"90\"");
+    select(doc, {"divide#subpath1", "divide#subpath3"});
+    PreviewOptions atItsSize;
+    atItsSize.minDimension = 0;
+    const PreviewResult result = renderPreview(doc, dir.file("divide.png"), atItsSize);
+    EXPECT_EQ(result.framed, 2u);
+    const Png png = readPng(dir.file("divide.png"));
+    // The dots: (25,5)-(35,15) and (25,30)-(35,40), doubled, then moved 10 right.
+    // A box's corner handle reaches a pixel inside the fill where the
+    // element's outline (two pixels wide at this scale) does not.
+    for (const auto& [x, y] : {std::pair{61, 11}, {78, 28}, {61, 61}, {78, 78}})
+        EXPECT_TRUE(isBlue(png.at(x, y))) << x << "," << y << " " << std::hex << png.at(x, y);
+    // No box around the bar, (10,20)-(50,24) doubled and moved, nor round the whole path.
+    for (const auto& [x, y] : {std::pair{31, 41}, {108, 46}, {30, 10}})
+        EXPECT_FALSE(isBlue(png.at(x, y))) << x << "," << y << " " << std::hex << png.at(x, y);
+    // The copies that measured the dots are only in the renderer's text.
+    EXPECT_EQ(doc.source->text.find("dedover-subpath"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace dedover::host::svg::test
