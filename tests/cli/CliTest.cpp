@@ -821,8 +821,10 @@ protected:
     static void breakRenderer(const char* how) {
         ::setenv("LD_PRELOAD", BROKEN_RENDERER, 1);
         ::setenv("DEDOVER_TEST_RENDERER", how, 1);
-        const char* asan = std::getenv("ASAN_OPTIONS");  // the sanitizer's runtime would want to come first
-        ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
+        // The sanitizer's runtime would want to come first, and would end a
+        // crash with status 1 instead of letting the signal through.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0:handle_segv=0").c_str(), 1);
     }
     // Both documents of the batch: each failed its preview with `message`, its selection printed.
     void expectEachFailed(const ToolResult& r, const std::string& message) const {

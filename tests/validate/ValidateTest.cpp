@@ -85,7 +85,9 @@ const BrokenCase kBroken[] = {
     // Faults aimed at the validator: its verdict comes from its own channel,
     // and every check is bounded.
     {"forges_result", "filters.selection", "failed", "is selected, but it is locked"},
-    {"fakes_clean_exit", "filters.selection", "crashed", "exited with status 0 before it gave its result"},
+    // (natively its handler's status 0; under AddressSanitizer the sanitizer's
+    // own handler comes first and ends it with 1: a crash either way)
+    {"fakes_clean_exit", "filters.selection", "crashed", "before it gave its result"},
     {"overruns_globals", "filters.selection", "failed",
      "PluginMain: \"Startup\" wrote 256 bytes past the end of the SP block \"globals\" (8 bytes)"},
     {"floods_output", "filters.selection", "failed", "is selected, but it is locked"},
