@@ -15,10 +15,9 @@ std::string absolutePath(const std::string& path) {
     return std::filesystem::absolute(pathOf(path)).lexically_normal().generic_u8string();
 }
 
-// A file that begins as no shared library does (ELF, or a Windows module's
-// "MZ") is no module of any platform: said so before the loader, whose
-// words differ by platform, is asked.
-void refuseNonLibrary(const std::string& path) {
+}  // namespace
+
+void PluginModule::refuseNonModule(const std::string& path) {
     std::ifstream file(pathOf(path), std::ios::binary);
     if (!file) return;  // the loader says why it cannot be opened
     char head[4] = {};
@@ -27,10 +26,9 @@ void refuseNonLibrary(const std::string& path) {
     if (magic == std::string("\x7f" "ELF", 4) || magic.rfind("MZ", 0) == 0) return;
     throw std::runtime_error(path + ": not a plug-in module (the file is no shared library)");
 }
-}  // namespace
 
 PluginModule::PluginModule(const std::string& path) : path_(absolutePath(path)) {
-    refuseNonLibrary(path_);
+    refuseNonModule(path_);
     library_ = openSharedLibrary(path_);
     main_ = reinterpret_cast<PluginMainProc>(library_->symbol(kPluginMainName));
     if (!main_) throw std::runtime_error("plug-in module " + path_ + " exports no " kPluginMainName);

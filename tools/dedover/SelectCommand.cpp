@@ -91,7 +91,7 @@ int runSelect(const SelectOptions& options) {
     std::optional<ParallelBatch> parallel;
     if (workers > 1) parallel.emplace(job, plan.items, workers, starts ? &*starts : nullptr);
 
-    Progress progress(plan.items.size());
+    Progress progress(plan.items.size(), !options.preview.empty());  // a preview may take a while
     std::size_t selected = 0, failed = 0;
     bool badInput = plan.incomplete, requestFailed = false;
     for (std::size_t i = 0; i < plan.items.size(); ++i) {
