@@ -287,6 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"PreviewWidthWithoutPreview", {"select", "-f", "Select Paths", "poster.svg", "--preview-width", "100"}, 2,
                   "--preview-width requires --preview"},
         ErrorCase{"NotAPluginModule", {"validate", "poster.svg"}, 1, "poster.svg: not a plug-in module"},
+        ErrorCase{"PluginIsNoModule", {"select", "-f", "Select Paths", "--plugin", "poster.svg", "poster.svg"}, 1,
+                  "cannot load the plug-in: poster.svg: not a plug-in module"},
         ErrorCase{"NoFiles", {"select", "-f", "Select Paths"}, 2, "select needs a FILE"},
         ErrorCase{"EmptyFile", {"select", "-f", "Select Paths", ""}, 2, "files: an empty path names no file"},
         ErrorCase{"EmptyFileAmongOthers", {"select", "-f", "Select Paths", "poster.svg", ""}, 2, "an empty path names no file"},
