@@ -2,10 +2,12 @@
 # `make test` builds everything and runs every test. Both install what is missing.
 
 JOBS ?= $(shell nproc)
+# CMake's builds run make again: without its "Entering directory" lines.
+MAKEFLAGS += --no-print-directory
 # Debian's interpreter, which sees the packages install-deps installs (matplotlib).
 BENCH_PYTHON ?= /usr/bin/python3
 
-.PHONY: all deps deps-win32 deps-fuzz native win32 test test-sanitize fuzz demo validate screenshots bench dist clean
+.PHONY: all deps deps-win32 deps-fuzz native win32 test test-sanitize fuzz demo validate screenshots bench bench-docs dist check-reproducible clean
 
 all: native
 
@@ -55,7 +57,11 @@ fuzz: deps-fuzz
 screenshots: deps-win32
 	scripts/screenshots
 
-demo: native
+# Builds only what it runs (the tool and the plug-in module), quietly.
+demo: deps
+	@echo "demo: building the tool and the plug-in module (build/native)"
+	@cmake --preset native >/dev/null
+	@cmake --build --preset native -j $(JOBS) --target dedover dedover_plugin >/dev/null
 	build/native/dedover demo examples/poster.svg --out out
 
 # The conformance run of the plug-in: every check of `dedover validate`, at
@@ -65,14 +71,25 @@ validate: native
 	build/native/dedover validate --strict
 
 # Benchmarks, not tests (a few minutes): prints the table and writes it with
-# a plot into docs/performance.md and docs/performance.png (bench/README.md).
+# a plot into build/bench/performance.md and .png (bench/README.md);
+# bench-docs writes them into docs/, the published figures.
 bench: native
 	scripts/install-deps --bench
 	$(BENCH_PYTHON) bench/run.py
 
-# The release packages: dist/Dedover-<version>-win32.zip and a Linux tarball.
+bench-docs: native
+	scripts/install-deps --bench
+	$(BENCH_PYTHON) bench/run.py --docs
+
+# The release packages: dist/Dedover-<version>-win32.zip and a Linux tarball,
+# dated at the commit (reproducible: scripts/check-reproducible).
 dist: native win32
 	scripts/make-dist
+
+# The packages of HEAD built twice elsewhere and compared with each other and
+# with dist/ (make dist first): the same bytes from every build.
+check-reproducible: dist
+	JOBS=$(JOBS) scripts/check-reproducible --dist dist
 
 clean:
 	rm -rf build out dist

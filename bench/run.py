@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """`make bench`: measures Dedover beside its references, side by side in one
-run, prints the table and writes it with a plot into docs/.
+run, prints the table and writes it with a plot into build/bench/ (with
+--docs, `make bench-docs`: into docs/, the published figures).
 
-    bench/run.py [--sizes 10000,100000,1000000] [--runs 5] [--no-docs]
+    bench/run.py [--sizes 10000,100000,1000000] [--runs 5] [--docs]
 
 What runs (every figure is the median of --runs runs, fewer for the long ones):
   passes    build/native/bench/selection_bench on the generated drawings:
@@ -19,8 +20,11 @@ What runs (every figure is the median of --runs runs, fewer for the long ones):
   bounds    small files that once took minutes (clone cycle and chain, deep
             nesting, many style rules), each with a time and memory limit
 
-The drawings and results go to build/bench/; the report to
+The drawings, the results and the report go to build/bench/
+(performance.md, performance.png); with --docs the report goes to
 docs/performance.md (between its "results" markers) and docs/performance.png.
+The report gives the machine's load beside the figures: the load average at
+the start and at the end of the run, against the cores.
 """
 import argparse
 import datetime
@@ -108,18 +112,31 @@ def drawings(sizes):
     return files
 
 
+# Google Benchmark's own warning about how Debian built the library (without
+# NDEBUG): it concerns the benchmark library's code, not the code measured.
+LIBRARY_DEBUG_WARNING = "***WARNING*** Library was built as DEBUG"
+LIBRARY_DEBUG_NOTE = ("the benchmark library (Debian's libbenchmark) says it was built as DEBUG: that is the "
+                      "library's own build, its timing loop; the code measured is built {build_type}")
+
+
 def passes(files, runs):
     out = WORK / "selection.json"
     say(f"passes: {SELECTION_BENCH.name} on {', '.join(p.name for p in files.values())}")
     cmd = [SELECTION_BENCH, *files.values(), f"--benchmark_repetitions={runs}",
            "--benchmark_report_aggregates_only=true", f"--benchmark_out={out}", "--benchmark_out_format=json"]
-    result = subprocess.run([str(c) for c in cmd], stdout=subprocess.DEVNULL)
+    result = subprocess.run([str(c) for c in cmd], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    for line in result.stderr.splitlines():
+        if line.startswith(LIBRARY_DEBUG_WARNING):
+            say("note: " + LIBRARY_DEBUG_NOTE.format(build_type=build_type() or "as configured"))
+        else:
+            print(line, file=sys.stderr)
     if result.returncode != 0:
         raise SystemExit("bench: selection_bench failed")
     data = json.loads(out.read_text())
     rows = {}
     for b in data["benchmarks"]:
-        if b.get("aggregate_name") != "median":
+        # One repetition has no aggregates: its run is the figure.
+        if b.get("aggregate_name") != "median" and not (runs == 1 and b.get("run_type") == "iteration"):
             continue
         parts = b["run_name"].split("/")
         scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
@@ -223,6 +240,45 @@ def bounds():
 
 # --- The report.
 
+def build_type():
+    cache = BUILD / "CMakeCache.txt"
+    if cache.exists():
+        m = re.search(r"^CMAKE_BUILD_TYPE:\w+=(.*)$", cache.read_text(), re.M)
+        return m.group(1) if m else ""
+    return ""
+
+
+def cores():
+    try:
+        return len(os.sched_getaffinity(0))
+    except (AttributeError, OSError):
+        return os.cpu_count() or 1
+
+
+class Load:
+    """The machine's 1-minute load average at the start and at the end of the run."""
+
+    def __init__(self):
+        self.start = os.getloadavg()[0]
+        self.end = None
+
+    def finish(self):
+        self.end = os.getloadavg()[0]
+
+    def short(self):
+        return f"load average {self.start:.1f} to {self.end:.1f} on {cores()} cores"
+
+    def text(self):
+        n = cores()
+        busy = max(self.start, self.end if self.end is not None else 0)
+        verdict = ("an idle machine" if busy < 0.25 * n else
+                   "other work beside the run: the figures are slower than on an idle machine"
+                   if busy < n else
+                   "a machine busier than its cores: the figures are much slower than on an idle one")
+        return (f"Load: a 1-minute load average of {self.start:.1f} at the start and {self.end:.1f} at the end "
+                f"of the run, on {n} cores ({verdict}).")
+
+
 def machine():
     cpu = "unknown"
     try:
@@ -246,15 +302,10 @@ def machine():
     except OSError:
         pass
     compiler = subprocess.run(["c++", "--version"], capture_output=True, text=True).stdout.splitlines()
-    build_type = ""
-    cache = BUILD / "CMakeCache.txt"
-    if cache.exists():
-        m = re.search(r"^CMAKE_BUILD_TYPE:\w+=(.*)$", cache.read_text(), re.M)
-        build_type = m.group(1) if m else ""
     commit = subprocess.run(["git", "-C", str(ROOT), "rev-parse", "--short", "HEAD"], capture_output=True,
                             text=True).stdout.strip()
     return (f"{cpu}, {os.cpu_count()} cores{mem}; {os_name}; {compiler[0] if compiler else 'c++'}; "
-            f"build type {build_type or 'default'}; commit {commit}; "
+            f"build type {build_type() or 'default'}; commit {commit}; "
             f"{datetime.datetime.now(datetime.timezone.utc).strftime('%Y-%m-%d %H:%M UTC')}")
 
 
@@ -270,7 +321,8 @@ def stem_of(n):
     return f"drawing-{n}"
 
 
-def report(sizes, files, pass_rows, cmd_rows, ink_rows, batch_rows, batch_note, bound_rows, runs):
+def report(sizes, files, pass_rows, cmd_rows, ink_rows, batch_rows, batch_note, bound_rows, runs, load,
+           library_debug):
     titles = []
     for (stem, title) in pass_rows:
         if stem.startswith("drawing-") and title not in titles:
@@ -279,6 +331,11 @@ def report(sizes, files, pass_rows, cmd_rows, ink_rows, batch_rows, batch_note, 
     add = lines.append
     add(f"Machine: {machine()}.")
     add("")
+    add(load.text())
+    add("")
+    if library_debug:
+        add(f"Note: {LIBRARY_DEBUG_NOTE.format(build_type=build_type() or 'as configured')}.")
+        add("")
     add(f"Medians of {runs} runs ({max(3, runs - 2)} for the command on 10⁶ objects, 3 for Inkscape, the "
         "batch and the bounds), each measurement beside its reference in the same run.")
     add("")
@@ -427,12 +484,12 @@ def targets(sizes, pass_rows, cmd_rows, ink_rows, batch_rows, bound_rows, titles
     return out
 
 
-def plot(sizes, pass_rows, cmd_rows, titles, path):
+def plot(sizes, pass_rows, cmd_rows, titles, path, load):
     import matplotlib
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
 
-    fig, ax = plt.subplots(figsize=(8, 5), dpi=110)
+    fig, ax = plt.subplots(figsize=(11, 5), dpi=110)
 
     def line(values, label, **style):
         xs = [n for n, v in zip(sizes, values) if v]
@@ -458,19 +515,22 @@ def plot(sizes, pass_rows, cmd_rows, titles, path):
     ax.set_yscale("log")
     ax.set_xlabel("objects in the drawing")
     ax.set_ylabel("time per object (ns)")
-    ax.set_title("Time per object against drawing size")
+    ax.set_title(f"Time per object against drawing size\n{load.short()}", fontsize=11)
     ax.grid(True, which="both", alpha=0.3)
-    ax.legend(fontsize=7)
+    # The legend beside the plot, where it hides no curve.
+    ax.legend(fontsize=8, loc="upper left", bbox_to_anchor=(1.02, 1), borderaxespad=0)
     fig.tight_layout()
-    fig.savefig(path)
+    fig.savefig(path, bbox_inches="tight")
     plt.close(fig)
 
 
-def write_docs(text):
-    doc = DOCS / "performance.md"
+def write_report(text, doc):
+    """Writes the page docs/performance.md with the results in text into doc
+    (docs/performance.md itself with --docs)."""
     begin, end = "<!-- results: written by bench/run.py -->", "<!-- end of results -->"
-    if doc.exists():
-        old = doc.read_text()
+    page = DOCS / "performance.md"
+    if page.exists():
+        old = page.read_text()
         if begin in old and end in old:
             head, rest = old.split(begin, 1)
             _, tail = rest.split(end, 1)
@@ -483,7 +543,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--sizes", default="10000,100000,1000000")
     parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--no-docs", action="store_true", help="print the table only")
+    parser.add_argument("--docs", action="store_true",
+                        help="write the report into docs/ (the published figures) in place of build/bench/")
     args = parser.parse_args()
     sizes = sorted(int(s) for s in args.sizes.split(","))
     for exe in (DEDOVER, SELECTION_BENCH, PUGIXML):
@@ -493,21 +554,26 @@ def main():
         say("inkscape is not installed: its rows are left out "
             "(apt-get install -y --no-install-recommends inkscape to measure them)")
 
+    load = Load()
     files = drawings(sizes)
     pass_rows = passes(files, args.runs)
     cmd_rows = command(files, args.runs)
     ink_rows = inkscape(files, args.runs)
     batch_rows, batch_note = batch(args.runs)
     bound_rows = bounds()
+    load.finish()
 
-    text = report(sizes, files, pass_rows, cmd_rows, ink_rows, batch_rows, batch_note, bound_rows, args.runs)
+    library_debug = json.loads((WORK / "selection.json").read_text()).get("context", {}).get(
+        "library_build_type") == "debug"
+    text = report(sizes, files, pass_rows, cmd_rows, ink_rows, batch_rows, batch_note, bound_rows, args.runs,
+                  load, library_debug)
     print(text)
-    if not args.no_docs:
-        DOCS.mkdir(exist_ok=True)
-        titles = [t for (s, t) in pass_rows if s == stem_of(sizes[0])]
-        plot(sizes, pass_rows, cmd_rows, titles, DOCS / "performance.png")
-        write_docs(text)
-        say("written docs/performance.md and docs/performance.png")
+    folder = DOCS if args.docs else WORK
+    folder.mkdir(exist_ok=True)
+    titles = [t for (s, t) in pass_rows if s == stem_of(sizes[0])]
+    plot(sizes, pass_rows, cmd_rows, titles, folder / "performance.png", load)
+    write_report(text, folder / "performance.md")
+    say(f"written {(folder / 'performance.md').relative_to(ROOT)} and {(folder / 'performance.png').relative_to(ROOT)}")
 
 
 if __name__ == "__main__":

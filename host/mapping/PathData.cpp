@@ -105,7 +105,7 @@ std::vector<Subpath> readSubpaths(std::string_view d, std::vector<SubpathText>* 
         for (int i = 0; i < count && ok; ++i) {
             if (i > 0) skipSeparator(d, pos);
             const bool flag = (command == 'A' || command == 'a') && (i == 3 || i == 4);
-            ok = flag ? scanFlag(d, pos) : scanNumber(d, pos, v[i]);
+            ok = flag ? scanFlag(d, pos) : scanNumber(d, pos, v[i], NumberSyntax::PathData);
         }
         if (!ok) break;
         const bool relative = command >= 'a';
@@ -126,7 +126,13 @@ std::vector<Subpath> readSubpaths(std::string_view d, std::vector<SubpathText>* 
             if (texts && subpaths.count() > before) texts->push_back({sx, sy, itemStart, pos, lettered ? '\0' : command});
             if (texts && !texts->empty()) texts->back().to = pos;
         }
-        skipSeparator(d, pos);
+        // A comma stands only between two numbers: one before a command or
+        // at the end is an error, and the data ends there.
+        skipSpaces(d, pos);
+        if (pos < d.size() && d[pos] == ',') {
+            skipSeparator(d, pos);
+            if (pos == d.size() || isCommand(d[pos])) break;
+        }
     }
     return subpaths.take();
 }

@@ -15,7 +15,8 @@ struct Subpath {
 // The subpaths that draw something, in order. A moveto with no segment after
 // it draws nothing and gives no subpath; a command after a closepath starts a
 // new subpath at the same point. As in SVG, the data is read up to its first
-// error: the subpaths before the error count, the rest is dropped.
+// error: the subpaths before the error count, the rest is dropped. Numbers
+// follow path data's grammar, which takes "6." and "6.e1".
 std::vector<Subpath> parseSubpaths(std::string_view d);
 
 // Each subpath of parseSubpaths(d), in the same order, as path data of its

@@ -28,7 +28,20 @@ struct PreviewOptions {
     // per this many pixels of the picture. Past that the boxes would hide the
     // drawing: the first that many get one, and the picture says so.
     std::size_t pixelsPerBox = 1024;
+    // The selection is not drawn but measured (for a page that draws the
+    // boxes itself): the picture is the drawing alone, and each selected
+    // element's box and each selected guide's line are answered in
+    // PreviewPicture::boxes. pixelsPerBox does not apply; maxBoxElementPairs does.
+    bool boxesApart = false;
     PreviewLimits limits;
+};
+
+// Where a selected element is drawn in the picture, in its pixels from the
+// top left: its ink, or where an element drawn without paint (no fill, no
+// stroke) lies. A guide's is its line across the picture, one pixel wide.
+struct PreviewBox {
+    bool found = false;  // false: it draws nothing there, or it was past the bound
+    double x = 0, y = 0, width = 0, height = 0;
 };
 
 struct PreviewResult {
@@ -45,6 +58,10 @@ struct PreviewResult {
 struct PreviewPicture {
     PreviewResult result;
     std::string png;  // the picture as a PNG file's bytes
+    // With PreviewOptions::boxesApart: the scene's elements' boxes (in the
+    // order of its ids), then its guides' (in theirs); framed counts those
+    // measured, the note says how many were left out.
+    std::vector<PreviewBox> boxes;
 };
 
 // What the renderer is given for a preview, made from the document without

@@ -318,12 +318,14 @@ PreviewScene previewScene(const SvgDocument& doc, const PreviewOptions& options)
     // many get a box is known once the picture's size is.
     const std::vector<AttributeEdit> edits = previewEdits(*doc.source, selected, scene.ids);
     // Selected subpaths: their copies' boxes in place of their element's,
-    // unless the element is selected whole too.
+    // unless the element is selected whole too (or one box per element is
+    // asked for: boxesApart).
     std::vector<TextInsertion> copies;
     std::vector<std::string> boxIds;
     std::size_t counter = 0;
     for (std::size_t i = 0; i < selected.size(); ++i) {
-        std::vector<std::string> parts = subpathCopies(*doc.source, selected[i], copies, counter);
+        std::vector<std::string> parts;
+        if (!options.boxesApart) parts = subpathCopies(*doc.source, selected[i], copies, counter);
         if (selected[i].whole || parts.empty()) boxIds.push_back(scene.ids[i]);
         for (std::string& id : parts) boxIds.push_back(std::move(id));
     }
@@ -341,6 +343,55 @@ PreviewScene previewScene(const SvgDocument& doc, const PreviewOptions& options)
     }
     return scene;
 }
+
+namespace {
+
+// A vertical or horizontal guide's line across the picture (see drawGuide).
+PreviewBox guideBox(const std::pair<std::string, std::string>& guide, double unit, int width, int height) {
+    double px = 0, py = 0, nx = 0, ny = 0;
+    if (!readPair(guide.first.c_str(), px, py) || !readPair(guide.second.c_str(), nx, ny)) return {};
+    if (nx != 0 && ny == 0) return {true, px * unit - 0.5, 0, 1, static_cast<double>(height)};
+    if (nx == 0 && ny != 0) return {true, 0, height - py * unit - 0.5, static_cast<double>(width), 1};
+    return {};
+}
+
+// The boxes of boxesApart, measured as the frames are: each element drawn alone.
+void measureBoxes(RsvgHandle* handle, const PreviewScene& scene, const RsvgRectangle& viewport, double unit,
+                  PreviewPicture& picture) {
+    PreviewResult& result = picture.result;
+    const std::size_t most = scene.options.limits.maxBoxElementPairs / std::max<std::size_t>(1, scene.elements);
+    GError* error = nullptr;
+    for (std::size_t i = 0; i < scene.ids.size(); ++i) {
+        PreviewBox& box = picture.boxes.emplace_back();
+        if (i >= most) continue;
+        ++result.framed;
+        const std::string ref = "#" + scene.ids[i];
+        std::unique_ptr<cairo_surface_t, SurfaceDeleter> recording(
+            cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
+        std::unique_ptr<cairo_t, CairoDeleter> measure(cairo_create(recording.get()));
+        if (!rsvg_handle_render_layer(handle, measure.get(), ref.c_str(), &viewport, &error)) {
+            takeMessage(error);  // not rendered (e.g. inside a hidden branch): no box
+            error = nullptr;
+            continue;
+        }
+        cairo_recording_surface_ink_extents(recording.get(), &box.x, &box.y, &box.width, &box.height);
+        box.found = box.width > 0 || box.height > 0;
+        if (box.found) continue;
+        RsvgRectangle ink{}, logical{};  // drawn without paint: where its shape lies
+        if (!rsvg_handle_get_geometry_for_layer(handle, ref.c_str(), &viewport, &ink, &logical, &error)) {
+            takeMessage(error);
+            error = nullptr;
+            continue;
+        }
+        box = {logical.width > 0 || logical.height > 0, logical.x, logical.y, logical.width, logical.height};
+    }
+    for (const auto& guide : scene.guides) picture.boxes.push_back(guideBox(guide, unit, result.width, result.height));
+    if (scene.ids.size() > most)
+        result.note = "boxes for " + std::to_string(most) + " of " + std::to_string(scene.ids.size()) +
+                      " elements: measuring more would take the renderer too long";
+}
+
+}  // namespace
 
 PreviewPicture renderScene(const PreviewScene& scene) {
     const PreviewOptions& options = scene.options;
@@ -385,7 +436,19 @@ PreviewPicture renderScene(const PreviewScene& scene) {
     double unit = scale;
     if (hasViewBox && viewBox.width > 0 && viewBox.height > 0)
         unit = std::min(result.width / viewBox.width, result.height / viewBox.height);
-    if (!scene.overlayHead.empty()) {
+    // The boxes are measured in a rendering of their own, in which nothing
+    // is drawn through a group (see kMeasureSheet).
+    std::unique_ptr<RsvgHandle, GObjectDeleter> measuring;
+    if (boxes > 0 || options.boxesApart) {
+        measuring = newHandle(scene.text, &error);
+        if (!measuring) throw fail(takeMessage(error));
+        if (!rsvg_handle_set_stylesheet(measuring.get(), reinterpret_cast<const guint8*>(kMeasureSheet),
+                                        std::strlen(kMeasureSheet), &error))
+            throw fail(takeMessage(error));
+    }
+    if (options.boxesApart) {
+        measureBoxes(measuring.get(), scene, viewport, unit, picture);
+    } else if (!scene.overlayHead.empty()) {
         char width[32];
         std::snprintf(width, sizeof width, "%.6g", unit > 0 ? 1 / unit : 1);
         const std::string overlay =
@@ -396,19 +459,9 @@ PreviewPicture renderScene(const PreviewScene& scene) {
         result.outlined = scene.selected;
     }
     for (const auto& guide : scene.guides)
-        if (drawGuide(cr.get(), guide, unit, result.width, result.height)) ++result.guides;
+        if (!options.boxesApart && drawGuide(cr.get(), guide, unit, result.width, result.height)) ++result.guides;
 
-    // The boxes are measured in a rendering of their own, in which nothing
-    // is drawn through a group (see kMeasureSheet).
-    std::unique_ptr<RsvgHandle, GObjectDeleter> measuring;
-    if (boxes > 0) {
-        measuring = newHandle(scene.text, &error);
-        if (!measuring) throw fail(takeMessage(error));
-        if (!rsvg_handle_set_stylesheet(measuring.get(), reinterpret_cast<const guint8*>(kMeasureSheet),
-                                        std::strlen(kMeasureSheet), &error))
-            throw fail(takeMessage(error));
-    }
-    for (std::size_t i = 0; i < boxes; ++i) {
+    for (std::size_t i = 0; i < boxes && !options.boxesApart; ++i) {
         const std::string& id = ids[i];
         // The element's own ink, measured by drawing it alone: librsvg's
         // geometry queries stretch the box of a straight line (no height or
@@ -429,7 +482,7 @@ PreviewPicture renderScene(const PreviewScene& scene) {
         ++result.framed;
     }
 
-    if (boxes < scene.selected) {
+    if (boxes < scene.selected && !options.boxesApart) {
         result.note = "boxed " + std::to_string(result.framed) + " of " + std::to_string(scene.selected) +
                       " selected elements; every one is outlined";
         drawNote(cr.get(), result.note, result.width);

@@ -3,8 +3,9 @@
 // are known by their ordinal, their place in document order (the root is 0):
 // a compact record per element, nothing hashed by node.
 //
-// Locators: an element's id where the id is unique in the document and a
-// plain name (letters, digits, "_", "-", "."; no ":", "/", "#"); otherwise
+// Locators: an element's id where the id is unique in the document and an
+// XML name without a colon (a letter, "_" or non-ASCII first, then also
+// digits, "-", "."; so no "87235", no ":", "/", "#"); otherwise
 // the path from the root with each step's position among the siblings of the
 // same name, /svg/g[2]/path[1]. For an element nested deeper than
 // kMaxPathSteps the path would grow with the depth (and all of them with its

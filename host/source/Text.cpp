@@ -61,7 +61,7 @@ std::vector<std::string_view> splitSpaces(std::string_view s) {
     return out;
 }
 
-bool scanNumber(std::string_view s, std::size_t& pos, double& value) {
+bool scanNumber(std::string_view s, std::size_t& pos, double& value, NumberSyntax syntax) {
     std::size_t i = pos;
     bool negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
@@ -72,7 +72,8 @@ bool scanNumber(std::string_view s, std::size_t& pos, double& value) {
         const std::size_t dot = i++;
         std::size_t fraction = 0;
         while (i < s.size() && isDigit(s[i])) ++i, ++fraction;
-        if (fraction == 0) i = dot;  // "1." ends before the dot
+        // "1.": in CSS the number ends before the dot; path data takes the dot.
+        if (fraction == 0 && (syntax == NumberSyntax::Css || digits == 0)) i = dot;
         digits += fraction;
     }
     if (digits == 0) return false;

@@ -24,10 +24,15 @@ bool startsWithIgnoreCase(std::string_view s, std::string_view prefix);
 // Whitespace-separated tokens of s.
 std::vector<std::string_view> splitSpaces(std::string_view s);
 
-// Scans a number in the SVG/CSS syntax ([+-] digits [. digits] [e[+-]digits],
-// also ".5") at s[pos]; on success stores it, advances pos past it and returns
-// true. No "inf", "nan", hex or locale-dependent forms.
-bool scanNumber(std::string_view s, std::size_t& pos, double& value);
+// The two number syntaxes of SVG files. Css: the number of CSS and of SVG's
+// attributes ([+-] digits [. digits] [e[+-]digits], also ".5"); "6." is the
+// number 6 followed by a dot. PathData: path data's grammar, which also takes
+// a dot with no digits after it ("6.", "6.e1"), as the renderers read it.
+enum class NumberSyntax { Css, PathData };
+
+// Scans a number in the given syntax at s[pos]; on success stores it, advances
+// pos past it and returns true. No "inf", "nan", hex or locale-dependent forms.
+bool scanNumber(std::string_view s, std::size_t& pos, double& value, NumberSyntax syntax = NumberSyntax::Css);
 
 // Appends code point c (at most 0x10FFFF) to out in UTF-8.
 void appendUtf8(std::string& out, std::uint32_t c);

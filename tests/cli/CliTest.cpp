@@ -168,7 +168,9 @@ TEST_F(Cli, JsonGivesOneObjectPerDocument) {
     ASSERT_EQ(lines(r.out).size(), 1u);
     const auto doc = nlohmann::json::parse(r.out);
     EXPECT_EQ(doc, nlohmann::json::parse(R"({"file": "poster.svg", "filter": "Select Compound Paths", "code": 0,
-                                             "selected": ["lake#subpath1", "lake#subpath2"], "dialogs": []})"));
+                                             "selected": ["lake#subpath1", "lake#subpath2"],
+                                             "places": [{"line": 70, "column": 5}, {"line": 70, "column": 5}],
+                                             "dialogs": []})"));
 }
 
 TEST_F(Cli, OutputMarksTheSelectedElementsAndChangesNothingElse) {
@@ -270,13 +272,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"FailNoOperationNear", {"select", "-f", "Select Paths", "--fail", "Frobnicate=SEGM", "poster.svg"}, 2,
                   "the host has no operation \"Frobnicate\"; its operations are:\n  AcquireSuite ReleaseSuite"},
         ErrorCase{"UnknownCommand", {"selct", "-f", "Select Paths", "poster.svg"}, 2,
-                  "unknown command \"selct\" (did you mean \"select\"?); the commands are: menu, select, about, demo"},
+                  "unknown command \"selct\" (did you mean \"select\"?); the commands are: menu, select, check, report, about, demo"},
         ErrorCase{"NoCommandNear", {"frobnicate"}, 2, "unknown command \"frobnicate\"; the commands are: "},
         ErrorCase{"MisspeltOption", {"select", "--filtr", "Select Paths", "poster.svg"}, 2,
                   "select has no option --filtr (did you mean --filter?)"},
         ErrorCase{"MisspeltTitle", {"select", "-f", "Select Opne Paths", "poster.svg"}, 2,
-                  "no filter \"Select Opne Paths\" in the Filter menu (did you mean \"Select Open Paths\", \"Select Paths\" or "
-                  "\"Select Closed Paths\"?)\n"},
+                  "no filter \"Select Opne Paths\" in the Filter menu (did you mean \"Select Open Paths\"?)\n"},
         // The title is checked before the drawing is read.
         ErrorCase{"UnknownTitleBeforeTheDrawing", {"select", "-f", "Select Circles", "nowhere.svg"}, 2,
                   "no filter \"Select Circles\""},
@@ -330,7 +331,7 @@ TEST_F(Cli, SuggestsTheNearestNamesForEveryKindOfName) {
         {{"select", "-f", "path", "poster.svg"},
          "(did you mean \"Select Paths\", \"Select Open Paths\" or \"Select Closed Paths\"?)"},
         {{"select", "--filtr", "Select Paths", "poster.svg"}, "select has no option --filtr (did you mean --filter?)"},
-        {{"select", "-f", "Select Paths", "--jbos", "2", "poster.svg"}, "select has no option --jbos (did you mean --jobs or --json?)"},
+        {{"select", "-f", "Select Paths", "--jbos", "2", "poster.svg"}, "select has no option --jbos (did you mean --jobs?)"},
         {{"about", "--fail", "getlayrofart=1"}, "the host has no operation \"getlayrofart\" (did you mean \"GetLayerOfArt\"?)"},
         {{"slect"}, "unknown command \"slect\" (did you mean \"select\"?)"},
     };

@@ -133,11 +133,12 @@ const MappingCase kMappingCases[] = {
      "layer:Guides not-visible\n  g1 path guide\n"},
     {"LocatorsWithoutAUsableId",
      R"svg(<g id="L"><rect id="dup"/><rect id="dup"/><rect id="has space"/><rect/><g><rect/></g>
-        <rect id="layer:x"/></g>
+        <rect id="layer:x"/><rect id="87235"/></g>
         <g id="L"/>)svg",
      "layer:L\n  /svg/g[1]/rect[1] path closed\n  /svg/g[1]/rect[2] path closed\n"
      "  /svg/g[1]/rect[3] path closed\n  /svg/g[1]/rect[4] path closed\n  /svg/g[1]/g[1] group\n"
-     "    /svg/g[1]/g[1]/rect[1] path closed\n  /svg/g[1]/rect[5] path closed\nlayer:L[2]\n"},
+     "    /svg/g[1]/g[1]/rect[1] path closed\n  /svg/g[1]/rect[5] path closed\n  /svg/g[1]/rect[6] path closed\n"
+     "layer:L[2]\n"},
 };
 
 class Mapping : public ::testing::TestWithParam<MappingCase> {};

@@ -183,6 +183,8 @@ int runCommandLine(int argc, char** argv) {
         "Begin each line with the document's file name (the default with several documents or a directory)");
     CLI::Option* withoutName = selectCmd->add_flag(
         "--no-filename", "Print the locators alone, also with several documents (the last of -H and this wins)");
+    selectCmd->add_flag("-n,--line-number", select.lineNumbers,
+                        "Put LINE:COLUMN: of the element's start tag in the file before each locator");
     selectCmd->add_flag("--json", select.json, "Print one JSON object per drawing, one a line");
     selectCmd->add_flag("-r,--recursive", select.recursive,
                         "Read the drawings of directories in their directories too; the outputs mirror the tree");
@@ -190,6 +192,44 @@ int runCommandLine(int argc, char** argv) {
                           "Run a batch in N worker processes at once (default: one per core); the output is the same")
         ->check(wholeNumber("-j", 1, 1024))
         ->type_name("N");
+
+    CheckOptions check;
+    CLI::App* checkCmd = app.add_subcommand(
+        "check", "Run filters as rules over SVG drawings and report every object they select as a problem");
+    addCommon(*checkCmd, check.common);
+    repeatable(*checkCmd, "--deny", check.deny,
+               "A filter whose every selected object is a problem: its menu title as select takes it (repeatable)")
+        ->type_name("TITLE");
+    repeatable(*checkCmd, "--rules", check.rules,
+               "A rules file: one title a line, # for comments (repeatable; a folder's " + std::string(".dedover-check") +
+                   " is read too)")
+        ->check(kNotEmpty)
+        ->type_name("FILE");
+    checkCmd->add_option("files", check.inputs, "SVG files, or directories of them; - reads standard input")
+        ->required()
+        ->check(kNotEmpty)
+        ->type_name("FILE");
+    checkCmd->add_option("--max", check.max, "Stop after N problems")->check(CLI::PositiveNumber)->type_name("N");
+    checkCmd->add_flag("--json", check.json, "Print one JSON object per problem, one a line");
+    checkCmd->add_flag("-r,--recursive", check.recursive, "Read the drawings of directories in their directories too");
+    checkCmd->add_option("-j,--jobs", check.jobs, "Check a batch in N worker processes at once (default: one per core)")
+        ->check(wholeNumber("-j", 1, 1024))
+        ->type_name("N");
+
+    ReportOptions report;
+    CLI::App* reportCmd = app.add_subcommand(
+        "report", "Write an HTML page per drawing showing what every filter selects in it (a folder: and an index)");
+    addCommon(*reportCmd, report.common);
+    reportCmd->add_option("files", report.inputs, "SVG files, or directories of them; - reads standard input")
+        ->required()
+        ->check(kNotEmpty)
+        ->type_name("FILE");
+    reportCmd->add_option("-o,--output", report.output,
+                          "The page (report.html; - for standard output), or with several drawings the folder of pages")
+        ->required()
+        ->check(kNotEmpty)
+        ->type_name("FILE|DIR");
+    reportCmd->add_flag("-r,--recursive", report.recursive, "Read the drawings of directories in their directories too");
 
     AboutOptions about;
     CLI::App* aboutCmd = app.add_subcommand("about", "Show the plug-in's About box");
@@ -247,8 +287,12 @@ int runCommandLine(int argc, char** argv) {
                              ": previews are not supported by the Windows build (it has no librsvg); the Linux build makes them");
     }
     select.inputs = expandFileArguments(select.inputs);
+    check.inputs = expandFileArguments(check.inputs);
+    report.inputs = expandFileArguments(report.inputs);
     if (*menuCmd) return runMenu(menu);
     if (*selectCmd) return runSelect(select);
+    if (*checkCmd) return runCheck(check);
+    if (*reportCmd) return runReport(report);
     if (*aboutCmd) return runAbout(about);
     if (*validateCmd) return runValidate(validate);
     return runDemo(demo);

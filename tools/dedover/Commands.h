@@ -33,8 +33,27 @@ struct SelectOptions {
     int previewWidth = 0;             // 0: the drawing's own size (at least 512 pixels on its longer side)
     std::optional<bool> withFileName;  // unset: file names with several documents or a directory
     bool json = false;
+    bool lineNumbers = false;         // LINE:COLUMN: before each locator
     bool recursive = false;           // directories: their directories too
     int jobs = 0;                     // worker processes for a batch; 0: one per core
+};
+
+struct CheckOptions {
+    CommonOptions common;
+    std::vector<std::string> deny;    // filter titles
+    std::vector<std::string> rules;   // rules files
+    std::vector<std::string> inputs;  // files and directories
+    std::size_t max = 0;              // stop after this many problems; 0: never
+    bool json = false;
+    bool recursive = false;
+    int jobs = 0;
+};
+
+struct ReportOptions {
+    CommonOptions common;
+    std::vector<std::string> inputs;  // files and directories
+    std::string output;               // the page (one drawing), or the folder of pages; "-" for standard output
+    bool recursive = false;
 };
 
 struct AboutOptions {
@@ -51,6 +70,8 @@ struct DemoOptions {
 
 int runMenu(const MenuOptions& options);
 int runSelect(const SelectOptions& options);
+int runCheck(const CheckOptions& options);
+int runReport(const ReportOptions& options);
 int runAbout(const AboutOptions& options);
 int runDemo(const DemoOptions& options);
 

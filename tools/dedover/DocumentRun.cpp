@@ -1,5 +1,6 @@
 #include "DocumentRun.h"
 
+#include "CheckRun.h"
 #include "Drawings.h"
 #include "FilterTitles.h"
 #include "Reports.h"
@@ -36,7 +37,7 @@ std::string shownName(const BatchItem& item) { return item.input == "-" ? kStand
 std::string selectionText(const SelectJob& job, const BatchItem& item, const DocumentReport& report) {
     if (job.json) return jsonLine(reportJson(report)) + "\n";
     std::ostringstream text;
-    printSelection(text, report, job.withFileName ? shownName(item) + "\t" : "");
+    printSelection(text, report, job.withFileName ? shownName(item) + "\t" : "", job.lineNumbers);
     return std::move(text).str();
 }
 
@@ -82,12 +83,14 @@ Selected selectIn(const SelectJob& job, const BatchItem& item, std::vector<std::
         FilterResult result = runFilterOn(run, drawing, *filter);
         report.add(result.outcome);
         report.selected = std::move(result.selected);
+        report.places = std::move(result.places);
     }
     report.add(run.shutdown());
     warnings = run.warnings();
     selected.text = selectionText(job, item, report);
     selected.count = report.selected.size();
     std::vector<std::string>().swap(report.selected);
+    std::vector<host::svg::TextPosition>().swap(report.places);
 
     if (!report.failed()) {
         if (item.makeFolders) makeFolders(item);
@@ -133,6 +136,7 @@ DocumentOutcome unreadable(const SelectJob& job, const BatchItem& item, const Do
 }
 
 DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item) {
+    if (job.check) return runCheckDocument(job, item);
     DocumentOutcome outcome;
     std::ostringstream err;
     std::vector<std::string> warnings;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "BatchPlan.h"
+#include "CheckRules.h"
 #include "FaultArguments.h"
 #include "ToolErrors.h"
 
@@ -25,7 +26,11 @@ struct SelectJob {
     bool batch = false;              // lines begin with the file name; an unreadable document does not end the command
     bool selectionToStderr = false;  // the standard output takes the marked drawing (--output -)
     bool withFileName = false;       // lines begin with the file name and a tab (-H; the default in a batch)
+    bool lineNumbers = false;        // each locator after its element's LINE:COLUMN: (-n)
     int previewWidth = 0;            // --preview-width; 0: the drawing's own size
+    // The check command: its rules run instead of `title` (CheckRun.h).
+    bool check = false;
+    CheckRules rules;
     host::svg::ProtectedFiles inputs;  // every input of the command: no output may take its place
 };
 
@@ -44,8 +49,8 @@ struct DocumentOutcome {
     bool failed() const { return badInput || requestFailed; }
 };
 
-// Runs the filter on one document. In a batch, or with --json (whose line for
-// it says why), a document that cannot be read or written, or that runs out
+// Runs the filter on one document (for a check, its rules: runCheckDocument).
+// In a batch, or with --json (whose line for it says why), a document that cannot be read or written, or that runs out
 // of memory, is reported in the outcome; otherwise DocumentError is thrown.
 // UsageError and InputError end the command, and so does anything else (an
 // internal error).

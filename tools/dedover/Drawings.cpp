@@ -6,6 +6,8 @@
 #include "StandardInput.h"
 #include "ToolErrors.h"
 
+#include "host/mapping/ArtOrigins.h"
+#include "host/source/ElementPlaces.h"
 #include "host/source/OutputFile.h"
 #include "host/mapping/SvgLoader.h"
 #include "host/marking/SvgMarking.h"
@@ -49,8 +51,13 @@ FilterResult runFilterOn(PluginRun& run, svg::SvgDocument& drawing, host::Filter
         throw;
     }
     drawing.document = run.session().closeDocument();
-    for (const host::Art* art : drawing.document->selection())
+    std::vector<uint32_t> elements;
+    for (const host::Art* art : drawing.document->selection()) {
         result.selected.push_back(drawing.document->locator(*art));
+        elements.push_back(drawing.origins ? drawing.origins->markedElement(*art) : svg::ElementIndex::kNone);
+    }
+    if (drawing.source) result.places = svg::startTagPlaces(*drawing.source, elements);
+    else result.places.resize(elements.size());
     return result;
 }
 

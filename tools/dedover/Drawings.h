@@ -6,6 +6,7 @@
 
 #include "host/mapping/SvgDocument.h"
 #include "host/marking/SvgPreview.h"
+#include "host/source/SvgError.h"
 #include "host/source/OutputFile.h"
 
 #include <string>
@@ -20,6 +21,8 @@ host::svg::SvgDocument loadDrawing(const std::string& path);
 struct FilterResult {
     RequestOutcome outcome;             // of the last request sent for the filter
     std::vector<std::string> selected;  // locators of the selected objects, in document order
+    // Where each one's element stands in the file ({0, 0}: nowhere), by selected's index.
+    std::vector<host::svg::TextPosition> places;
 };
 
 // Opens the drawing in the host, runs the filter on it, and takes the

@@ -56,8 +56,10 @@ std::vector<std::string> nearestNames(const std::string& typed, const std::vecto
     std::stable_sort(near.begin(), near.end(), [](const Near& a, const Near& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
     });
+    // Only the nearest: "opne paths" is a slip of "open paths", not of "paths".
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < near.size() && i < kMostNames; ++i) names.push_back(*near[i].name);
+    for (std::size_t i = 0; i < near.size() && i < kMostNames && near[i].distance == near.front().distance; ++i)
+        names.push_back(*near[i].name);
     return names;
 }
 

@@ -13,11 +13,11 @@ struct Spelling {
     std::string form;
 };
 
-// The names that `typed` may be a slip of, nearest first, at most three:
-// those whose form is within an edit distance (ignoring case; a swap of two
-// neighbours is one edit) of one per three characters typed, at least one,
-// and those whose form holds what was typed (three characters or more).
-// Names equally near keep their order.
+// The names that `typed` may be a slip of, at most three, all equally near
+// and nearer than any other: of those whose form is within an edit distance
+// (ignoring case; a swap of two neighbours is one edit) of one per three
+// characters typed, at least one, or whose form holds what was typed (three
+// characters or more, counted as that far). Names keep their order.
 std::vector<std::string> nearestNames(const std::string& typed, const std::vector<Spelling>& spellings);
 std::vector<std::string> nearestNames(const std::string& typed, const std::vector<std::string>& names);
 

@@ -13,8 +13,21 @@ void RunReport::add(const RequestOutcome& outcome) {
     if (outcome.failed()) failures.push_back(outcome);
 }
 
-void printSelection(std::ostream& out, const DocumentReport& report, const std::string& prefix) {
-    for (const auto& locator : report.selected) out << prefix << locator << "\n";
+void printSelection(std::ostream& out, const DocumentReport& report, const std::string& prefix, bool lineNumbers) {
+    for (std::size_t i = 0; i < report.selected.size(); ++i) {
+        out << prefix;
+        if (lineNumbers) {
+            const host::svg::TextPosition place = i < report.places.size() ? report.places[i] : host::svg::TextPosition{};
+            out << place.line << ":" << place.column << ":";
+        }
+        out << report.selected[i] << "\n";
+    }
+}
+
+nlohmann::ordered_json placesJson(const std::vector<host::svg::TextPosition>& places) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (const host::svg::TextPosition& place : places) out.push_back({{"line", place.line}, {"column", place.column}});
+    return out;
 }
 
 nlohmann::ordered_json reportJson(const DocumentReport& report) {
@@ -22,6 +35,7 @@ nlohmann::ordered_json reportJson(const DocumentReport& report) {
                           {"filter", report.filter},
                           {"code", report.code()},
                           {"selected", report.selected},
+                          {"places", placesJson(report.places)},
                           {"dialogs", dialogsJson(report.dialogs)}};
     if (report.failed()) out["request"] = report.failures.front().request;
     return out;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PluginRun.h"
+#include "host/source/SvgError.h"
 #include "ToolErrors.h"
 
 #include <nlohmann/json.hpp>
@@ -33,19 +34,27 @@ struct DocumentReport : RunReport {
     std::string file;
     std::string filter;                 // the menu title that ran
     std::vector<std::string> selected;  // locators, in document order
+    std::vector<host::svg::TextPosition> places;  // of their elements in the file, by selected's index
 };
 
-// The locators, one a line; with a prefix ("poster.svg\t") before each.
-void printSelection(std::ostream& out, const DocumentReport& report, const std::string& prefix);
+// The locators, one a line; with a prefix ("poster.svg\t") before each, and
+// with lineNumbers the element's "LINE:COLUMN:" after it, as grep -n has them.
+void printSelection(std::ostream& out, const DocumentReport& report, const std::string& prefix,
+                    bool lineNumbers = false);
 
-// {"file", "filter", "code", "selected", "dialogs"[, "request"]}: code and
-// request are those of the first request that failed; code is 0 when none did.
+// {"file", "filter", "code", "selected", "places", "dialogs"[, "request"]}:
+// places holds {"line", "column"} for each of selected (0, 0: no place in
+// the file); code and request are those of the first request that failed;
+// code is 0 when none did.
 nlohmann::ordered_json reportJson(const DocumentReport& report);
 
 // {"file", "filter", "error": {"file", "line", "column", "message"}} for a
 // document that could not be read or whose files could not be written; line
 // and column are 0 where the fault has no place in the text.
 nlohmann::ordered_json documentErrorJson(const std::string& file, const std::string& filter, const FaultPlace& fault);
+
+// [{"line", "column"}, ...]
+nlohmann::ordered_json placesJson(const std::vector<host::svg::TextPosition>& places);
 
 // One line of JSON; text the plug-in gave that is not UTF-8 is replaced.
 std::string jsonLine(const nlohmann::ordered_json& value);

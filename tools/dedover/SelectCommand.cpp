@@ -6,15 +6,16 @@
 // read, or whose files cannot be made or written, is reported and, in a
 // batch, skipped; anything else that goes wrong ends the command.
 #include "BatchPlan.h"
+#include "BatchWorkers.h"
 #include "Commands.h"
 #include "DocumentRun.h"
+#include "OutputNames.h"
 #include "ParallelBatch.h"
 #include "Progress.h"
 #include "Reports.h"
 #include "ToolErrors.h"
 #include "WorkerProcess.h"
 
-#include "host/source/DrawingFileName.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -24,47 +25,12 @@
 
 namespace dedover::cli {
 
-namespace {
-
-// -j: the number given, or else one worker per core.
-std::size_t workerCount(int jobs) {
-    if (jobs > 0) return static_cast<std::size_t>(jobs);
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
-// Whether the inputs may make a batch: several, or a folder.
-bool mayBeBatch(const std::vector<std::string>& inputs) {
-    std::error_code ec;
-    return inputs.size() > 1 || (inputs.size() == 1 && std::filesystem::is_directory(inputs.front(), ec));
-}
-
-// How many documents the inputs hold at least, counted up to `enough`: a
-// file each, and the drawings directly in each folder (a walk finds those in
-// its folders too). Workers started before the batch is planned are not
-// more than that.
-std::size_t documentsAtLeast(const std::vector<std::string>& inputs, std::size_t enough) {
-    std::size_t n = 0;
-    for (const std::string& input : inputs) {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(input, ec)) {
-            ++n;
-        } else {
-            for (std::filesystem::directory_iterator entry(input, ec), end; !ec && entry != end && n < enough;
-                 entry.increment(ec))
-                if (host::svg::isSvgFileName(entry->path().filename().u8string())) ++n;
-        }
-        if (n >= enough) break;
-    }
-    return n;
-}
-
-}  // namespace
-
 int runSelect(const SelectOptions& options) {
     SelectJob job;
     job.faults = parseFaults(options.common.fail, options.common.refuseSuite);
     job.title = options.filter;
     job.json = options.json;
+    job.lineNumbers = options.lineNumbers;
     // A batch's workers start while it is planned (not more than there are
     // cores: the batch starts the rest when it has documents for them).
     // Nor more than the descriptors allow, or than there are documents.
@@ -74,7 +40,8 @@ int runSelect(const SelectOptions& options) {
         const std::size_t ahead = std::min<std::size_t>(mostWorkers, workerCount(0));
         if (const std::size_t count = documentsAtLeast(options.inputs, ahead); count > 1) starts.emplace(count);
     }
-    const BatchPlan plan = planBatch({options.inputs, options.output, options.preview, options.recursive});
+    refuseMistypedOutputs(options.output, options.preview);
+    const BatchPlan plan = planBatch({options.inputs, options.output, options.preview, options.recursive, true});
     job.modulePath = pluginModulePath(options.common.plugin);
     job.batch = plan.batch;
     job.withFileName = options.withFileName.value_or(plan.batch);

@@ -12,6 +12,13 @@ namespace dedover::cli {
 
 // The exit statuses: tools/common/ExitStatus.h.
 
+// What `check` answers: 1 and 3 mean something of their own there, so that a
+// finding is told apart from a check that could not be made.
+enum CheckExitStatus : int {
+    kExitCheckProblems = 1,   // a rule selected something
+    kExitCheckIncomplete = 3  // a drawing not checked: a request failed, it could not be read, the plug-in would not load
+};
+
 // A file the tool was given cannot be used. what() names the file.
 class InputError : public std::runtime_error {
 public:

@@ -1,6 +1,8 @@
 #include "WorkerMessages.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace dedover::cli {
 
@@ -58,6 +60,20 @@ void writeFaults(Writer& w, const std::vector<Fault>& faults) {
     for (const Fault& f : faults) w.text(f.name).number(f.nth).number(f.code);
 }
 
+void writeRules(Writer& w, const std::vector<CheckRule>& rules) {
+    w.number(static_cast<std::int64_t>(rules.size()));
+    for (const CheckRule& rule : rules) w.text(rule.title).text(rule.origin);
+}
+
+std::vector<CheckRule> readRules(Reader& r) {
+    std::vector<CheckRule> rules(static_cast<std::size_t>(r.number()));
+    for (CheckRule& rule : rules) {
+        rule.title = r.text();
+        rule.origin = r.text();
+    }
+    return rules;
+}
+
 std::vector<Fault> readFaults(Reader& r) {
     std::vector<Fault> faults(static_cast<std::size_t>(r.number()));
     for (Fault& f : faults) {
@@ -103,10 +119,17 @@ std::string framed(const std::string& message) {
 std::string encodeJob(const SelectJob& job) {
     Writer w;
     w.text(job.modulePath).text(job.title).flag(job.json).flag(job.batch).flag(job.selectionToStderr);
-    w.flag(job.withFileName).number(job.previewWidth);
+    w.flag(job.withFileName).flag(job.lineNumbers).number(job.previewWidth);
     writeFaults(w, job.faults.operations);
     writeFaults(w, job.faults.refusedSuites);
     writeInputs(w, job.inputs);
+    w.flag(job.check);
+    writeRules(w, job.rules.common);
+    w.number(static_cast<std::int64_t>(job.rules.folders.size()));
+    for (const FolderRules& folder : job.rules.folders) {
+        w.text(folder.folder);
+        writeRules(w, folder.rules);
+    }
     return w.done();
 }
 
@@ -119,10 +142,18 @@ SelectJob decodeJob(const std::string& message) {
     job.batch = r.flag();
     job.selectionToStderr = r.flag();
     job.withFileName = r.flag();
+    job.lineNumbers = r.flag();
     job.previewWidth = static_cast<int>(r.number());
     job.faults.operations = readFaults(r);
     job.faults.refusedSuites = readFaults(r);
     job.inputs = readInputs(r, message);
+    job.check = r.flag();
+    job.rules.common = readRules(r);
+    job.rules.folders.resize(static_cast<std::size_t>(r.number()));
+    for (FolderRules& folder : job.rules.folders) {
+        folder.folder = r.text();
+        folder.rules = readRules(r);
+    }
     return job;
 }
 
@@ -178,6 +209,17 @@ std::vector<DocumentOutcome> decodeOutcomes(const std::string& message) {
     return outcomes;
 }
 
+namespace {
+
+// A coordinate exactly, in the C locale's form whatever the process's.
+std::string decimal(double v) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
+}  // namespace
+
 std::string encodeScene(const host::svg::PreviewScene& scene) {
     Writer w;
     w.text(scene.fileName).text(scene.text).text(scene.overlayHead).text(scene.overlayTail);
@@ -190,6 +232,7 @@ std::string encodeScene(const host::svg::PreviewScene& scene) {
     const host::svg::PreviewOptions& o = scene.options;
     w.number(o.maxDimension).number(o.minDimension).number(o.width).number(static_cast<std::int64_t>(o.pixelsPerBox));
     w.number(o.limits.maxSide).number(static_cast<std::int64_t>(o.limits.maxBoxElementPairs));
+    w.flag(o.boxesApart);
     return w.done();
 }
 
@@ -224,6 +267,7 @@ host::svg::PreviewScene decodeScene(const std::string& message) {
     o.pixelsPerBox = static_cast<std::size_t>(r.number());
     o.limits.maxSide = static_cast<int>(r.number());
     o.limits.maxBoxElementPairs = static_cast<std::size_t>(r.number());
+    o.boxesApart = r.flag();
     return scene;
 }
 
@@ -234,6 +278,11 @@ std::string encodeRendererAnswer(const RendererAnswer& answer) {
     w.number(p.width).number(p.height).number(static_cast<std::int64_t>(p.outlined));
     w.number(static_cast<std::int64_t>(p.framed)).number(static_cast<std::int64_t>(p.guides)).text(p.note);
     w.text(answer.picture.png);
+    w.number(static_cast<std::int64_t>(answer.picture.boxes.size()));
+    for (const host::svg::PreviewBox& b : answer.picture.boxes) {
+        w.flag(b.found);
+        for (const double v : {b.x, b.y, b.width, b.height}) w.text(decimal(v));
+    }
     return w.done();
 }
 
@@ -251,6 +300,13 @@ RendererAnswer decodeRendererAnswer(const std::string& message) {
     p.guides = static_cast<std::size_t>(r.number());
     p.note = r.text();
     answer.picture.png = r.text();
+    const std::int64_t boxes = r.number();
+    if (boxes < 0 || static_cast<std::uint64_t>(boxes) > message.size()) throw MessageError("a count beyond reason");
+    answer.picture.boxes.resize(static_cast<std::size_t>(boxes));
+    for (host::svg::PreviewBox& b : answer.picture.boxes) {
+        b.found = r.flag();
+        for (double* v : {&b.x, &b.y, &b.width, &b.height}) *v = std::strtod(r.text().c_str(), nullptr);
+    }
     return answer;
 }
 

@@ -1,0 +1,38 @@
+#include "BatchWorkers.h"
+
+#include "host/core/FileNames.h"
+#include "host/source/DrawingFileName.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+
+namespace dedover::cli {
+
+std::size_t workerCount(int jobs) {
+    if (jobs > 0) return static_cast<std::size_t>(jobs);
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+bool mayBeBatch(const std::vector<std::string>& inputs) {
+    std::error_code ec;
+    return inputs.size() > 1 || (inputs.size() == 1 && std::filesystem::is_directory(host::pathOf(inputs.front()), ec));
+}
+
+std::size_t documentsAtLeast(const std::vector<std::string>& inputs, std::size_t enough) {
+    std::size_t n = 0;
+    for (const std::string& input : inputs) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(host::pathOf(input), ec)) {
+            ++n;
+        } else {
+            for (std::filesystem::directory_iterator entry(host::pathOf(input), ec), end; !ec && entry != end && n < enough;
+                 entry.increment(ec))
+                if (host::svg::isSvgFileName(entry->path().filename().u8string())) ++n;
+        }
+        if (n >= enough) break;
+    }
+    return n;
+}
+
+}  // namespace dedover::cli
