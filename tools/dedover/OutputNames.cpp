@@ -5,6 +5,7 @@
 
 #include "host/core/FileNames.h"
 #include "host/source/OutputFile.h"
+#include "host/source/OutputFilePlatform.h"
 
 #include <cctype>
 #include <filesystem>
@@ -50,6 +51,9 @@ void refuseMistypedOutputs(const std::string& output, const std::string& preview
 
 bool namesNewDirectory(const std::string& value) {
     if (value.empty() || value == kStandardOutput || !lowerExtension(value).empty()) return false;
+    // A device name (NUL on Windows) or a system's place is no directory to
+    // make: writing there is refused, and says why.
+    if (!host::svg::platform::systemPlace(value).empty()) return false;
     std::error_code ec;
     return !fs::exists(host::pathOf(value), ec) || fs::is_directory(host::pathOf(value), ec);
 }

@@ -15,8 +15,8 @@ namespace dedover::cli {
 // "-" and existing files without an extension (devices: /dev/null) pass.
 void refuseMistypedOutputs(const std::string& output, const std::string& preview);
 
-// Whether a name without an extension that is no existing file: a directory
-// to be made, as it is for a batch.
+// Whether a name without an extension that is no existing file nor a
+// device's name (NUL): a directory to be made, as it is for a batch.
 bool namesNewDirectory(const std::string& value);
 
 // Whether the path is the system's discard file (/dev/null, by identity):
