@@ -1,6 +1,7 @@
 #include "host/document/Document.h"
 
 #include <atomic>
+#include <cstring>
 #include <stdexcept>
 
 namespace dedover::host {
@@ -23,6 +24,10 @@ uintptr_t encode(uintptr_t generation, bool layer, std::size_t slot) {
 
 }  // namespace
 
+static_assert(sizeof(void*) != 8 || sizeof(Art) <= 64, "an object's record stays small");
+
+const AIPathStyle Art::kNoStyle{};
+
 Document::Document() : generation_(nextGeneration()) {}
 
 const char* artTypeName(ArtType type) {
@@ -40,53 +45,75 @@ const char* artTypeName(ArtType type) {
 
 Layer& Document::addLayer(std::string name, bool editable, bool visible) {
     const auto layerHandle = reinterpret_cast<AILayerHandle>(encode(generation_, true, layers_.size()));
-    const auto rootHandle = reinterpret_cast<AIArtHandle>(encode(generation_, false, artTable_.size()));
+    encode(generation_, false, artTable_.size());  // room for one more object
     Layer& layer = layerStore_.emplace_back();
     layer.name = std::move(name);
     layer.editable = editable;
     layer.visible = visible;
-    Art& root = artStore_.emplace_back(&arena_);
+    Art& root = artStore_.emplace_back();
     root.serial = static_cast<uint32_t>(artStore_.size() - 1);
+    root.generation = static_cast<uint32_t>(generation_);
     root.type = ArtType::Group;
-    root.locator = "layer:" + layer.name;
+    setLocator(root, "layer:" + layer.name);
     root.layer = &layer;
     layer.root = &root;
     layer.handle = layerHandle;
-    root.handle = rootHandle;
     layers_.push_back(&layer);
     artTable_.push_back(&root);
+    orderKnown_ = false;
     return layer;
 }
 
 Art& Document::addArt(Art& parent, ArtType type, std::string locator) {
-    const auto handle = reinterpret_cast<AIArtHandle>(encode(generation_, false, artTable_.size()));
-    Art& art = artStore_.emplace_back(&arena_);
+    encode(generation_, false, artTable_.size());  // room for one more object
+    Art& art = artStore_.emplace_back();
     art.serial = static_cast<uint32_t>(artStore_.size() - 1);
-    art.handle = handle;
+    art.generation = static_cast<uint32_t>(generation_);
     art.type = type;
-    art.locator = std::move(locator);
+    if (!locator.empty()) setLocator(art, std::move(locator));
     art.layer = parent.layer;
     art.parent = &parent;
-    if (!parent.children.empty()) parent.children.back()->nextSibling = &art;
-    parent.children.push_back(&art);
+    ChildList& siblings = parent.children;
+    if (siblings.last_) siblings.last_->nextSibling = &art;
+    else siblings.first_ = &art;
+    siblings.last_ = &art;
     artTable_.push_back(&art);
+    orderKnown_ = false;
     return art;
 }
 
-std::vector<Art*> Document::preorder() const {
-    std::vector<Art*> out;
-    out.reserve(artStore_.size());
-    std::vector<Art*> stack;
+void Document::setLocator(Art& art, std::string locator) {
+    if (locator.empty()) locators_.erase(art.serial);
+    else locators_[art.serial] = std::move(locator);
+}
+
+const AIPathStyle& Document::shareStyle(const AIPathStyle& style) {
+    std::string key(sizeof style, '\0');
+    std::memcpy(key.data(), &style, sizeof style);
+    const auto [it, made] = styleByBytes_.try_emplace(std::move(key), nullptr);
+    if (made) it->second = &styles_.emplace_back(style);
+    return *it->second;
+}
+
+const std::vector<Art*>& Document::preorder() const {
+    if (orderKnown_) return order_;
+    order_.clear();
+    order_.reserve(artStore_.size());
     for (Layer* layer : layers_) {
-        stack.push_back(layer->root);
-        while (!stack.empty()) {
-            Art* art = stack.back();
-            stack.pop_back();
-            out.push_back(art);
-            for (auto it = art->children.rbegin(); it != art->children.rend(); ++it) stack.push_back(*it);
+        // Down to the first child, else on to the next sibling, climbing as far as needed.
+        Art* art = layer->root;
+        while (art) {
+            order_.push_back(art);
+            if (art->children.first_) {
+                art = art->children.first_;
+                continue;
+            }
+            while (art && art != layer->root && !art->nextSibling) art = art->parent;
+            art = art && art != layer->root ? art->nextSibling : nullptr;
         }
     }
-    return out;
+    orderKnown_ = true;
+    return order_;
 }
 
 std::vector<Art*> Document::matching(const AIMatchingArtSpec* criteria, int count) const {
@@ -112,7 +139,9 @@ std::vector<Art*> Document::selection() const {
 }
 
 std::string Document::locator(const Art& art) const {
-    return art.locator.empty() && namer_ ? namer_->locatorOf(art) : art.locator;
+    if (!locators_.empty())
+        if (const auto it = locators_.find(art.serial); it != locators_.end()) return it->second;
+    return namer_ ? namer_->locatorOf(art) : std::string();
 }
 
 Art* Document::find(const std::string& locator) const {

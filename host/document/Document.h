@@ -9,11 +9,13 @@
 #include "HostInterface.h"
 #include "host/document/StableStore.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
-#include <memory_resource>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace dedover::host {
@@ -43,34 +45,79 @@ public:
     virtual std::string locatorOf(const Art& art) const = 0;
 };
 
+// The children of an object, in paint order: the first and the last, the
+// others linked through their nextSibling.
+class ChildList {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Art*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Art* const*;
+        using reference = Art* const&;
+        explicit iterator(Art* at = nullptr) : at_(at) {}
+        Art* const& operator*() const { return at_; }
+        iterator& operator++();
+        iterator operator++(int) {
+            iterator was = *this;
+            ++*this;
+            return was;
+        }
+        bool operator==(const iterator& o) const { return at_ == o.at_; }
+        bool operator!=(const iterator& o) const { return at_ != o.at_; }
+
+    private:
+        Art* at_;
+    };
+
+    bool empty() const { return first_ == nullptr; }
+    Art* front() const { return first_; }
+    Art* back() const { return last_; }
+    iterator begin() const { return iterator(first_); }
+    iterator end() const { return iterator(); }
+
+private:
+    friend class Document;
+    Art* first_ = nullptr;
+    Art* last_ = nullptr;
+};
+
+// One object: 64 bytes where pointers are 64 bits. What many objects share
+// (a path style) is held once by the document; a locator of its own, which
+// only the layers' root groups and made-up test documents have, too. Its
+// handle is made from its serial number and the document's generation.
 struct Art {
-    Art() = default;
-    // Its list of children takes its memory from `arena`.
-    explicit Art(std::pmr::memory_resource* arena) : children(arena) {}
-
     ArtType type = ArtType::Group;
-    // Stable, unique name of the object in its document (an SVG id or path).
-    // Empty where the document's namer makes it when asked: Document::locator.
-    std::string locator;
-    uint32_t serial = 0;  // the object's place in the order the document made its objects, from 0
-
-    int32_t userAttrs = 0;  // kArtSelected | kArtLocked | kArtHidden
-
     // Paths only.
     bool closed = false;
     bool guide = false;
-    AIPathStyle style{};
+
+    int32_t userAttrs = 0;  // kArtSelected | kArtLocked | kArtHidden
+
+    uint32_t serial = 0;  // the object's place in the order the document made its objects, from 0
+    uint32_t generation = 0;  // its document's (see Document::handle)
+
+    // The path style (all zero where it has none); shared by the objects of one style.
+    const AIPathStyle& style() const { return pathStyle ? *pathStyle : kNoStyle; }
+    const AIPathStyle* pathStyle = nullptr;  // owned by the Document; null: none
 
     Layer* layer = nullptr;   // the layer the object lies on; null only through a test hook
     Art* parent = nullptr;    // null for a layer's root group
-    std::pmr::vector<Art*> children;  // in paint order; owned by the Document
+    ChildList children;       // owned by the Document
     Art* nextSibling = nullptr;  // the next child of the same parent; null for the last one
-    AIArtHandle handle = nullptr;  // what the plug-in is given for it
 
     bool selected() const { return (userAttrs & kArtSelected) != 0; }
     bool locked() const { return (userAttrs & kArtLocked) != 0; }
     bool hidden() const { return (userAttrs & kArtHidden) != 0; }
+
+    static const AIPathStyle kNoStyle;
 };
+
+inline ChildList::iterator& ChildList::iterator::operator++() {
+    at_ = at_->nextSibling;
+    return *this;
+}
 
 struct Layer {
     std::string name;
@@ -100,8 +147,9 @@ public:
 
     // Every object of every layer in document order (pre-order: a parent
     // before its children, children in order), root groups included.
-    // Iterative: safe at any nesting depth.
-    std::vector<Art*> preorder() const;
+    // Worked out once (without recursion: safe at any nesting depth) and kept
+    // until an object or a layer is added.
+    const std::vector<Art*>& preorder() const;
 
     // The objects that match any of the criteria (type equal, and the user
     // attributes under whichAttr equal to attr's), in document order. An
@@ -112,6 +160,13 @@ public:
 
     // The object's locator: its own, or the one the namer makes for it.
     std::string locator(const Art& art) const;
+    // Gives the object a locator of its own (empty: none, the namer's).
+    void setLocator(Art& art, std::string locator);
+    bool hasOwnLocator(const Art& art) const { return locators_.count(art.serial) != 0; }
+    // Gives the object that path style, held once for all objects that have it.
+    void setStyle(Art& art, const AIPathStyle& style) { art.pathStyle = &shareStyle(style); }
+    // The document's copy of that style: one for each distinct style.
+    const AIPathStyle& shareStyle(const AIPathStyle& style);
     // Names the objects made without a locator of their own.
     void setNamer(std::shared_ptr<const ArtNamer> namer) { namer_ = std::move(namer); }
     // How many objects the document has made (root groups included).
@@ -122,7 +177,9 @@ public:
 
     // Handles as the plug-in sees them, and back. The reverse lookups give
     // null for a handle that is not an object (or layer) of this document.
-    static AIArtHandle handle(const Art* art) { return art->handle; }
+    static AIArtHandle handle(const Art* art) {
+        return reinterpret_cast<AIArtHandle>((uintptr_t{art->generation} << kGenerationShift) | (art->serial + 1));
+    }
     static AILayerHandle handle(const Layer* layer) { return layer->handle; }
     Art* art(AIArtHandle handle) const {
         const uintptr_t slot = slotOf(handle, false);
@@ -154,8 +211,6 @@ public:
     int repeatEntries(ArtType type) const;
 
 private:
-    // The lists of children, released all at once with the document.
-    std::pmr::monotonic_buffer_resource arena_;
     StableStore<Layer> layerStore_;
     StableStore<Art> artStore_;
     std::vector<Layer*> layers_;  // also the layers' handle table
@@ -168,6 +223,11 @@ private:
     }
 
     uintptr_t generation_;
+    std::unordered_map<uint32_t, std::string> locators_;  // the objects' own, by serial
+    StableStore<AIPathStyle> styles_;
+    std::unordered_map<std::string, const AIPathStyle*> styleByBytes_;
+    mutable std::vector<Art*> order_;  // preorder(), when orderKnown_
+    mutable bool orderKnown_ = false;
     std::map<ArtType, int> repeats_;
     std::shared_ptr<const ArtNamer> namer_;
 };

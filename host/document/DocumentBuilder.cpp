@@ -2,13 +2,12 @@
 
 namespace dedover::host {
 
-void ArtTraits::applyTo(Art& art) const {
+void ArtTraits::applyTo(Art& art, Document& document) const {
     art.userAttrs = userAttrs_;
     if (art.type != ArtType::Path) return;
     art.closed = closed_;
     art.guide = guide_;
-    AIPathStyle& style = art.style;
-    style = AIPathStyle{};
+    AIPathStyle style{};
     style.fillPaint = fillPaint_;
     style.strokePaint = strokePaint_;
     style.fill.color.kind = kGrayColor;
@@ -17,6 +16,7 @@ void ArtTraits::applyTo(Art& art) const {
     style.stroke.miterLimit = 4.0f;
     style.stroke.dash.length = dashLength_;
     for (int i = 0; i < dashLength_ && i < kMaxDashComponents; ++i) style.stroke.dash.array[i] = 2.0f;
+    document.setStyle(art, style);
 }
 
 DocumentBuilder::DocumentBuilder() : document_(std::make_unique<Document>()) {}
@@ -36,13 +36,13 @@ Art& DocumentBuilder::add(Art& parent, ArtType type, ArtTraits traits) {
     std::string locator = traits.locator().empty() ? std::string(artTypeName(type)) + "-" + std::to_string(counter_)
                                                  : traits.locator();
     Art& art = document_->addArt(parent, type, std::move(locator));
-    traits.applyTo(art);
+    traits.applyTo(art, *document_);
     return art;
 }
 
 DocumentBuilder::PluginArtParts DocumentBuilder::pluginArt(Art& parent, ArtTraits traits, ArtTraits resultTraits) {
     Art& art = add(parent, ArtType::PluginArt, std::move(traits));
-    if (resultTraits.locator().empty()) resultTraits.named(art.locator + "/result");
+    if (resultTraits.locator().empty()) resultTraits.named(document_->locator(art) + "/result");
     Art& result = add(art, ArtType::Group, std::move(resultTraits));
     return {art, result};
 }

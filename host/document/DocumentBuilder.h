@@ -44,8 +44,8 @@ public:
     ArtTraits& dash(int16_t length = 2) { dashLength_ = length; return *this; }
 
     const std::string& locator() const { return locator_; }
-    // Writes these flags (and, for a path, its shape and style) into art.
-    void applyTo(Art& art) const;
+    // Writes these flags (and, for a path, its shape and style) into art, an object of document.
+    void applyTo(Art& art, Document& document) const;
 
 private:
     ArtTraits& flag(int32_t bit, bool on) {

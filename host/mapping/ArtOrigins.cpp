@@ -29,13 +29,12 @@ const ArtOrigins::Record* ArtOrigins::find(const Art& art) const {
 
 std::string ArtOrigins::suffix(const Record& r) const {
     const auto part = static_cast<Part>((r.part & 7u) - 1);
-    const std::string member = std::to_string(r.part >> 3);
     switch (part) {
         case Part::Own: return {};
         case Part::Result: return "#result";
         case Part::Effect: return "#effect";
-        case Part::Subpath: return "#subpath" + member;
-        case Part::EffectSubpath: return "#effect#subpath" + member;
+        case Part::Subpath: return "#subpath" + std::to_string(r.part >> 3);
+        case Part::EffectSubpath: return "#effect#subpath" + std::to_string(r.part >> 3);
     }
     return {};
 }
@@ -46,6 +45,7 @@ uint32_t ArtOrigins::outermostUse(uint32_t scope) const {
 }
 
 std::string ArtOrigins::chainPrefix(uint32_t scope, bool skipOutermost) const {
+    if (scope == kNoScope) return {};
     std::vector<uint32_t> uses;  // innermost first
     for (; scope != kNoScope; scope = scopes_[scope - 1].outer) uses.push_back(scopes_[scope - 1].use);
     if (skipOutermost) uses.pop_back();
@@ -74,8 +74,11 @@ uint32_t ArtOrigins::markedElement(const Art& art) const {
 
 std::string ArtOrigins::locatorOf(const Art& art) const {
     const Record* r = find(art);
-    if (!r || r->element == ElementIndex::kNone) return art.locator;
-    return chainPrefix(r->scope, false) + source_->index->locator(r->element) + suffix(*r);
+    if (!r || r->element == ElementIndex::kNone) return {};  // a layer the loader added has a locator of its own
+    std::string out = source_->index->locator(r->element);
+    if (r->scope != kNoScope) out.insert(0, chainPrefix(r->scope, false));
+    if ((r->part & 7u) != 1u + static_cast<uint32_t>(Part::Own)) out += suffix(*r);
+    return out;
 }
 
 }  // namespace dedover::host::svg

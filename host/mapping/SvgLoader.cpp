@@ -80,7 +80,7 @@ private:
     // What a clone's copies of one element share, worked out once: clone
     // chains can copy an element very many times.
     struct ElementFacts {
-        SpecifiedStyle specified;
+        std::shared_ptr<const SpecifiedStyle> specified;  // specify()'s, shared by the elements that specify the same
         std::vector<Subpath> subpaths;
         bool insensitive = false;  // sodipodi:insensitive is present
         bool pathEffect = false;   // a path with a non-empty inkscape:path-effect
@@ -94,7 +94,7 @@ private:
         std::size_t insensitiveSpelling = SIZE_MAX;  // the spelling found; SIZE_MAX: none
         std::size_t pathEffectSpelling = SIZE_MAX;
         const char* pathEffect = "";
-        void note(std::string_view name, const char* value, const QName& insensitive, const QName& pathEffect);
+        void note(const char* name, const char* value, const QName& insensitive, const QName& pathEffect);
     };
 
     // Elements are known by their ordinal in the index; scope is the clone
@@ -110,8 +110,8 @@ private:
     void readStyleSheets();
     double viewportDiagonal() const;
 
-    Kind kindOf(pugi::xml_node element, bool cloneTarget) const;
-    SpecifiedStyle specify(pugi::xml_node element, OwnAttributes* own = nullptr) const;
+    Kind kindOf(uint32_t element, bool cloneTarget) const;
+    std::shared_ptr<const SpecifiedStyle> specify(pugi::xml_node element, OwnAttributes* own = nullptr) const;
     std::shared_ptr<const ComputedStyle> computed(const SpecifiedStyle& specified, const ComputedStyle* parent) const {
         return std::make_shared<const ComputedStyle>(computeStyle(specified, parent, lengths_));
     }
@@ -141,13 +141,27 @@ private:
 
     // An element's computed style and the path style made of it.
     struct StyleOfElement {
-        std::shared_ptr<const ComputedStyle> parent;  // held, so that its address names it in the key
+        // Both held, so that their addresses name them in the key.
+        std::shared_ptr<const ComputedStyle> parent;
+        std::shared_ptr<const SpecifiedStyle> specified;
         std::shared_ptr<const ComputedStyle> computed;
-        AIPathStyle path;
+        const AIPathStyle* path;  // the document's
     };
     // Worked out once for each parent and specified style: siblings (and
     // cousins in one style) mostly specify the same. Valid until the next call.
-    const StyleOfElement& styleOf(const SpecifiedStyle& specified, const std::shared_ptr<const ComputedStyle>& parent);
+    const StyleOfElement& styleOf(const std::shared_ptr<const SpecifiedStyle>& specified,
+                                  const std::shared_ptr<const ComputedStyle>& parent);
+    struct StyleKey {
+        const ComputedStyle* parent;
+        const SpecifiedStyle* specified;
+        bool operator==(const StyleKey& o) const { return parent == o.parent && specified == o.specified; }
+    };
+    struct StyleKeyHash {
+        std::size_t operator()(const StyleKey& k) const {
+            const auto a = reinterpret_cast<uintptr_t>(k.parent), b = reinterpret_cast<uintptr_t>(k.specified);
+            return std::hash<uintptr_t>()(a * 0x9E3779B97F4A7C15ull ^ b);
+        }
+    };
 
     [[noreturn]] void fail(pugi::xml_node at, const std::string& message) const {
         throw SvgError(doc_.fileName, message, positionOf(src_, at));
@@ -167,7 +181,7 @@ private:
     LengthContext lengths_;
     std::optional<PreparedSheet> prepared_;  // over sheet_ and lengths_
     mutable StyleSources sources_;           // specify()'s, kept for its capacity
-    mutable std::unordered_map<std::string, SpecifiedStyle> specified_;  // specify()'s, by what the cascade reads
+    mutable std::unordered_map<std::string, std::shared_ptr<const SpecifiedStyle>> specified_;  // specify()'s, by what the cascade reads
     mutable std::string specifiedKey_;
     std::vector<Work> stack_;
     std::size_t copies_ = 0;  // art made inside clones
@@ -175,8 +189,7 @@ private:
     std::unordered_set<std::string> layerLocators_;
     std::unordered_map<std::string, std::size_t> nextLayerNumber_;  // by layer name: the next [k] to try
     std::unordered_map<uint32_t, ElementFacts> copied_;  // facts of elements met inside clones, by ordinal
-    std::unordered_map<std::string, StyleOfElement> styles_;  // styleOf's, by parent and specified style
-    std::string styleKey_;                                    // styleOf's, kept for its capacity
+    std::unordered_map<StyleKey, StyleOfElement, StyleKeyHash> styles_;  // styleOf's, by parent and specified style
 };
 
 void ArtBuilder::readStyleSheets() {
@@ -218,8 +231,9 @@ double ArtBuilder::viewportDiagonal() const {
     return std::sqrt((w * w + h * h) / 2);
 }
 
-Kind ArtBuilder::kindOf(pugi::xml_node element, bool cloneTarget) const {
-    if (!names_.isSvg(element)) return Kind::None;
+Kind ArtBuilder::kindOf(uint32_t ordinal, bool cloneTarget) const {
+    const pugi::xml_node element = index_.element(ordinal);
+    if (!names_.isSvg(element, index_.declaresDefaultNamespace(ordinal))) return Kind::None;
     const std::string_view n = XmlNames::localName(element);
     if (n == "g" || n == "a" || n == "switch" || n == "svg") return Kind::Group;
     if (n == "symbol") return cloneTarget ? Kind::Group : Kind::None;
@@ -232,36 +246,55 @@ Kind ArtBuilder::kindOf(pugi::xml_node element, bool cloneTarget) const {
     return Kind::None;
 }
 
-void ArtBuilder::OwnAttributes::note(std::string_view name, const char* value, const QName& insensitive,
+namespace {
+
+// Whether the zero-terminated name is that spelling; the first letter rules most names out.
+bool spelledAs(const char* name, const std::string& spelling) {
+    return !spelling.empty() && name[0] == spelling[0] && std::strcmp(name, spelling.c_str()) == 0;
+}
+
+// Whether the attribute may name a kept property (they begin with one of these letters).
+bool mayNameProperty(char first) {
+    return first == 'f' || first == 's' || first == 'c' || first == 'd' || first == 'v';
+}
+
+}  // namespace
+
+void ArtBuilder::OwnAttributes::note(const char* name, const char* value, const QName& insensitive,
                                      const QName& pathEffectName) {
-    if (name == "d") {
+    if (name[0] == 'd' && name[1] == '\0') {
         if (!d) d = value;
         return;
     }
     for (std::size_t k = 0; k < insensitive.spellings.size() && k < insensitiveSpelling; ++k)
-        if (name == insensitive.spellings[k]) insensitiveSpelling = k;
+        if (spelledAs(name, insensitive.spellings[k])) insensitiveSpelling = k;
     for (std::size_t k = 0; k < pathEffectName.spellings.size() && k < pathEffectSpelling; ++k) {
-        if (name == pathEffectName.spellings[k]) {
+        if (spelledAs(name, pathEffectName.spellings[k])) {
             pathEffectSpelling = k;
             pathEffect = value;
         }
     }
 }
 
-SpecifiedStyle ArtBuilder::specify(pugi::xml_node element, OwnAttributes* own) const {
+std::shared_ptr<const SpecifiedStyle> ArtBuilder::specify(pugi::xml_node element, OwnAttributes* own) const {
     // One pass over the attributes; the first of a name counts, as the parser's look-up finds it.
     StyleSources& sources = sources_;
     sources.attributes.clear();
     const char *id = nullptr, *classes = nullptr, *style = nullptr;
+    // Of the other attributes, the cascade reads those of the kept properties (presentation attributes).
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-        const std::string_view name = a.name();
-        if (own) own->note(name, a.value(), qInsensitive_, qPathEffect_);
-        if (name == "id" && !id) id = a.value();
-        else if (name == "class" && !classes) classes = a.value();
-        if (name == "style") {
-            if (!style) style = a.value();
-        } else if (name.find(':') == std::string_view::npos) {
-            sources.attributes.emplace_back(name, a.value());
+        const char* name = a.name();
+        const char* value = a.value();
+        if (own) own->note(name, value, qInsensitive_, qPathEffect_);
+        if (name[0] == 'i' && name[1] == 'd' && name[2] == '\0') {
+            if (!id) id = value;
+        } else if (name[0] == 'c' && !classes && std::strcmp(name, "class") == 0) {
+            classes = value;
+        } else if (name[0] == 's' && std::strcmp(name, "style") == 0) {
+            if (!style) style = value;
+        } else if (mayNameProperty(name[0])) {
+            const std::string_view named = name;
+            if (propertyNamed(named)) sources.attributes.emplace_back(named, value);
         }
     }
     sources.element = {XmlNames::localName(element), id ? id : "", classes ? classes : ""};
@@ -280,7 +313,6 @@ SpecifiedStyle ArtBuilder::specify(pugi::xml_node element, OwnAttributes* own) c
     key += '\1';
     key += sources.styleAttribute;
     for (const auto& [name, value] : sources.attributes) {
-        if (!propertyNamed(name)) continue;
         key += '\1';
         key += name;
         key += '\2';
@@ -288,7 +320,7 @@ SpecifiedStyle ArtBuilder::specify(pugi::xml_node element, OwnAttributes* own) c
     }
     if (const auto it = specified_.find(key); it != specified_.end()) return it->second;
     if (specified_.size() >= kMostSpecified) specified_.clear();
-    return specified_.emplace(key, cascade(sources, *prepared_)).first->second;
+    return specified_.emplace(key, std::make_shared<const SpecifiedStyle>(cascade(sources, *prepared_))).first->second;
 }
 
 PaintServer ArtBuilder::paintServer(std::string_view id) const {
@@ -325,14 +357,14 @@ Layer& ArtBuilder::newLayer(std::string name, bool editable, bool visible, uint3
         while (layerLocators_.count(locator));
     }
     layerLocators_.insert(locator);
-    layer.root->locator = locator;
+    doc_.document->setLocator(*layer.root, std::move(locator));
     origins_.record(*layer.root, element, ArtOrigins::kNoScope);
     return layer;
 }
 
 void ArtBuilder::build() {
     const pugi::xml_node root = src_.root();
-    const SpecifiedStyle rootSpec = specify(root);
+    const SpecifiedStyle rootSpec = *specify(root);
     const std::shared_ptr<const ComputedStyle> rootStyle = computed(rootSpec, nullptr);
 
     // Where a file marks no layer, every top-level group is one.
@@ -350,9 +382,9 @@ void ArtBuilder::build() {
             namedViews.push_back(ordinal);
             return;
         }
-        if (kindOf(c, false) == Kind::None) return;
+        if (kindOf(ordinal, false) == Kind::None) return;
         if (names_.is(c, Ns::Svg, "g") && (!anyMarked || marksLayer(c))) {
-            const SpecifiedStyle specified = specify(c);
+            const SpecifiedStyle specified = *specify(c);
             const std::shared_ptr<const ComputedStyle> style = computed(specified, rootStyle.get());
             std::string name = XmlNames::find(c, qLabel_).value();
             if (name.empty()) name = c.attribute("id").value();
@@ -363,12 +395,12 @@ void ArtBuilder::build() {
             Layer& layer = newLayer(std::move(name), editable, visible, ordinal);
             ++layerCount;
             forEachChild(ordinal, [&](uint32_t gc) {
-                const Kind kind = kindOf(index_.element(gc), false);
+                const Kind kind = kindOf(gc, false);
                 if (kind != Kind::None) top.push_back({gc, kind, layer.root, style, ArtOrigins::kNoScope});
             });
         } else {
             if (!unlayered) unlayered = &newLayer("Unlayered", true, true, ElementIndex::kNone);
-            top.push_back({ordinal, kindOf(c, false), unlayered->root, rootStyle, ArtOrigins::kNoScope});
+            top.push_back({ordinal, kindOf(ordinal, false), unlayered->root, rootStyle, ArtOrigins::kNoScope});
         }
     });
     addGuides(namedViews);
@@ -394,7 +426,7 @@ void ArtBuilder::addGuides(const std::vector<uint32_t>& namedViews) {
     }
     if (guides.empty()) return;
     Layer& layer = newLayer("Guides", !locked, shown, ElementIndex::kNone);
-    const AIPathStyle style = guidePathStyle();
+    const AIPathStyle& style = doc_.document->shareStyle(guidePathStyle());
     for (uint32_t ordinal : guides) {
         const pugi::xml_node g = index_.element(ordinal);
         current_ = g;
@@ -408,7 +440,7 @@ void ArtBuilder::pushChildren(uint32_t element, Art* parent, const std::shared_p
                               uint32_t scope) {
     const std::size_t first = stack_.size();
     forEachChild(element, [&](uint32_t c) {
-        const Kind kind = kindOf(index_.element(c), false);
+        const Kind kind = kindOf(c, false);
         if (kind != Kind::None) stack_.push_back({c, kind, parent, style, scope});
     });
     std::reverse(stack_.begin() + static_cast<std::ptrdiff_t>(first), stack_.end());
@@ -425,32 +457,26 @@ Art& ArtBuilder::add(Art& parent, ArtType type, uint32_t element, uint32_t scope
                  " per element of the file); clones of clones? the file is refused");
     Art& art = doc_.document->addArt(parent, type);
     art.userAttrs = flags;
-    if (style) art.style = *style;
+    art.pathStyle = style;
     origins_.record(art, element, scope, part, member);
     return art;
 }
 
-const ArtBuilder::StyleOfElement& ArtBuilder::styleOf(const SpecifiedStyle& specified,
+const ArtBuilder::StyleOfElement& ArtBuilder::styleOf(const std::shared_ptr<const SpecifiedStyle>& specified,
                                                       const std::shared_ptr<const ComputedStyle>& parent) {
     constexpr std::size_t kMostStyles = 1 << 14;  // then the memory starts over
-    std::string& key = styleKey_;
-    const ComputedStyle* const parentAddress = parent.get();
-    key.assign(reinterpret_cast<const char*>(&parentAddress), sizeof parentAddress);
-    for (std::size_t i = 0; i < kPropertyCount; ++i) {
-        if (const auto& value = specified[static_cast<Property>(i)]) {
-            key += static_cast<char>('A' + i);
-            key += *value;
-            key += '\0';
-        }
-    }
+    // specify() gives elements that specify the same one style: its address names it.
+    const StyleKey key{parent.get(), specified.get()};
     if (const auto it = styles_.find(key); it != styles_.end()) return it->second;
     if (styles_.size() >= kMostStyles) styles_.clear();
     StyleOfElement made;
     made.parent = parent;
+    made.specified = specified;
     // An element that specifies nothing computes its parent's style (display
     // aside, which is not inherited): it shares it where that one is shown.
-    made.computed = specified.empty() && !parent->displayNone ? parent : computed(specified, parent.get());
-    made.path = makePathStyle(*made.computed, [this](std::string_view id) { return paintServer(id); });
+    made.computed = specified->empty() && !parent->displayNone ? parent : computed(*specified, parent.get());
+    made.path = &doc_.document->shareStyle(
+        makePathStyle(*made.computed, [this](std::string_view id) { return paintServer(id); }));
     return styles_.emplace(key, std::move(made)).first->second;
 }
 
@@ -500,10 +526,10 @@ void ArtBuilder::visit(const Work& work) {
     } else {
         inPlace = factsOf(element, kind);
     }
-    const SpecifiedStyle& specified = facts->specified;
-    const StyleOfElement& styled = styleOf(specified, work.parentStyle);
+    const SpecifiedStyle& specified = *facts->specified;
+    const StyleOfElement& styled = styleOf(facts->specified, work.parentStyle);
     const std::shared_ptr<const ComputedStyle> style = styled.computed;
-    const AIPathStyle& pathStyle = styled.path;
+    const AIPathStyle* pathStyle = styled.path;
     int32_t flags = 0;
     if (facts->insensitive) flags |= kArtLocked;
     if (hidesItself(specified, *style)) flags |= kArtHidden;
@@ -512,31 +538,31 @@ void ArtBuilder::visit(const Work& work) {
     switch (kind) {
         case Kind::None: break;
         case Kind::Group: {
-            Art& group = add(*work.parent, ArtType::Group, self, scope, Part::Own, 0, flags, &pathStyle);
+            Art& group = add(*work.parent, ArtType::Group, self, scope, Part::Own, 0, flags, pathStyle);
             pushChildren(self, &group, style, scope);
             break;
         }
-        case Kind::Text: add(*work.parent, ArtType::Text, self, scope, Part::Own, 0, flags, &pathStyle); break;
-        case Kind::Image: add(*work.parent, ArtType::Placed, self, scope, Part::Own, 0, flags, &pathStyle); break;
+        case Kind::Text: add(*work.parent, ArtType::Text, self, scope, Part::Own, 0, flags, pathStyle); break;
+        case Kind::Image: add(*work.parent, ArtType::Placed, self, scope, Part::Own, 0, flags, pathStyle); break;
         case Kind::Shape: {
             const bool mesh = style->fill.kind == Paint::Kind::Server && paintServer(style->fill.server) == PaintServer::Mesh;
             const bool effect = facts->pathEffect;
             if (!effect) {
-                addShape(*work.parent, self, scope, false, facts->subpaths, flags, pathStyle, mesh);
+                addShape(*work.parent, self, scope, false, facts->subpaths, flags, *pathStyle, mesh);
                 break;
             }
             // A live path effect: the object holds the path it computes.
-            Art& live = add(*work.parent, ArtType::PluginArt, self, scope, Part::Own, 0, flags, &pathStyle);
+            Art& live = add(*work.parent, ArtType::PluginArt, self, scope, Part::Own, 0, flags, pathStyle);
             Art& group = add(live, ArtType::Group, self, scope, Part::Result, 0, 0, nullptr);
-            addShape(group, self, scope, true, facts->subpaths, flags, pathStyle, mesh);
+            addShape(group, self, scope, true, facts->subpaths, flags, *pathStyle, mesh);
             break;
         }
         case Kind::Use: {
             // A clone: live art whose result group holds a copy of what it refers to.
-            Art& live = add(*work.parent, ArtType::PluginArt, self, scope, Part::Own, 0, flags, &pathStyle);
+            Art& live = add(*work.parent, ArtType::PluginArt, self, scope, Part::Own, 0, flags, pathStyle);
             Art& group = add(live, ArtType::Group, self, scope, Part::Result, 0, 0, nullptr);
             const uint32_t target = cloneTarget(element);
-            const Kind targetKind = target == ElementIndex::kNone ? Kind::None : kindOf(index_.element(target), true);
+            const Kind targetKind = target == ElementIndex::kNone ? Kind::None : kindOf(target, true);
             if (targetKind == Kind::None || origins_.inChain(scope, self)) break;
             if (origins_.nesting(scope) >= maxCloneNesting_)
                 fail(index_.element(origins_.outermostUse(scope)),
@@ -559,6 +585,15 @@ std::string describeRoot(pugi::xml_node root) {
     const pugi::xml_attribute uri = root.attribute(binding.c_str());
     if (!uri) return said + ", whose prefix is bound to no namespace";
     return said + " in the namespace \"" + uri.value() + "\", not SVG's (" + kSvgNamespace + ")";
+}
+
+// At most as many elements as the text has "<".
+std::size_t startTagBound(const std::string& text) {
+    std::size_t n = 0;
+    for (const char* p = text.data(), *end = p + text.size();
+         (p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)))) != nullptr; ++p)
+        ++n;
+    return n;
 }
 
 SvgDocument parseSvg(std::string bytes, const std::string& name, const std::string& inputPath,
@@ -600,7 +635,7 @@ SvgDocument parseSvg(std::string bytes, const std::string& name, const std::stri
 
     // The index's walk finds repeated attributes too; past an element nested
     // too deep only a walk of the whole tree can.
-    src.index = std::make_unique<ElementIndex>(root, limits.maxDepth, kSelectedAttribute);
+    src.index = std::make_unique<ElementIndex>(root, limits.maxDepth, kSelectedAttribute, startTagBound(src.text));
     if (src.index->duplicateElement())
         refuseDuplicateAttribute(src, name, {src.index->duplicateElement(), src.index->duplicateAttribute()});
     else if (src.index->tooDeep())

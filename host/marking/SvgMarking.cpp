@@ -10,7 +10,10 @@
 
 namespace dedover::host::svg {
 
-std::string markedText(const SvgDocument& doc, Packing packing) {
+namespace {
+
+// The marked text in the form it was read in (UTF-8, not compressed), to write.
+void writeMarks(const SvgDocument& doc, const ByteWriter& write) {
     const ElementIndex& index = *doc.source->index;
     // Each selected object with the element it is marked on; by element, and
     // within one element in document order of the art.
@@ -32,7 +35,7 @@ std::string markedText(const SvgDocument& doc, Packing packing) {
     // document order, spliced into the original bytes as they come.
     const std::vector<uint32_t>& carrying = index.carrying();
     const std::string name = kSelectedAttribute;
-    OrderedAttributeEdits out(*doc.source, marks.size() * (name.size() + 12));
+    OrderedAttributeEdits out(*doc.source, write);
     std::size_t m = 0, c = 0;
     while (m < marks.size() || c < carrying.size()) {
         const uint32_t next = std::min(m < marks.size() ? marks[m].element : ElementIndex::kNone,
@@ -51,17 +54,48 @@ std::string markedText(const SvgDocument& doc, Packing packing) {
         }
         if (c < carrying.size() && carrying[c] == next) ++c;
     }
+    out.finish();
+}
+
+bool compressedFor(const SourceForm& form, Packing packing) {
+    return packing == Packing::AsInput ? form.gzip : packing == Packing::Gzip;
+}
+
+// Whether the marked text would differ from the text as read: an object to
+// mark, or a mark of an earlier run to remove.
+bool hasEdits(const SvgDocument& doc) {
+    if (!doc.source->index->carrying().empty()) return true;
+    if (doc.document && doc.origins)
+        for (const Art* art : doc.document->preorder())
+            if (art->selected() && doc.origins->markedElement(*art) != ElementIndex::kNone) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string markedText(const SvgDocument& doc, Packing packing) {
     const SourceForm& form = doc.source->form;
-    const bool compressed = packing == Packing::AsInput ? form.gzip : packing == Packing::Gzip;
-    if (marks.empty() && carrying.empty() && compressed && form.gzip && !doc.source->compressed.empty())
-        return doc.source->compressed;
-    std::string text = encodeSource(form, out.finish(), doc.fileName, false);
+    const bool compressed = compressedFor(form, packing);
+    if (compressed && form.gzip && !doc.source->compressed.empty() && !hasEdits(doc)) return doc.source->compressed;
+    std::string text;
+    text.reserve(doc.source->text.size() + doc.source->text.size() / 4 + 4096);  // pages not used are not taken
+    writeMarks(doc, [&text](std::string_view piece) { text.append(piece); });
+    text = encodeSource(form, std::move(text), doc.fileName, false);
     return compressed ? gzip(text) : text;
+}
+
+void writeMarkedText(const SvgDocument& doc, const ByteWriter& write, Packing packing) {
+    // encodeSource gives a UTF-8 text back as it is: such a text is written as it is made.
+    if (!doc.source->form.encoding.empty() || compressedFor(doc.source->form, packing)) {
+        write(markedText(doc, packing));
+        return;
+    }
+    writeMarks(doc, write);
 }
 
 void writeMarked(const SvgDocument& doc, const std::string& outPath) {
     refuseToOverwrite(doc.inputPath, outPath);
-    writeFileAtomically(outPath, markedText(doc));
+    writeFilesAtomically({{outPath, {}, [&doc](const ByteWriter& write) { writeMarkedText(doc, write); }}});
 }
 
 }  // namespace dedover::host::svg

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/mapping/SvgDocument.h"
+#include "host/source/OutputFile.h"
 
 #include <string>
 
@@ -18,8 +19,12 @@ namespace dedover::host::svg {
 // the input's own bytes (a .svgz's gzip stream too, its name and time kept).
 enum class Packing { AsInput, Gzip, Plain };
 std::string markedText(const SvgDocument& doc, Packing packing = Packing::AsInput);
+// The same bytes handed to write piece by piece, as they are made: for a
+// UTF-8 text written uncompressed nothing is kept but the pieces
+// (otherwise the text is made whole, then encoded).
+void writeMarkedText(const SvgDocument& doc, const ByteWriter& write, Packing packing = Packing::AsInput);
 
-// Writes markedText(doc) to outPath, atomically. Throws SvgError when outPath
+// Writes markedText(doc) to outPath, atomically, as it is made. Throws SvgError when outPath
 // is the file the document was read from, or cannot be written.
 void writeMarked(const SvgDocument& doc, const std::string& outPath);
 

@@ -33,49 +33,46 @@ uint32_t ElementIndex::IdTable::hashOf(std::string_view id) {
     return static_cast<uint32_t>(std::hash<std::string_view>()(id));
 }
 
-std::size_t ElementIndex::IdTable::slotOf(std::string_view id, uint32_t hash) const {
+void ElementIndex::IdTable::reserve(std::size_t count) {
+    std::size_t size = 64;
+    while (size < 2 * count) size *= 2;
+    slots_.assign(size, Entry{});
+}
+
+void ElementIndex::IdTable::prefetch(uint32_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+}
+
+uint32_t ElementIndex::IdTable::add(const ElementIndex& index, uint32_t hash, uint32_t ordinal) {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t i = hash & mask;
-    for (;; i = (i + 1) & mask) {
-        const Entry& e = slots_[i];
-        if (!e.id) return i;
-        if (e.hash == hash && std::strncmp(e.id, id.data(), id.size()) == 0 && e.id[id.size()] == '\0')
-            return i;
+    const char* id = nullptr;  // read only where a slot's hash agrees
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Entry& e = slots_[i];
+        if (e.first == kNone) {
+            e = {ordinal, hash};
+            return kNone;
+        }
+        if (e.hash != hash) continue;
+        if (!id) id = index.idOf(ordinal);
+        if (std::strcmp(index.idOf(e.first), id) == 0) return e.first;
     }
 }
 
-void ElementIndex::IdTable::grow() {
-    std::vector<Entry> old(slots_.empty() ? 64 : 2 * slots_.size());
-    old.swap(slots_);
-    const std::size_t mask = slots_.size() - 1;
-    for (const Entry& e : old) {
-        if (!e.id) continue;
-        std::size_t i = e.hash & mask;  // ids are distinct: the first free slot
-        while (slots_[i].id) i = (i + 1) & mask;
-        slots_[i] = e;
-    }
-}
-
-uint32_t ElementIndex::IdTable::add(const char* id, uint32_t ordinal) {
-    if (2 * (used_ + 1) > slots_.size()) grow();
-    const uint32_t hash = hashOf(id);
-    Entry& e = slots_[slotOf(id, hash)];
-    if (e.id) return e.first;
-    e = {id, ordinal, hash};
-    ++used_;
-    return kNone;
-}
-
-const ElementIndex::IdTable::Entry* ElementIndex::IdTable::find(std::string_view id) const {
+const ElementIndex::IdTable::Entry* ElementIndex::IdTable::find(const ElementIndex& index, std::string_view id) const {
     if (slots_.empty()) return nullptr;
-    const Entry& e = slots_[slotOf(id, hashOf(id))];
-    return e.id ? &e : nullptr;
+    const uint32_t hash = hashOf(id);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Entry& e = slots_[i];
+        if (e.first == kNone) return nullptr;
+        if (e.hash != hash) continue;
+        const char* candidate = index.idOf(e.first);
+        if (std::strncmp(candidate, id.data(), id.size()) == 0 && candidate[id.size()] == '\0') return &e;
+    }
 }
 
-ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char* noted) : root_(root) {
-    std::unordered_map<std::string_view, uint32_t> ordinals;
-    // Same-name sibling counts of each level on the way down from the root.
-    std::vector<std::unordered_map<std::string_view, uint32_t>> levels(2);
+ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char* noted, std::size_t elementBound)
+    : root_(root) {
     std::vector<uint32_t> path;  // ordinals from the root to the element last visited
 
     // Closes the subtrees on the path down to `depth` elements.
@@ -86,13 +83,17 @@ ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char
         }
     };
     std::unordered_set<std::string_view> seen;  // names on one element with many attributes
+    // The names of the element's first few attributes, as the walk over them met them.
+    constexpr std::size_t kFew = 8;
+    pugi::xml_attribute few[kFew];
+    const char* fewNames[kFew];
     auto noteDuplicate = [&](pugi::xml_node element, std::size_t count) {
-        if (count <= 8) {
-            for (pugi::xml_attribute a = element.first_attribute().next_attribute(); a; a = a.next_attribute())
-                for (pugi::xml_attribute b = element.first_attribute(); b != a; b = b.next_attribute())
-                    if (sameName(a.name(), b.name())) {
+        if (count <= kFew) {
+            for (std::size_t i = 1; i < count; ++i)
+                for (std::size_t j = 0; j < i; ++j)
+                    if (sameName(fewNames[i], fewNames[j])) {
                         duplicateElement_ = element;
-                        duplicateAttribute_ = a;
+                        duplicateAttribute_ = few[i];
                         return;
                     }
             return;
@@ -111,24 +112,24 @@ ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char
             tooDeep_ = element;
             return false;
         }
-        const std::string_view name = element.name();
         const auto ordinal = static_cast<uint32_t>(elements_.size());
-        Info& in = info_.emplace_back();
-        in.depth = static_cast<uint32_t>(depth);
-        in.step = ++levels[depth][name];
-        in.ordinal = ++ordinals[name];
-        in.parent = path.empty() ? kNone : path.back();
+        info_.push_back({path.empty() ? kNone : path.back(), 0, static_cast<uint32_t>(depth)});
         elements_.push_back(element);
         path.push_back(ordinal);
         bool idSeen = false, notedSeen = false;
         std::size_t count = 0;
         for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-            ++count;
             const char* attribute = a.name();
-            if (!idSeen && sameName(attribute, "id")) {
+            if (count < kFew) {
+                few[count] = a;
+                fewNames[count] = attribute;
+            }
+            ++count;
+            if (attribute[0] == 'x' && std::strcmp(attribute, "xmlns") == 0) {
+                info_[ordinal].depth |= kDeclaresDefault;
+            } else if (!idSeen && sameName(attribute, "id")) {
                 idSeen = true;  // the first one, as the parser's own look-up finds it
-                if (const uint32_t first = ids_.add(a.value(), ordinal); first != kNone)
-                    info_[first].idShared = info_[ordinal].idShared = true;
+                pendingIds_.push_back({IdTable::hashOf(a.value()), ordinal});
             } else if (noted && !notedSeen && sameName(attribute, noted)) {
                 notedSeen = true;
                 carrying_.push_back(ordinal);
@@ -139,14 +140,15 @@ ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char
     };
 
     if (!root) return;
+    elements_.reserve(elementBound);
+    pendingIds_.reserve(elementBound);
+    info_.reserve(elementBound);
     visit(root, 1);
     pugi::xml_node current = root;
     std::size_t depth = 1;
     while (true) {
         if (pugi::xml_node child = firstElementChild(current)) {
             ++depth;
-            if (levels.size() <= depth) levels.emplace_back();
-            levels[depth].clear();
             if (!visit(child, depth)) break;
             current = child;
             continue;
@@ -164,6 +166,44 @@ ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char
         if (current == root || tooDeep_) break;
     }
     closeTo(0);
+}
+
+const ElementIndex::IdTable& ElementIndex::ids() const {
+    if (idsMade_) return ids_;
+    idsMade_ = true;
+    ids_.reserve(pendingIds_.size());
+    // Each slot readied a few ids ahead: the table is far larger than the caches.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < pendingIds_.size(); ++i) {
+        if (i + kAhead < pendingIds_.size()) ids_.prefetch(pendingIds_[i + kAhead].hash);
+        const IdOf& at = pendingIds_[i];
+        if (const uint32_t first = ids_.add(*this, at.hash, at.ordinal); first != kNone) {
+            info_[first].depth |= kIdShared;
+            info_[at.ordinal].depth |= kIdShared;
+        }
+    }
+    std::vector<IdOf>().swap(pendingIds_);
+    return ids_;
+}
+
+uint32_t ElementIndex::stepOf(uint32_t ordinal) const {
+    if (steps_.empty()) steps_.assign(elements_.size(), 0);
+    if (steps_[ordinal] == 0) {
+        // Every child of the parent at once: each parent's children are counted once.
+        const uint32_t parent = info_[ordinal].parent;
+        std::unordered_map<std::string_view, uint32_t> counts;
+        for (uint32_t c = parent + 1; c < info_[parent].end; c = info_[c].end) steps_[c] = ++counts[elements_[c].name()];
+    }
+    return steps_[ordinal];
+}
+
+uint32_t ElementIndex::ordinalAmongNamesake(uint32_t ordinal) const {
+    if (namesakes_.empty()) {
+        namesakes_.resize(elements_.size());
+        std::unordered_map<std::string_view, uint32_t> counts;
+        for (std::size_t n = 0; n < elements_.size(); ++n) namesakes_[n] = ++counts[elements_[n].name()];
+    }
+    return namesakes_[ordinal];
 }
 
 uint32_t ElementIndex::ordinalOf(pugi::xml_node element) const {
@@ -184,7 +224,7 @@ pugi::xml_node ElementIndex::byId(std::string_view id) const {
 }
 
 uint32_t ElementIndex::ordinalById(std::string_view id) const {
-    const IdTable::Entry* e = ids_.find(id);
+    const IdTable::Entry* e = ids().find(*this, id);
     return e ? e->first : kNone;
 }
 
@@ -201,15 +241,16 @@ std::string ElementIndex::locator(uint32_t ordinal) const {
     if (ordinal >= elements_.size()) throw std::logic_error("element not in the index");
     const pugi::xml_node element = elements_[ordinal];
     const pugi::xml_attribute id = element.attribute("id");
+    ids();  // which ids are shared
     const Info& in = info_[ordinal];
-    if (id && !in.idShared && isPlainId(id.value())) return id.value();
-    if (in.depth > kMaxPathSteps)
-        return "(//" + std::string(element.name()) + ")[" + std::to_string(in.ordinal) + "]";
+    if (id && !(in.depth & kIdShared) && isPlainId(id.value())) return id.value();
+    if ((in.depth & kDepthMask) > kMaxPathSteps)
+        return "(//" + std::string(element.name()) + ")[" + std::to_string(ordinalAmongNamesake(ordinal)) + "]";
     std::vector<uint32_t> steps;
     for (uint32_t n = ordinal; info_[n].parent != kNone; n = info_[n].parent) steps.push_back(n);
     std::string out = "/" + std::string(root_.name());
     for (auto it = steps.rbegin(); it != steps.rend(); ++it)
-        out += "/" + std::string(elements_[*it].name()) + "[" + std::to_string(info_[*it].step) + "]";
+        out += "/" + std::string(elements_[*it].name()) + "[" + std::to_string(stepOf(*it)) + "]";
     return out;
 }
 

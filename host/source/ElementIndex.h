@@ -32,7 +32,9 @@ public:
     // Indexes every element under (and including) root. Stops at the first
     // element nested deeper than maxDepth (the root has depth 1): see tooDeep().
     // Notes the elements that carry an attribute named `noted` (none: null).
-    ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char* noted = nullptr);
+    // elementBound: about how many elements there are at most (room is made
+    // for them at once; too many costs address space, not memory).
+    ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char* noted = nullptr, std::size_t elementBound = 0);
 
     // The first element nested deeper than the bound, or null.
     pugi::xml_node tooDeep() const { return tooDeep_; }
@@ -52,11 +54,13 @@ public:
     // The ordinal just past the element's last descendant: its children
     // follow it, each after the whole subtree of the one before.
     uint32_t subtreeEnd(uint32_t ordinal) const { return info_[ordinal].end; }
+    // Whether the element has an attribute "xmlns" (declares a default namespace).
+    bool declaresDefaultNamespace(uint32_t ordinal) const { return (info_[ordinal].depth & kDeclaresDefault) != 0; }
 
     // The first element in document order with that id, or null (kNone).
     pugi::xml_node byId(std::string_view id) const;
     uint32_t ordinalById(std::string_view id) const;
-    bool idIsTaken(std::string_view id) const { return ids_.find(id) != nullptr; }
+    bool idIsTaken(std::string_view id) const { return ids().find(*this, id) != nullptr; }
 
     // The elements that carry an attribute of that name, which the index was
     // asked to note (see the constructor), in document order.
@@ -71,45 +75,62 @@ public:
 
 private:
     struct Info {
-        uint32_t depth = 0;
-        uint32_t step = 0;     // position among preceding siblings of the same name, from 1
-        uint32_t ordinal = 0;  // position among all elements of the same name, from 1
         uint32_t parent = kNone;
-        uint32_t end = 0;      // see subtreeEnd
-        bool idShared = false;  // another element has the same id
+        uint32_t end = 0;    // see subtreeEnd
+        uint32_t depth = 0;  // the root has 1; and the flags below
     };
-    // Ids as they stand in the parse buffer, which lives as long as the tree:
-    // one flat table (open addressing), no allocation per id.
+    static constexpr uint32_t kIdShared = 0x80000000u;         // another element has the same id
+    static constexpr uint32_t kDeclaresDefault = 0x40000000u;  // the element has an attribute "xmlns"
+    static constexpr uint32_t kDepthMask = kDeclaresDefault - 1;
+    // The ids: one flat table (open addressing) of 8-byte slots, sized once,
+    // no allocation per id. A slot names the first element with the id; the
+    // id itself is read from that element where the hashes agree.
     class IdTable {
     public:
         struct Entry {
-            const char* id = nullptr;  // none: a free slot; ids end with a zero byte in the buffer
-            uint32_t first = kNone;    // the first element with the id
-            uint32_t hash = 0;         // 32 bits of the id's hash
+            uint32_t first = kNone;  // the first element with the id; kNone: a free slot
+            uint32_t hash = 0;       // 32 bits of the id's hash
         };
 
-        // Notes that element `ordinal` has id (a zero-terminated value in the
-        // buffer). Returns the first element with the id, or kNone when it is
-        // the first.
-        uint32_t add(const char* id, uint32_t ordinal);
-        const Entry* find(std::string_view id) const;
+        // Room for `count` ids, at most half the slots in use.
+        void reserve(std::size_t count);
+        // Notes that element `ordinal` has the id of that hash (hashOf).
+        // Returns the first element with the id, or kNone when it is the first.
+        uint32_t add(const ElementIndex& index, uint32_t hash, uint32_t ordinal);
+        const Entry* find(const ElementIndex& index, std::string_view id) const;
+        // Readies the slot an id of that hash is looked for in first.
+        void prefetch(uint32_t hash) const;
+        static uint32_t hashOf(std::string_view id);
 
     private:
-        static uint32_t hashOf(std::string_view id);
-        std::size_t slotOf(std::string_view id, uint32_t hash) const;
-        void grow();
-
-        std::vector<Entry> slots_;  // a power of two of them, at most half in use
-        std::size_t used_ = 0;
+        std::vector<Entry> slots_;  // a power of two of them
     };
+    struct IdOf {
+        uint32_t hash;
+        uint32_t ordinal;
+    };
+    // The element's id: the value of its first attribute "id".
+    const char* idOf(uint32_t ordinal) const { return elements_[ordinal].attribute("id").value(); }
+
+    // The ids' table, made when first asked for.
+    const IdTable& ids() const;
+    // Info::depth's and the same-name counts, worked out when a locator first needs them.
+    uint32_t stepOf(uint32_t ordinal) const;
+    uint32_t ordinalAmongNamesake(uint32_t ordinal) const;
 
     pugi::xml_node root_;
     pugi::xml_node tooDeep_;
     pugi::xml_node duplicateElement_;
     pugi::xml_attribute duplicateAttribute_;
     std::vector<pugi::xml_node> elements_;
-    std::vector<Info> info_;  // by ordinal
-    IdTable ids_;
+    mutable std::vector<Info> info_;  // by ordinal; kIdShared noted when the ids' table is made
+    mutable std::vector<IdOf> pendingIds_;  // in document order, until the table is made
+    mutable IdTable ids_;
+    mutable bool idsMade_ = false;
+    // By ordinal, 0 until worked out: the position among the preceding
+    // siblings of the same name (from 1), for the children of one parent at
+    // a time; the position among all elements of the same name, for all at once.
+    mutable std::vector<uint32_t> steps_, namesakes_;
     std::vector<uint32_t> carrying_;
 };
 

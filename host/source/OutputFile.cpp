@@ -78,6 +78,38 @@ std::string outputTarget(const std::string& path) {
 
 namespace {
 
+// Pieces gathered into writes of at least kSize bytes (a larger piece is
+// written as it is).
+class GatheredWrites {
+public:
+    static constexpr std::size_t kSize = std::size_t(1) << 20;
+    explicit GatheredWrites(const ByteWriter& out) : out_(out) { buffer_.reserve(kSize); }
+    void write(std::string_view piece) {
+        if (buffer_.size() + piece.size() > kSize) flush();
+        if (piece.size() >= kSize) out_(piece);
+        else buffer_.append(piece);
+    }
+    void flush() {
+        if (!buffer_.empty()) out_(buffer_);
+        buffer_.clear();
+    }
+
+private:
+    const ByteWriter& out_;
+    std::string buffer_;
+};
+
+// The bytes of one output, as the file is written.
+void produceOutput(const OutputBytes& file, const ByteWriter& out) {
+    if (!file.produce) {
+        out(file.bytes);
+        return;
+    }
+    GatheredWrites gathered(out);
+    file.produce([&gathered](std::string_view piece) { gathered.write(piece); });
+    gathered.flush();
+}
+
 // Temporary files written beside their targets, each in its folder held
 // open; those not yet moved into place are removed when it goes. Their names
 // have a fixed length, so that any name the target may have leaves room for them.
@@ -111,7 +143,14 @@ public:
             std::snprintf(name, sizeof name, ".dedover-%016llx.tmp", static_cast<unsigned long long>(random_()));
             // Known before it exists: an interruption from here on removes it.
             TemporaryFileEntry entry(nameOf(dir / name));
-            const platform::NewFileResult written = platform::writeNewFile(folder, name, file.bytes, guard_.newFileMode);
+            platform::NewFileResult written{};
+            try {
+                written = platform::writeNewFile(
+                    folder, name, [&file](const ByteWriter& out) { produceOutput(file, out); }, guard_.newFileMode);
+            } catch (...) {
+                platform::closeFolder(folder);
+                throw;
+            }
             if (written.status == Status::NameTaken) continue;
             if (written.status == Status::CreateFailed) {
                 platform::closeFolder(folder);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -82,9 +83,16 @@ std::string outputTarget(const std::string& path);
 // SvgError naming path on failure, after removing the temporary file.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
 
+// A file's bytes made as they are written: the producer hands them to the
+// writer piece by piece, in order (pieces of any size; they are gathered
+// into large writes). What it throws ends the write and is passed on.
+using ByteWriter = std::function<void(std::string_view)>;
+using ByteProducer = std::function<void(const ByteWriter& write)>;
+
 struct OutputBytes {
     std::string path;
     std::string_view bytes;
+    ByteProducer produce = {};  // when set, the file holds what it writes, and bytes is not used
 };
 
 // Writes several files as one: each goes to a temporary file beside its

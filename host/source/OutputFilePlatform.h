@@ -38,9 +38,11 @@ struct NewFileResult {
 };
 
 // Creates `name` in the folder, which must not exist yet (a link of that name
-// is not followed), with the permissions `mode` less the umask, and writes
-// `bytes` to it.
-NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, std::string_view bytes, unsigned mode);
+// is not followed), with the permissions `mode` less the umask, and writes to
+// it what `produce` hands its writer (each piece written whole, at once).
+// When produce throws, the file is removed and the exception passed on.
+NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, const ByteProducer& produce,
+                           unsigned mode);
 void closeFile(std::intptr_t file);
 
 // What decides, at the last moment, whether the file at the output's name

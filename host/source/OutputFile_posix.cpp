@@ -30,7 +30,8 @@ void closeFolder(OpenFolder& folder) {
     folder.handle = -1;
 }
 
-NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, std::string_view bytes, unsigned mode) {
+NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, const ByteProducer& produce,
+                           unsigned mode) {
     const int fd = ::openat(static_cast<int>(folder.handle), name.c_str(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode & 0777));
     if (fd < 0) {
@@ -39,10 +40,19 @@ NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, st
         return {NewFileResult::Status::CreateFailed, std::strerror(error)};
     }
     int error = 0;
-    for (std::size_t done = 0; done < bytes.size() && error == 0;) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno != EINTR) error = errno;
-        else if (n > 0) done += static_cast<std::size_t>(n);
+    const ByteWriter write = [&](std::string_view bytes) {
+        for (std::size_t done = 0; done < bytes.size() && error == 0;) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno != EINTR) error = errno;
+            else if (n > 0) done += static_cast<std::size_t>(n);
+        }
+    };
+    try {
+        produce(write);
+    } catch (...) {
+        ::close(fd);
+        ::unlinkat(static_cast<int>(folder.handle), name.c_str(), 0);
+        throw;
     }
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (error != 0) {

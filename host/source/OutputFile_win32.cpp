@@ -58,7 +58,7 @@ void closeFolder(OpenFolder& folder) {
     folder.handle = -1;
 }
 
-NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, std::string_view bytes, unsigned) {
+NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, const ByteProducer& produce, unsigned) {
     const HANDLE file = CreateFileW(fileSystemPath(inFolder(folder, name)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -67,11 +67,20 @@ NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, st
         return {NewFileResult::Status::CreateFailed, systemMessage(error)};
     }
     DWORD error = 0;
-    for (std::size_t done = 0; done < bytes.size() && error == 0;) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-        DWORD written = 0;
-        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr)) error = GetLastError();
-        else done += written;
+    const ByteWriter write = [&](std::string_view bytes) {
+        for (std::size_t done = 0; done < bytes.size() && error == 0;) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+            DWORD written = 0;
+            if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr)) error = GetLastError();
+            else done += written;
+        }
+    };
+    try {
+        produce(write);
+    } catch (...) {
+        CloseHandle(file);
+        DeleteFileW(fileSystemPath(inFolder(folder, name)).c_str());
+        throw;
     }
     if (error == 0 && !FlushFileBuffers(file)) error = GetLastError();
     // Closed now: a file open without sharing cannot be moved.

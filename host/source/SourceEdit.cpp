@@ -100,24 +100,20 @@ std::size_t contentStart(const SvgSource& source, pugi::xml_node element) {
     return std::string::npos;  // "/>"
 }
 
-OrderedAttributeEdits::OrderedAttributeEdits(const SvgSource& source, std::size_t growth) : source_(source) {
-    out_.reserve(source.text.size() + growth);
-}
-
 void OrderedAttributeEdits::edit(pugi::xml_node element, const std::string& name,
                                  const std::optional<std::string>& value) {
     const std::optional<Splice> s = spliceFor(source_, element, name, value);
     if (!s) return;
     if (s->begin < pos_) throw std::logic_error("edits out of document order");
-    out_.append(source_.text, pos_, s->begin - pos_);
-    out_ += s->text;
+    const std::string_view text = source_.text;
+    write_(text.substr(pos_, s->begin - pos_));
+    write_(s->text);
     pos_ = s->end;
 }
 
-std::string OrderedAttributeEdits::finish() {
-    out_.append(source_.text, pos_, std::string::npos);
+void OrderedAttributeEdits::finish() {
+    write_(std::string_view(source_.text).substr(pos_));
     pos_ = source_.text.size();
-    return std::move(out_);
 }
 
 std::string applyAttributeEdits(const SvgSource& source, const std::vector<AttributeEdit>& edits,

@@ -4,8 +4,10 @@
 
 #include "host/source/SvgSource.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dedover::host::svg {
@@ -27,21 +29,23 @@ struct TextInsertion {
 std::size_t contentStart(const SvgSource& source, pugi::xml_node element);
 
 // The source text with edits made as they come, one element at a time in
-// document order: for very many edits, nothing is kept but the text so far.
+// document order, handed to a writer piece by piece: the source's bytes up to
+// the next edit, the edit's text, and so on. Nothing is kept.
 class OrderedAttributeEdits {
 public:
-    // growth: about how many bytes the edits add (room is made for them at once).
-    OrderedAttributeEdits(const SvgSource& source, std::size_t growth);
+    using Writer = std::function<void(std::string_view)>;
+    // write must outlive this.
+    OrderedAttributeEdits(const SvgSource& source, const Writer& write) : source_(source), write_(write) {}
     // An edit as AttributeEdit makes it (see applyAttributeEdits), of an
     // element after every one edited before.
     void edit(pugi::xml_node element, const std::string& name, const std::optional<std::string>& value);
-    // The whole text; nothing may be edited after.
-    std::string finish();
+    // Writes the rest of the text; nothing may be edited after.
+    void finish();
 
 private:
     const SvgSource& source_;
-    std::string out_;
-    std::size_t pos_ = 0;  // the source's bytes before pos_ are in out_
+    const Writer& write_;
+    std::size_t pos_ = 0;  // the source's bytes before pos_ are written
 };
 
 // The source text with the edits made. An attribute the element already has

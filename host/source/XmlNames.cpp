@@ -89,6 +89,11 @@ bool XmlNames::isSvg(pugi::xml_node element) const {
     return false;
 }
 
+bool XmlNames::isSvg(pugi::xml_node element, bool declaresDefault) const {
+    if (declaresDefault || element.type() != pugi::node_element || std::strchr(element.name(), ':')) return isSvg(element);
+    return rootDefaultIsSvg_;
+}
+
 std::string_view XmlNames::localName(pugi::xml_node element) {
     const std::string_view name = element.name();
     const std::size_t colon = name.find(':');

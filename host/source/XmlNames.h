@@ -35,6 +35,9 @@ public:
     // Whether element is in the SVG namespace: unprefixed (and not moved to
     // another namespace by an xmlns of its own) or with a prefix bound to SVG.
     bool isSvg(pugi::xml_node element) const;
+    // The same, told whether the element has an attribute "xmlns" (as an
+    // index knows): an element without one and without a prefix is not looked at.
+    bool isSvg(pugi::xml_node element, bool declaresDefault) const;
     // The name without its prefix.
     static std::string_view localName(pugi::xml_node element);
     // Whether element is in namespace ns with that local name.

@@ -63,7 +63,7 @@ private:
 // What the cascade reads of one element.
 struct StyleSources {
     CssElement element;                                                     // for the selectors
-    std::vector<std::pair<std::string_view, std::string_view>> attributes;  // every attribute: name, value
+    std::vector<std::pair<std::string_view, std::string_view>> attributes;  // presentation attributes: name, value (others are passed over)
     std::string_view styleAttribute;
 };
 

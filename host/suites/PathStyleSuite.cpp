@@ -8,7 +8,7 @@ namespace {
 constexpr const char* kSuite = kAIPathStyleSuite;
 
 AIErr HOSTAPI getPathStyle(AIArtHandle path, AIPathStyle* style) {
-    return answerQuery(kSuite, "GetPathStyle", findPath, path, style, "style", [](const Art& a) { return a.style; });
+    return answerQuery(kSuite, "GetPathStyle", findPath, path, style, "style", [](const Art& a) { return a.style(); });
 }
 
 const AIPathStyleSuite kTable = {getPathStyle};

@@ -38,7 +38,7 @@ protected:
     }
     std::vector<std::string> locators(AIArtHandle** list, int32_t count) {
         std::vector<std::string> out;
-        for (int32_t i = 0; i < count; ++i) out.push_back(doc->art((*list)[i])->locator);
+        for (int32_t i = 0; i < count; ++i) out.push_back(doc->locator(*doc->art((*list)[i])));
         return out;
     }
 

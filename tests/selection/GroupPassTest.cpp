@@ -55,24 +55,24 @@ Model modelGroupPass(const Document& doc) {
 
     call("GetSelectedArt");
     for (const Art* a : doc.selection()) {
-        call("SetArtUserAttr " + a->locator + " 1 0");
+        call("SetArtUserAttr " + doc.locator(*a) + " 1 0");
         marked.erase(a);
     }
     call("MdMemoryDisposeHandle");
     call("GetMatchingArt");
 
     auto mark = [&](const Art* a, bool rewalk) {
-        call("SetArtUserAttr " + a->locator + " 1 1", rewalk);
+        call("SetArtUserAttr " + doc.locator(*a) + " 1 1", rewalk);
         marked.insert(a);
     };
     // The plug-in's walk: pre-order, climbing back up with GetArtParent.
     auto walk = [&](const Art* top, bool rewalk) {
-        call("GetArtFirstChild " + top->locator, rewalk);
+        call("GetArtFirstChild " + doc.locator(*top), rewalk);
         const Art* art = top->children.empty() ? nullptr : top->children.front();
         int depth = 0;
         while (art) {
             mark(art, rewalk);
-            call("GetArtFirstChild " + art->locator, rewalk);
+            call("GetArtFirstChild " + doc.locator(*art), rewalk);
             if (!art->children.empty()) {
                 art = art->children.front();
                 ++depth;
@@ -80,10 +80,10 @@ Model modelGroupPass(const Document& doc) {
             }
             const Art* next = nullptr;
             for (;;) {
-                call("GetArtSibling " + art->locator, rewalk);
+                call("GetArtSibling " + doc.locator(*art), rewalk);
                 next = art->nextSibling;
                 if (next || depth == 0) break;
-                call("GetArtParent " + art->locator, rewalk);
+                call("GetArtParent " + doc.locator(*art), rewalk);
                 art = art->parent;
                 --depth;
             }
@@ -94,23 +94,23 @@ Model modelGroupPass(const Document& doc) {
     const AIMatchingArtSpec groups{kGroupArt, 0, 0};
     const Art* lastArt = nullptr;
     for (const Art* e : doc.matching(&groups, 1)) {
-        call("GetLayerOfArt " + e->locator);
+        call("GetLayerOfArt " + doc.locator(*e));
         if (!e->layer) continue;  // on no layer: not eligible
         call("GetLayerEditable " + e->layer->name);
         if (!e->layer->editable) continue;
         call("GetLayerVisible " + e->layer->name);
         if (!e->layer->visible) continue;
-        call("GetArtUserAttr " + e->locator + " 6");
+        call("GetArtUserAttr " + doc.locator(*e) + " 6");
         if (e->userAttrs & (kArtLocked | kArtHidden)) continue;
         if (e == lastArt) continue;
-        call("GetArtParent " + e->locator);
+        call("GetArtParent " + doc.locator(*e));
         if (!e->parent) continue;
         walk(e, marked.count(e) != 0);
         lastArt = e;
     }
     call("MdMemoryDisposeHandle");
 
-    for (const Art* a : marked) m.selected.insert(a->locator);
+    for (const Art* a : marked) m.selected.insert(doc.locator(*a));
     return m;
 }
 
@@ -121,7 +121,7 @@ std::vector<std::string> documentCalls(const Document& doc, const std::vector<Tr
         "GetArtUserAttr",  "SetArtUserAttr", "GetArtParent",  "GetArtFirstChild", "GetArtSibling",
         "MdMemoryDisposeHandle"};
     std::unordered_map<std::string, std::string> names;
-    for (const Art* a : doc.preorder()) names[arg(Document::handle(a))] = a->locator;
+    for (const Art* a : doc.preorder()) names[arg(Document::handle(a))] = doc.locator(*a);
     for (const Layer* l : doc.layers()) names[arg(Document::handle(l))] = l->name;
     std::vector<std::string> out;
     for (const TraceEntry& e : trace) {

@@ -140,17 +140,17 @@ Locators reference(const Document& doc, int slot) {
 
 // --- Printing a failing document
 
-void describe(const Art& art, int indent, std::ostream& os) {
-    os << std::string(indent * 2, ' ') << artTypeName(art.type) << " " << art.locator;
+void describe(const Document& doc, const Art& art, int indent, std::ostream& os) {
+    os << std::string(indent * 2, ' ') << artTypeName(art.type) << " " << doc.locator(art);
     if (art.selected()) os << " selected";
     if (art.locked()) os << " locked";
     if (art.hidden()) os << " hidden";
     if (!art.layer) os << " (no layer)";
     if (art.type == ArtType::Path)
-        os << (art.closed ? " closed" : " open") << (art.guide ? " guide" : "") << " fill=" << art.style.fillPaint
-           << " stroke=" << art.style.strokePaint << " dash=" << art.style.stroke.dash.length;
+        os << (art.closed ? " closed" : " open") << (art.guide ? " guide" : "") << " fill=" << art.style().fillPaint
+           << " stroke=" << art.style().strokePaint << " dash=" << art.style().stroke.dash.length;
     os << "\n";
-    for (const Art* child : art.children) describe(*child, indent + 1, os);
+    for (const Art* child : art.children) describe(doc, *child, indent + 1, os);
 }
 
 std::string describe(const Document& doc) {
@@ -158,7 +158,7 @@ std::string describe(const Document& doc) {
     for (const Layer* layer : doc.layers()) {
         os << "layer \"" << layer->name << "\"" << (layer->editable ? "" : " not editable")
            << (layer->visible ? "" : " not visible") << "\n";
-        describe(*layer->root, 1, os);
+        describe(doc, *layer->root, 1, os);
     }
     constexpr ArtType kTypes[] = {ArtType::Path, ArtType::Group, ArtType::CompoundPath, ArtType::Text,
                                   ArtType::PluginArt, ArtType::Mesh};
@@ -209,10 +209,10 @@ TEST(RandomDocuments, EveryFilterSelectsWhatTheReferenceSelects) {
         }
         // Nothing changed but the selected bits.
         for (const Art* a : fresh->preorder()) {
-            const Art* now = s->document()->find(a->locator);
+            const Art* now = s->document()->find(fresh->locator(*a));
             if (!now || (now->userAttrs & ~kArtSelected) != (a->userAttrs & ~kArtSelected)) {
                 failed = true;
-                ADD_FAILURE() << "seed " << seed << ": " << a->locator << " changed in more than its selection";
+                ADD_FAILURE() << "seed " << seed << ": " << fresh->locator(*a) << " changed in more than its selection";
             }
         }
         Leftovers held = s->leftovers();

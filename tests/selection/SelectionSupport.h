@@ -38,7 +38,7 @@ inline std::unique_ptr<PluginSession> startedOn(std::unique_ptr<Document> docume
 inline std::vector<std::string> callsOn(const Document& doc, const std::vector<TraceEntry>& trace,
                                         const std::string& operation, const std::vector<std::string>& rest = {}) {
     std::unordered_map<std::string, std::string> byHandle;
-    for (const Art* a : doc.preorder()) byHandle[arg(Document::handle(a))] = a->locator;
+    for (const Art* a : doc.preorder()) byHandle[arg(Document::handle(a))] = doc.locator(*a);
     std::vector<std::string> out;
     for (const auto& e : trace) {
         if (e.operation != operation || e.args.empty()) continue;

@@ -133,8 +133,8 @@ TEST_P(SelectionTable, SelectsExactlyTheQualifyingObjects) {
     // hidden objects are as they were.
     auto fresh = fixture();
     for (const Art* a : fresh->preorder())
-        EXPECT_EQ(s->document()->find(a->locator)->userAttrs & ~kArtSelected, a->userAttrs & ~kArtSelected)
-            << a->locator;
+        EXPECT_EQ(s->document()->find(fresh->locator(*a))->userAttrs & ~kArtSelected, a->userAttrs & ~kArtSelected)
+            << fresh->locator(*a);
     expectOnlyStateHeld(*s);
 }
 

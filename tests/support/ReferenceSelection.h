@@ -18,6 +18,7 @@
 #include "host/document/Document.h"
 #include "host/document/SelectionQueries.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -57,7 +58,7 @@ inline bool inResultGroup(const host::Art& path) {
 inline bool pathQualifies(const host::Art& path, int slot) {
     if (path.guide) return slot == kSelectGuides;
     if (slot == kSelectGuides || inResultGroup(path)) return false;
-    const AIPathStyle& style = path.style;
+    const AIPathStyle& style = path.style();
     const bool dashed = style.strokePaint == 1 && style.stroke.dash.length != 0;
     switch (slot) {
     case 2: return true;
@@ -95,13 +96,20 @@ std::size_t referenceSelection(const host::Document& document, int slot, Marks& 
         } else if (slot == kSelectCompoundPaths || slot == kSelectGroups) {
             if (slot == kSelectGroups && !art->parent) continue;  // a layer's root group
             if (!marks.marked(*art)) {
-                stack.assign(art->children.rbegin(), art->children.rend());
+                // Children go on the stack last first, so that they come off in order.
+                const auto push = [&stack](const host::Art& parent) {
+                    const std::size_t first = stack.size();
+                    stack.insert(stack.end(), parent.children.begin(), parent.children.end());
+                    std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(first), stack.end());
+                };
+                stack.clear();
+                push(*art);
                 while (!stack.empty()) {
                     host::Art* below = stack.back();
                     stack.pop_back();
                     marks.mark(*below);
                     ++made;
-                    stack.insert(stack.end(), below->children.rbegin(), below->children.rend());
+                    push(*below);
                 }
             }
             lastArt = art;

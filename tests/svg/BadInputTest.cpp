@@ -203,7 +203,7 @@ TEST(BadInput, LargeInputsLoad) {
          },
          [](const SvgDocument& doc) {
              ASSERT_EQ(doc.document->layers().size(), std::size_t{n});
-             EXPECT_EQ(doc.document->layers().back()->root->locator, "layer:L[" + std::to_string(n) + "]");
+             EXPECT_EQ(doc.document->locator(*doc.document->layers().back()->root), "layer:L[" + std::to_string(n) + "]");
          }},
         {"ClassesUnderClassRules",
          [] {
@@ -214,7 +214,7 @@ TEST(BadInput, LargeInputsLoad) {
              }
              return "<style>" + rules + "</style><rect id=\"r\" class=\"" + classes + "\"/>";
          },
-         [](const SvgDocument& doc) { EXPECT_EQ(artAt(doc, "r").style.fillPaint, 0); }},
+         [](const SvgDocument& doc) { EXPECT_EQ(artAt(doc, "r").style().fillPaint, 0); }},
         {"UniversalRulesOverManyElements",
          [] {
              std::string rules, rects;
@@ -225,8 +225,8 @@ TEST(BadInput, LargeInputsLoad) {
              return "<style>" + rules + "</style>" + rects;
          },
          [](const SvgDocument& doc) {
-             EXPECT_EQ(artAt(doc, "r9999").style.fillPaint, 0);
-             EXPECT_EQ(artAt(doc, "r9999").style.strokePaint, 1);
+             EXPECT_EQ(artAt(doc, "r9999").style().fillPaint, 0);
+             EXPECT_EQ(artAt(doc, "r9999").style().strokePaint, 1);
          }},
     };
     for (const Case& c : cases) {
@@ -316,7 +316,7 @@ TEST(BadInput, CopiesOfAChainAreNamedWhenAskedFor) {
     const SvgDocument doc = loadBody(cloneChain(3));
     EXPECT_NE(doc.document->find("u3#clone/u2#clone/u1#clone/u0"), nullptr);
     const Art& copy = artAt(doc, "u3#clone/u2#clone/u1#clone/u0");
-    EXPECT_TRUE(copy.locator.empty());
+    EXPECT_FALSE(doc.document->hasOwnLocator(copy));
     EXPECT_EQ(doc.originOf(copy)->part, "clone/u2#clone/u1#clone/u0");
     EXPECT_EQ(doc.originOf(copy)->element.attribute("id").value(), std::string("u3"));
 }

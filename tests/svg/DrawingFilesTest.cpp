@@ -87,23 +87,23 @@ INSTANTIATE_TEST_SUITE_P(Svg, DrawingFiles, ::testing::ValuesIn(kFiles), [](cons
 
 TEST(DrawingFiles, StylesFromTheFiles) {
     const SvgDocument drawing = loadSvg(pathOf("layered-drawing.svg"));
-    EXPECT_EQ(artAt(drawing, "path1").style.fillPaint, 0);
-    EXPECT_EQ(artAt(drawing, "path1").style.stroke.dash.length, 2);
-    EXPECT_EQ(artAt(drawing, "rect2").style.stroke.dash.length, 0);
-    EXPECT_EQ(artAt(drawing, "circle1").style.fill.color.kind, kGradientColor);
-    EXPECT_EQ(artAt(drawing, "circle1").style.strokePaint, 0);
+    EXPECT_EQ(artAt(drawing, "path1").style().fillPaint, 0);
+    EXPECT_EQ(artAt(drawing, "path1").style().stroke.dash.length, 2);
+    EXPECT_EQ(artAt(drawing, "rect2").style().stroke.dash.length, 0);
+    EXPECT_EQ(artAt(drawing, "circle1").style().fill.color.kind, kGradientColor);
+    EXPECT_EQ(artAt(drawing, "circle1").style().strokePaint, 0);
 
     const SvgDocument exported = loadSvg(pathOf("layered-export.svg"));
     const Art& rect = artAt(exported, "/svg/g[2]/rect[1]");
-    EXPECT_EQ(rect.style.fillPaint, 1);
-    EXPECT_FLOAT_EQ(rect.style.fill.color.value[0], 0xE6 / 255.0f);
-    EXPECT_EQ(rect.style.strokePaint, 0);
+    EXPECT_EQ(rect.style().fillPaint, 1);
+    EXPECT_FLOAT_EQ(rect.style().fill.color.value[0], 0xE6 / 255.0f);
+    EXPECT_EQ(rect.style().strokePaint, 0);
     const Art& line = artAt(exported, "/svg/g[2]/line[1]");
-    EXPECT_EQ(line.style.fillPaint, 0);
-    EXPECT_EQ(line.style.strokePaint, 1);
-    EXPECT_EQ(line.style.stroke.dash.length, 2);
-    EXPECT_FLOAT_EQ(artAt(exported, "/svg/g[2]/polyline[1]").style.stroke.width, 2);
-    EXPECT_FLOAT_EQ(artAt(exported, "/svg/g[2]/polyline[1]").style.stroke.miterLimit, 10);
+    EXPECT_EQ(line.style().fillPaint, 0);
+    EXPECT_EQ(line.style().strokePaint, 1);
+    EXPECT_EQ(line.style().stroke.dash.length, 2);
+    EXPECT_FLOAT_EQ(artAt(exported, "/svg/g[2]/polyline[1]").style().stroke.width, 2);
+    EXPECT_FLOAT_EQ(artAt(exported, "/svg/g[2]/polyline[1]").style().stroke.miterLimit, 10);
 }
 
 // Files a drawing program really wrote (files/real/LICENSE): each loads, has

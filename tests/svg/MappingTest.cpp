@@ -241,9 +241,9 @@ TEST_P(PathStyles, ComeFromTheComputedStyle) {
     const StyleCase& c = GetParam();
     const SvgDocument doc = loadBody(c.body);
     const Art& art = artAt(doc, "p");
-    EXPECT_EQ(art.style.fillPaint, c.fillPaint);
-    EXPECT_EQ(art.style.strokePaint, c.strokePaint);
-    EXPECT_EQ(art.style.stroke.dash.length, c.dashLength);
+    EXPECT_EQ(art.style().fillPaint, c.fillPaint);
+    EXPECT_EQ(art.style().strokePaint, c.strokePaint);
+    EXPECT_EQ(art.style().stroke.dash.length, c.dashLength);
 }
 
 INSTANTIATE_TEST_SUITE_P(Svg, PathStyles, ::testing::ValuesIn(kStyleCases),
@@ -253,8 +253,8 @@ TEST(PathStyles, CloneCopiesInheritFromTheCloneNotFromWhereTheTargetLies) {
     const SvgDocument doc = loadBody(
         R"svg(<defs fill="blue"><path id="p0"/></defs><g fill="red"><use href="#p0" id="u" fill="none" stroke="blue"/></g>)svg");
     const Art& copy = artAt(doc, "u#clone/p0");
-    EXPECT_EQ(copy.style.fillPaint, 0);
-    EXPECT_EQ(copy.style.strokePaint, 1);
+    EXPECT_EQ(copy.style().fillPaint, 0);
+    EXPECT_EQ(copy.style().strokePaint, 1);
 }
 
 // Elements alike in what the cascade reads share its work: what tells them
@@ -266,14 +266,14 @@ TEST(PathStyles, ElementsAlikeButForOneThingStyleApart) {
         <g fill="none"><rect id="b1" class="c"/></g><g><rect id="b2" class="c"/></g>
         <g stroke="red"><rect id="c1" stroke-dasharray="2"/><rect id="c2" stroke-dasharray="3 1 1"/>
         <rect id="c3" style="stroke:none"/><rect id="c4"/></g></g>)svg");
-    EXPECT_EQ(artAt(doc, "a1").style.fillPaint, 0);
-    EXPECT_EQ(artAt(doc, "a2").style.fillPaint, 1);
-    EXPECT_EQ(artAt(doc, "b1").style.fillPaint, 0);
-    EXPECT_EQ(artAt(doc, "b2").style.fillPaint, 1);
-    EXPECT_EQ(artAt(doc, "c1").style.stroke.dash.length, 2);
-    EXPECT_EQ(artAt(doc, "c2").style.stroke.dash.length, 6);
-    EXPECT_EQ(artAt(doc, "c3").style.strokePaint, 0);
-    EXPECT_EQ(artAt(doc, "c4").style.strokePaint, 1);
+    EXPECT_EQ(artAt(doc, "a1").style().fillPaint, 0);
+    EXPECT_EQ(artAt(doc, "a2").style().fillPaint, 1);
+    EXPECT_EQ(artAt(doc, "b1").style().fillPaint, 0);
+    EXPECT_EQ(artAt(doc, "b2").style().fillPaint, 1);
+    EXPECT_EQ(artAt(doc, "c1").style().stroke.dash.length, 2);
+    EXPECT_EQ(artAt(doc, "c2").style().stroke.dash.length, 6);
+    EXPECT_EQ(artAt(doc, "c3").style().strokePaint, 0);
+    EXPECT_EQ(artAt(doc, "c4").style().strokePaint, 1);
 }
 
 TEST(PathStyles, ColoursWidthsAndDashesAreFilledIn) {
@@ -282,7 +282,7 @@ TEST(PathStyles, ColoursWidthsAndDashesAreFilledIn) {
         stroke-miterlimit:7;fill-rule:evenodd"/>
         <path id="q" color="green" fill="currentColor" stroke="url(#x) currentColor"/>
         <linearGradient id="lg"/><pattern id="pt"/><path id="r" fill="url(#lg)" stroke="url(#pt)"/>)svg");
-    const AIPathStyle& s = artAt(doc, "p").style;
+    const AIPathStyle& s = artAt(doc, "p").style();
     EXPECT_EQ(s.fill.color.kind, kThreeColor);
     EXPECT_FLOAT_EQ(s.fill.color.value[0], 1.0f);
     EXPECT_FLOAT_EQ(s.fill.color.value[1], 128 / 255.0f);
@@ -298,12 +298,12 @@ TEST(PathStyles, ColoursWidthsAndDashesAreFilledIn) {
     EXPECT_FLOAT_EQ(s.stroke.miterLimit, 7);
     EXPECT_EQ(s.evenOdd, 1);
 
-    const AIPathStyle& q = artAt(doc, "q").style;
+    const AIPathStyle& q = artAt(doc, "q").style();
     EXPECT_FLOAT_EQ(q.fill.color.value[1], 128 / 255.0f);
     EXPECT_EQ(q.strokePaint, 1);
     EXPECT_FLOAT_EQ(q.stroke.color.value[1], 128 / 255.0f);
 
-    const AIPathStyle& r = artAt(doc, "r").style;
+    const AIPathStyle& r = artAt(doc, "r").style();
     EXPECT_EQ(r.fill.color.kind, kGradientColor);
     EXPECT_EQ(r.stroke.color.kind, kPatternColor);
 }

@@ -3,6 +3,7 @@
 #include "SvgTestSupport.h"
 
 #include "host/source/OutputFile.h"
+#include "host/source/SvgError.h"
 #include "host/marking/SvgMarking.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,49 @@ TEST(Marking, FilesWrittenTogetherTakeTheirPlacesAllOrNone) {
     EXPECT_EQ(readFile(first), "new drawing");
     EXPECT_EQ(readFile(second), "picture");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
+// A file made as it is written holds exactly what its maker wrote, in pieces
+// of any size; a maker that fails leaves the file it would replace as it was,
+// and no temporary file.
+TEST(Marking, FilesMadeAsTheyAreWrittenHoldWhatWasWrittenOrNothing) {
+    ScratchDir dir;
+    const std::string out = dir.file("out.svg");
+    writeFile(out, "old drawing");
+    const std::string large(3 << 20, 'x');  // larger than one gathered write
+    const std::vector<std::string> pieces = {"<svg>", "", large, "a", std::string(1 << 20, 'y'), "</svg>"};
+    std::string whole;
+    for (const std::string& p : pieces) whole += p;
+
+    for (const bool fails : {true, false}) {
+        const auto make = [&](const ByteWriter& write) {
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                if (fails && i == 4) throw SvgError(out, "the maker failed");
+                write(pieces[i]);
+            }
+        };
+        if (fails) EXPECT_THROW(writeFilesAtomically({{out, {}, make}}), SvgError);
+        else writeFilesAtomically({{out, {}, make}});
+        EXPECT_EQ(readFile(out), fails ? std::string("old drawing") : whole);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    }
+}
+
+// A drawing written in another encoding is marked whole and encoded again:
+// the file written holds what markedText gives.
+TEST(Marking, AnEncodedDrawingIsWrittenInItsEncoding) {
+    ScratchDir dir;
+    const std::string input = dir.file("in.svg");
+    writeFile(input,
+              "<?xml version='1.0' encoding='ISO-8859-1'?>\n"
+              "<svg xmlns='http://www.w3.org/2000/svg'><rect id='r' width='1' height='1'/><text id='t'>caf\xE9</text></svg>\n");
+    SvgDocument doc = loadSvg(input);
+    select(doc, {"r"});
+    const std::string out = dir.file("out.svg");
+    writeMarked(doc, out);
+    EXPECT_EQ(readFile(out), markedText(doc));
+    EXPECT_NE(readFile(out).find("caf\xE9"), std::string::npos);
+    EXPECT_NE(readFile(out).find("data-dedover-selected"), std::string::npos);
 }
 
 // Only a regular file is replaced: a rename over a pipe or a device (or a

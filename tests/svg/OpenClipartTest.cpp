@@ -125,9 +125,9 @@ TEST(OpenClipart, ChosenFactsOfRealFiles) {
     for (const Art* art : map.document->preorder())
         if (art->type == ArtType::Path && !styled) styled = art;
     ASSERT_NE(styled, nullptr);
-    EXPECT_EQ(styled->style.fillPaint, 1);
-    EXPECT_EQ(styled->style.strokePaint, 1);
-    EXPECT_DOUBLE_EQ(styled->style.stroke.width, 3);
+    EXPECT_EQ(styled->style().fillPaint, 1);
+    EXPECT_EQ(styled->style().strokePaint, 1);
+    EXPECT_DOUBLE_EQ(styled->style().stroke.width, 3);
 
     // Each ring clones "outer", itself a clone of SLICE: the copy holds the slice's path.
     const SvgDocument dartboard = loadSvg(clipArt("recreation/dartboard_ruud_steltenpo_01.svg"));

@@ -53,11 +53,11 @@ TEST(Entities, NamespacesAndStylesBoundThroughEntitiesWork) {
               "    u#result group\n"
               "      u#clone/r path closed\n");
     const Art& r = artAt(doc, "r");
-    EXPECT_EQ(r.style.fillPaint, 1);
-    EXPECT_EQ(r.style.strokePaint, 0);
+    EXPECT_EQ(r.style().fillPaint, 1);
+    EXPECT_EQ(r.style().strokePaint, 0);
     const Art& p = artAt(doc, "p");
-    EXPECT_EQ(p.style.fillPaint, 0);
-    EXPECT_EQ(p.style.strokePaint, 1);
+    EXPECT_EQ(p.style().fillPaint, 0);
+    EXPECT_EQ(p.style().strokePaint, 1);
     EXPECT_STREQ(doc.source->index->byId("p").attribute("title").value(), "say \"hi\"");
 }
 

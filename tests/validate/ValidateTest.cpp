@@ -315,9 +315,9 @@ TEST(Validate, TheSeedMakesTheSameRandomDocuments) {
         std::vector<std::string> out;
         auto doc = validate::randomDocument(seed);
         for (const host::Art* a : doc->preorder())
-            out.push_back(a->locator + "/" + std::to_string(a->userAttrs) + "/" + std::to_string(a->closed) +
-                          std::to_string(a->guide) + "/" + std::to_string(a->style.fillPaint) +
-                          std::to_string(a->style.strokePaint) + "/" + (a->layer ? a->layer->name : ""));
+            out.push_back(doc->locator(*a) + "/" + std::to_string(a->userAttrs) + "/" + std::to_string(a->closed) +
+                          std::to_string(a->guide) + "/" + std::to_string(a->style().fillPaint) +
+                          std::to_string(a->style().strokePaint) + "/" + (a->layer ? a->layer->name : ""));
         return out;
     };
     EXPECT_EQ(shape(42), shape(42));

@@ -70,9 +70,15 @@ std::string writeDrawingFiles(const svg::SvgDocument& drawing, const std::string
         std::string_view toStandardOutput;
         if (!output.empty()) {
             if (output != kStandardOutput) svg::refuseToOverwrite(drawing.inputPath, output);
-            marked = svg::markedText(drawing, packingFor(output));
-            if (output == kStandardOutput) toStandardOutput = marked;
-            else if (!isDiscardFile(output)) files.push_back({output, marked});
+            if (output == kStandardOutput) {
+                marked = svg::markedText(drawing);
+                toStandardOutput = marked;
+            } else if (!isDiscardFile(output)) {
+                // Written as it is made: the marked copy of a large drawing is never held whole.
+                files.push_back({output, {}, [&drawing, packing = packingFor(output)](const svg::ByteWriter& write) {
+                                     svg::writeMarkedText(drawing, write, packing);
+                                 }});
+            }
         }
         if (!preview.empty()) {
             if (preview != kStandardOutput) svg::refuseToOverwrite(drawing.inputPath, preview);

@@ -115,7 +115,7 @@ std::unique_ptr<Document> randomDocument(uint64_t seed) {
     return b.build();
 }
 
-DocumentSnapshot::DocumentSnapshot(const Document& document) {
+DocumentSnapshot::DocumentSnapshot(const Document& document) : document(&document) {
     for (const Art* a : document.preorder()) attrs.emplace_back(a, a->userAttrs & ~kArtSelected);
 }
 
@@ -124,7 +124,7 @@ std::vector<std::string> DocumentSnapshot::changes() const {
     for (const auto& [art, before] : attrs) {
         const int32_t now = art->userAttrs & ~kArtSelected;
         if (now != before)
-            out.push_back("\"" + art->locator + "\": attributes other than selected changed from " +
+            out.push_back("\"" + document->locator(*art) + "\": attributes other than selected changed from " +
                           std::to_string(before) + " to " + std::to_string(now));
     }
     return out;
@@ -141,7 +141,7 @@ std::vector<std::string> ineligibleSelection(const Document& document) {
             std::string why = a->locked() ? "it is locked" : a->hidden() ? "it is hidden" : "";
             if (a->layer && !a->layer->editable) why = "its layer is locked";
             else if (a->layer && !a->layer->visible) why = "its layer is hidden";
-            out.push_back("\"" + a->locator + "\" is selected, but " + why);
+            out.push_back("\"" + document.locator(*a) + "\" is selected, but " + why);
         }
     }
     return out;

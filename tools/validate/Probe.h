@@ -43,6 +43,7 @@ using host::selectedIn;
 
 // Everything of a document but the selected attributes, to compare.
 struct DocumentSnapshot {
+    const host::Document* document;
     std::vector<std::pair<const host::Art*, int32_t>> attrs;  // attributes but the selected bit
     explicit DocumentSnapshot(const host::Document& document);
     // One line per object whose other attributes changed.
