@@ -1,5 +1,6 @@
 #include "host/marking/SvgPreview.h"
 
+#include "host/mapping/PathData.h"
 #include "host/source/OutputFile.h"
 #include "host/marking/SelectedElements.h"
 #include "host/source/SourceEdit.h"
@@ -68,6 +69,64 @@ constexpr const char* kOutlineSheet =
     " stroke-opacity: 1 !important; stroke-dasharray: none !important;"
     " vector-effect: non-scaling-stroke !important; stroke-width: ";  // + the width of one pixel in user units
 constexpr const char* kOutlineSheetEnd = " !important; }\n";
+
+// For measuring the boxes. An element under opacity (its own or a group's),
+// a mask or a filter is drawn into a surface of the whole picture first and
+// that surface then painted: measured so, its ink would be the whole
+// picture (a mask's, none). Without them each element's ink is its own.
+constexpr const char* kMeasureSheet =
+    "* { opacity: 1 !important; mask: none !important; filter: none !important; }\n"
+    "[data-dedover-subpath] { display: inline !important; }\n";
+
+constexpr const char* kSubpathAttribute = "data-dedover-subpath";
+
+std::string escaped(std::string_view value) {
+    std::string out;
+    for (char c : value) {
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '"') out += "&quot;";
+        else out += c;
+    }
+    return out;
+}
+
+// A selected subpath is boxed alone: a copy of its path that draws only it
+// (SubpathData) goes just before the element, a sibling under the same
+// transforms, with the element's other attributes. It is not drawn
+// (display:none, inline, which only the measuring sheet overrides); its id
+// takes the element's place among the boxes. Returns the ids of the copies,
+// none when the element is no path or no selected part is a subpath.
+std::vector<std::string> subpathCopies(const SvgSource& source, const SelectedElement& selected,
+                                       std::vector<TextInsertion>& insertions, std::size_t& counter) {
+    const pugi::xml_node element = selected.element;
+    if (XmlNames::localName(element) != "path") return {};
+    const std::size_t at = source.offsetOf(element.name());
+    if (at == std::string::npos || at == 0) return {};
+    const std::vector<std::string> data = subpathData(element.attribute("d").value());
+    std::vector<std::string> ids;
+    for (const std::string& part : selected.parts) {
+        if (part.rfind("subpath", 0) != 0) continue;
+        const long n = std::strtol(part.c_str() + 7, nullptr, 10);
+        if (n < 1 || static_cast<std::size_t>(n) > data.size()) continue;
+        std::string id;
+        do id = "dedover-subpath-" + std::to_string(++counter);
+        while (source.index->idIsTaken(id));
+        std::string copy = "<" + std::string(element.name());
+        std::string style = "display:none";
+        for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+            const std::string_view name = a.name();
+            if (name == "id" || name == "d" || name == kPreviewAttribute) continue;
+            if (name == "style") style = std::string(a.value()) + ";display:none";
+            else copy += " " + std::string(name) + "=\"" + escaped(a.value()) + "\"";
+        }
+        copy += " id=\"" + id + "\" d=\"" + escaped(data[static_cast<std::size_t>(n) - 1]) + "\" style=\"" +
+                escaped(style) + "\" " + kSubpathAttribute + "=\"\"/>";
+        insertions.push_back({at - 1, std::move(copy)});
+        ids.push_back(std::move(id));
+    }
+    return ids;
+}
 
 // The edits that mark the selected elements for the outline sheet and give
 // each of them an id the renderer can find it by; the ids go to `ids`, in the
@@ -145,23 +204,68 @@ bool readPair(const char* text, double& a, double& b) {
     return end != second && std::isfinite(a) && std::isfinite(b);
 }
 
+// The part of the line through (x, y) along (dx, dy) inside the picture
+// (Liang-Barsky); false when it misses the picture.
+bool clipToPicture(double x, double y, double dx, double dy, int width, int height, double& t0, double& t1) {
+    t0 = -1e300, t1 = 1e300;
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {x, width - x, y, height - y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+    }
+    return t0 <= t1;
+}
+
 // A guide as the drawing program writes it: a point on the line and the
 // line's normal, in user units measured up from the bottom of the page.
-// Drawn as a line across the whole picture; false for a guide without a
-// usable position or orientation.
+// Drawn as a line across the whole picture, dashed in a dark and a light
+// tone so that it shows on any background, with a handle where it meets
+// each edge of the picture; false for a guide without a usable position or
+// orientation.
 bool drawGuide(cairo_t* cr, const std::pair<std::string, std::string>& guide, double unit, int width, int height) {
     double px = 0, py = 0, nx = 0, ny = 0;
     if (!readPair(guide.first.c_str(), px, py)) return false;
     if (!readPair(guide.second.c_str(), nx, ny) || (nx == 0 && ny == 0)) return false;
     // In the picture, y grows downwards: the point flips, and so does the normal.
-    const double x = px * unit, y = height - py * unit;
-    const double dx = ny, dy = nx;  // along the line: square to the flipped normal (nx, -ny)
-    const double reach = 2.0 * (width + height) / std::hypot(dx, dy);
-    cairo_set_source_rgb(cr, 0.0, 0.47, 1.0);
+    double x = px * unit, y = height - py * unit;
+    const double length = std::hypot(nx, ny);
+    const double dx = ny / length, dy = nx / length;  // along the line: square to the flipped normal (nx, -ny)
+    // On a pixel's middle, so that an upright or level guide is one pixel wide.
+    if (dx == 0) x = std::floor(x) + 0.5;
+    if (dy == 0) y = std::floor(y) + 0.5;
+    double t0 = 0, t1 = 0;
+    if (!clipToPicture(x, y, dx, dy, width, height, t0, t1)) return true;  // off the picture: nothing to draw
+    const double x0 = x + t0 * dx, y0 = y + t0 * dy, x1 = x + t1 * dx, y1 = y + t1 * dy;
     cairo_set_line_width(cr, 1);
-    cairo_move_to(cr, x - reach * dx, y - reach * dy);
-    cairo_line_to(cr, x + reach * dx, y + reach * dy);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_source_rgb(cr, 1, 1, 1);  // the light tone, under the gaps of the dark one
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
     cairo_stroke(cr);
+    const double dash[] = {4, 4};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_set_source_rgb(cr, 0.0, 0.2, 0.55);  // the dark tone
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    // A handle at each end, kept inside the picture: light, with a dark rim.
+    const double half = 3;
+    for (const auto& [hx, hy] : {std::pair<double, double>{x0, y0}, {x1, y1}}) {
+        const double cx = std::clamp(hx, half + 0.5, width - half - 0.5);
+        const double cy = std::clamp(hy, half + 0.5, height - half - 0.5);
+        cairo_rectangle(cr, std::floor(cx - half) + 0.5, std::floor(cy - half) + 0.5, 2 * half, 2 * half);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 0.0, 0.2, 0.55);
+        cairo_stroke(cr);
+    }
     return true;
 }
 
@@ -213,7 +317,21 @@ PreviewScene previewScene(const SvgDocument& doc, const PreviewOptions& options)
     // Every selected element gets an id the renderer can find it by; how
     // many get a box is known once the picture's size is.
     const std::vector<AttributeEdit> edits = previewEdits(*doc.source, selected, scene.ids);
-    scene.text = encodeSource(doc.source->form, applyAttributeEdits(*doc.source, edits), doc.fileName, false);
+    // Selected subpaths: their copies' boxes in place of their element's,
+    // unless the element is selected whole too (or one box per element is
+    // asked for: boxesApart).
+    std::vector<TextInsertion> copies;
+    std::vector<std::string> boxIds;
+    std::size_t counter = 0;
+    for (std::size_t i = 0; i < selected.size(); ++i) {
+        std::vector<std::string> parts;
+        if (!options.boxesApart) parts = subpathCopies(*doc.source, selected[i], copies, counter);
+        if (selected[i].whole || parts.empty()) boxIds.push_back(scene.ids[i]);
+        for (std::string& id : parts) boxIds.push_back(std::move(id));
+    }
+    std::sort(copies.begin(), copies.end(), [](const TextInsertion& a, const TextInsertion& b) { return a.offset < b.offset; });
+    scene.ids = std::move(boxIds);
+    scene.text = encodeSource(doc.source->form, applyAttributeEdits(*doc.source, edits, copies), doc.fileName, false);
     const std::vector<TextInsertion> sheet = outlineSheet(*doc.source, kWidthPlaceholder);
     if (!selected.empty() && !sheet.empty()) {
         std::string overlay = applyAttributeEdits(*doc.source, edits, sheet);
@@ -318,8 +436,18 @@ PreviewPicture renderScene(const PreviewScene& scene) {
     double unit = scale;
     if (hasViewBox && viewBox.width > 0 && viewBox.height > 0)
         unit = std::min(result.width / viewBox.width, result.height / viewBox.height);
+    // The boxes are measured in a rendering of their own, in which nothing
+    // is drawn through a group (see kMeasureSheet).
+    std::unique_ptr<RsvgHandle, GObjectDeleter> measuring;
+    if (boxes > 0 || options.boxesApart) {
+        measuring = newHandle(scene.text, &error);
+        if (!measuring) throw fail(takeMessage(error));
+        if (!rsvg_handle_set_stylesheet(measuring.get(), reinterpret_cast<const guint8*>(kMeasureSheet),
+                                        std::strlen(kMeasureSheet), &error))
+            throw fail(takeMessage(error));
+    }
     if (options.boxesApart) {
-        measureBoxes(handle.get(), scene, viewport, unit, picture);
+        measureBoxes(measuring.get(), scene, viewport, unit, picture);
     } else if (!scene.overlayHead.empty()) {
         char width[32];
         std::snprintf(width, sizeof width, "%.6g", unit > 0 ? 1 / unit : 1);
@@ -342,7 +470,7 @@ PreviewPicture renderScene(const PreviewScene& scene) {
         std::unique_ptr<cairo_surface_t, SurfaceDeleter> recording(
             cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
         std::unique_ptr<cairo_t, CairoDeleter> measure(cairo_create(recording.get()));
-        if (!rsvg_handle_render_layer(handle.get(), measure.get(), ref.c_str(), &viewport, &error)) {
+        if (!rsvg_handle_render_layer(measuring.get(), measure.get(), ref.c_str(), &viewport, &error)) {
             takeMessage(error);  // not rendered (e.g. inside a hidden branch): no box
             error = nullptr;
             continue;
