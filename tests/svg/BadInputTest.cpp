@@ -82,17 +82,10 @@ class BadInput : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadInput, IsRefusedWithItsPlace) {
     const BadCase& c = GetParam();
-    try {
-        loadSvgString(c.text, "drawing.svg");
-        FAIL() << "loaded";
-    } catch (const SvgError& e) {
-        EXPECT_EQ(e.file(), "drawing.svg");
-        EXPECT_NE(e.message().find(c.message), std::string::npos) << e.what();
-        EXPECT_EQ(e.line(), c.line) << e.what();
-        EXPECT_EQ(e.column(), c.column) << e.what();
+    if (const auto e = expectRefusedAt(c.text, c.message, c.line, c.column)) {
         const std::string where =
             c.line ? "drawing.svg:" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": " : "drawing.svg: ";
-        EXPECT_EQ(std::string(e.what()).rfind(where, 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e->what()).rfind(where, 0), 0u) << e->what();
     }
 }
 
