@@ -24,6 +24,11 @@ public:
         return main_(caller, selector, message);
     }
 
+    // Throws std::runtime_error when the file begins as no shared library
+    // does (ELF, or a Windows module's "MZ"): no module of any platform,
+    // said so before a loader, whose words differ by platform, is asked.
+    static void refuseNonModule(const std::string& path);
+
     // Whether a module file is mapped in this process (see isSharedLibraryResident).
     static bool isResident(const std::string& path);
 

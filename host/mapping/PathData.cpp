@@ -2,6 +2,7 @@
 
 #include "host/source/Text.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace dedover::host::svg {
@@ -49,6 +50,8 @@ public:
         drawn_ = false;
     }
     std::vector<Subpath> take() { return std::move(out_); }
+    std::size_t count() const { return out_.size(); }
+    bool drawing() const { return open_ && drawn_; }  // a subpath with an entry is open
 
 private:
     std::vector<Subpath> out_;
@@ -58,20 +61,38 @@ private:
 
 }  // namespace
 
-std::vector<Subpath> parseSubpaths(std::string_view d) {
+namespace {
+
+// Where each subpath's text runs in the data, and the point it begins at.
+struct SubpathText {
+    double x = 0, y = 0;      // where it begins (absolute)
+    std::size_t from = 0, to = 0;
+    char implicit = 0;        // the command its first segment repeats without a letter
+};
+
+// One reading of the data, for parseSubpaths and, with `texts`, subpathData.
+std::vector<Subpath> readSubpaths(std::string_view d, std::vector<SubpathText>* texts) {
     SubpathBuilder subpaths;
     std::size_t pos = 0;
     skipSpaces(d, pos);
     bool started = false;  // path data must begin with a moveto
     char command = 0;
+    double cx = 0, cy = 0, sx = 0, sy = 0;  // the current point and the subpath's start
     while (pos < d.size()) {
-        if (isCommand(d[pos])) {
+        const std::size_t itemStart = pos;
+        const bool lettered = isCommand(d[pos]);
+        if (lettered) {
             command = d[pos++];
             if (!started && command != 'M' && command != 'm') break;
             started = true;
             skipSpaces(d, pos);
             if (command == 'Z' || command == 'z') {
+                const bool extends = subpaths.drawing();
+                const std::size_t before = subpaths.count();
                 subpaths.close();
+                if (texts && subpaths.count() > before) texts->push_back({sx, sy, itemStart, pos, 0});
+                else if (texts && extends) texts->back().to = pos;
+                cx = sx, cy = sy;
                 continue;
             }
         } else if (command == 0 || command == 'Z' || command == 'z') {
@@ -79,19 +100,31 @@ std::vector<Subpath> parseSubpaths(std::string_view d) {
         }
         // One segment's arguments; a repeated command needs no letter.
         const int count = argumentCount(command);
+        double v[7] = {};
         bool ok = true;
         for (int i = 0; i < count && ok; ++i) {
             if (i > 0) skipSeparator(d, pos);
-            double v = 0;
             const bool flag = (command == 'A' || command == 'a') && (i == 3 || i == 4);
-            ok = flag ? scanFlag(d, pos) : scanNumber(d, pos, v, NumberSyntax::PathData);
+            ok = flag ? scanFlag(d, pos) : scanNumber(d, pos, v[i], NumberSyntax::PathData);
         }
         if (!ok) break;
+        const bool relative = command >= 'a';
+        const double bx = relative ? cx : 0, by = relative ? cy : 0;
+        switch (command) {
+            case 'H': case 'h': cx = bx + v[0]; break;
+            case 'V': case 'v': cy = (relative ? cy : 0) + v[0]; break;
+            default:
+                if (count >= 2) cx = bx + v[count - 2], cy = by + v[count - 1];
+        }
         if (command == 'M' || command == 'm') {
             subpaths.moveTo();
+            sx = cx, sy = cy;
             command = command == 'M' ? 'L' : 'l';  // further pairs are linetos
         } else {
+            const std::size_t before = subpaths.count();
             subpaths.segment();
+            if (texts && subpaths.count() > before) texts->push_back({sx, sy, itemStart, pos, lettered ? '\0' : command});
+            if (texts && !texts->empty()) texts->back().to = pos;
         }
         // A comma stands only between two numbers: one before a command or
         // at the end is an error, and the data ends there.
@@ -102,6 +135,30 @@ std::vector<Subpath> parseSubpaths(std::string_view d) {
         }
     }
     return subpaths.take();
+}
+
+std::string number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
+}  // namespace
+
+std::vector<Subpath> parseSubpaths(std::string_view d) { return readSubpaths(d, nullptr); }
+
+std::vector<std::string> subpathData(std::string_view d) {
+    std::vector<SubpathText> texts;
+    readSubpaths(d, &texts);
+    std::vector<std::string> out;
+    for (const SubpathText& t : texts) {
+        std::string data = "M" + number(t.x) + " " + number(t.y) + " ";
+        if (t.implicit) data += t.implicit;
+        data += " ";
+        data.append(d.substr(t.from, t.to - t.from));
+        out.push_back(std::move(data));
+    }
+    return out;
 }
 
 }  // namespace dedover::host::svg

@@ -2,6 +2,7 @@
 // end with a closepath. Coordinates are read for their syntax only.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,5 +18,11 @@ struct Subpath {
 // error: the subpaths before the error count, the rest is dropped. Numbers
 // follow path data's grammar, which takes "6." and "6.e1".
 std::vector<Subpath> parseSubpaths(std::string_view d);
+
+// Each subpath of parseSubpaths(d), in the same order, as path data of its
+// own that draws just it: an absolute moveto to where it begins, then its
+// segments as written ("m 10 10 l 5 5 z m 20 0 h 4" gives "M10 10 l 5 5 z"
+// and "M30 10 h 4").
+std::vector<std::string> subpathData(std::string_view d);
 
 }  // namespace dedover::host::svg

@@ -7,6 +7,7 @@
 #include "host/source/SourceText.h"
 #include "host/style/StyleCascade.h"
 #include "host/source/SvgSource.h"
+#include "host/source/TagMismatch.h"
 #include "host/source/Text.h"
 
 #include <algorithm>
@@ -573,6 +574,19 @@ void ArtBuilder::visit(const Work& work) {
     }
 }
 
+// Why a root is not SVG's: its name, and for an <svg> its namespace. A root
+// <svg> with no namespace at all is taken as SVG (real drawings have them).
+std::string describeRoot(pugi::xml_node root) {
+    const std::string qualified = root.name();
+    std::string said = "the root element is <" + qualified + ">";
+    if (XmlNames::localName(root) != "svg") return said;
+    const std::size_t colon = qualified.find(':');
+    const std::string binding = colon == std::string::npos ? "xmlns" : "xmlns:" + qualified.substr(0, colon);
+    const pugi::xml_attribute uri = root.attribute(binding.c_str());
+    if (!uri) return said + ", whose prefix is bound to no namespace";
+    return said + " in the namespace \"" + uri.value() + "\", not SVG's (" + kSvgNamespace + ")";
+}
+
 // At most as many elements as the text has "<".
 std::size_t startTagBound(const std::string& text) {
     std::size_t n = 0;
@@ -594,9 +608,22 @@ SvgDocument parseSvg(std::string bytes, const std::string& name, const std::stri
     const pugi::xml_parse_result parsed = src.xml.load_buffer_inplace(
         src.buffer.data(), src.buffer.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
     if (!parsed) {
+        const std::size_t at = static_cast<std::size_t>(parsed.offset);
+        if (parsed.status == pugi::status_end_element_mismatch)
+            if (const auto mismatch = findTagMismatch(src.text, src.map.nearest(at)))
+            {
+                const std::string opened = "<" + mismatch->startTag + "> on line " +
+                                           std::to_string(positionAt(src.text, mismatch->startOffset).line);
+                throw SvgError(name,
+                               mismatch->endTag.empty()
+                                   ? "not well-formed XML: the file ends before the end tag of " + opened
+                                   : "not well-formed XML: the end tag </" + mismatch->endTag +
+                                         "> does not match the start tag " + opened,
+                               src.positionOfOffset(at));
+            }
         std::string what = parsed.description();
         if (!what.empty()) what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
-        throw SvgError(name, "not well-formed XML: " + what, src.positionOfOffset(static_cast<std::size_t>(parsed.offset)));
+        throw SvgError(name, "not well-formed XML: " + what, src.positionOfOffset(at));
     }
 
     const pugi::xml_node root = src.xml.document_element();
@@ -615,8 +642,7 @@ SvgDocument parseSvg(std::string bytes, const std::string& name, const std::stri
         checkParsedSource(src, name);
     src.names = std::make_unique<XmlNames>(root);
     if (XmlNames::localName(root) != "svg" || !src.names->isSvg(root))
-        throw SvgError(name, "not an SVG document: the root element is <" + std::string(root.name()) + ">",
-                       positionOf(src, root));
+        throw SvgError(name, "not an SVG document: " + describeRoot(root), positionOf(src, root));
 
     if (const pugi::xml_node deep = src.index->tooDeep())
         throw SvgError(name, "elements are nested deeper than " + std::to_string(limits.maxDepth) + " levels",

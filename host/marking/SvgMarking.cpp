@@ -1,6 +1,7 @@
 #include "host/marking/SvgMarking.h"
 
 #include "host/mapping/ArtOrigins.h"
+#include "host/source/Gzip.h"
 #include "host/source/OutputFile.h"
 #include "host/source/SourceEdit.h"
 #include "host/source/SvgSource.h"
@@ -56,21 +57,37 @@ void writeMarks(const SvgDocument& doc, const ByteWriter& write) {
     out.finish();
 }
 
-// encodeSource gives such a text back as it is.
-bool keptAsRead(const SourceForm& form) { return !form.gzip && form.encoding.empty(); }
+bool compressedFor(const SourceForm& form, Packing packing) {
+    return packing == Packing::AsInput ? form.gzip : packing == Packing::Gzip;
+}
+
+// Whether the marked text would differ from the text as read: an object to
+// mark, or a mark of an earlier run to remove.
+bool hasEdits(const SvgDocument& doc) {
+    if (!doc.source->index->carrying().empty()) return true;
+    if (doc.document && doc.origins)
+        for (const Art* art : doc.document->preorder())
+            if (art->selected() && doc.origins->markedElement(*art) != ElementIndex::kNone) return true;
+    return false;
+}
 
 }  // namespace
 
-std::string markedText(const SvgDocument& doc) {
+std::string markedText(const SvgDocument& doc, Packing packing) {
+    const SourceForm& form = doc.source->form;
+    const bool compressed = compressedFor(form, packing);
+    if (compressed && form.gzip && !doc.source->compressed.empty() && !hasEdits(doc)) return doc.source->compressed;
     std::string text;
     text.reserve(doc.source->text.size() + doc.source->text.size() / 4 + 4096);  // pages not used are not taken
     writeMarks(doc, [&text](std::string_view piece) { text.append(piece); });
-    return encodeSource(doc.source->form, std::move(text), doc.fileName);
+    text = encodeSource(form, std::move(text), doc.fileName, false);
+    return compressed ? gzip(text) : text;
 }
 
-void writeMarkedText(const SvgDocument& doc, const ByteWriter& write) {
-    if (!keptAsRead(doc.source->form)) {
-        write(markedText(doc));
+void writeMarkedText(const SvgDocument& doc, const ByteWriter& write, Packing packing) {
+    // encodeSource gives a UTF-8 text back as it is: such a text is written as it is made.
+    if (!doc.source->form.encoding.empty() || compressedFor(doc.source->form, packing)) {
+        write(markedText(doc, packing));
         return;
     }
     writeMarks(doc, write);

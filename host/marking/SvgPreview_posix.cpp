@@ -1,5 +1,6 @@
 #include "host/marking/SvgPreview.h"
 
+#include "host/mapping/PathData.h"
 #include "host/source/OutputFile.h"
 #include "host/marking/SelectedElements.h"
 #include "host/source/SourceEdit.h"
@@ -54,6 +55,56 @@ constexpr const char* kOutlineSheet =
     " stroke-opacity: 1 !important; stroke-dasharray: none !important;"
     " vector-effect: non-scaling-stroke !important; stroke-width: ";  // + the width of one pixel in user units
 constexpr const char* kOutlineSheetEnd = " !important; }\n";
+
+constexpr const char* kSubpathAttribute = "data-dedover-subpath";
+
+std::string escaped(std::string_view value) {
+    std::string out;
+    for (char c : value) {
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '"') out += "&quot;";
+        else out += c;
+    }
+    return out;
+}
+
+// A selected subpath is boxed alone: a copy of its path that draws only it
+// (SubpathData) goes just before the element, a sibling under the same
+// transforms, with the element's other attributes. It is not drawn
+// (display:none, inline, which only the measuring sheet overrides); its id
+// takes the element's place among the boxes. Returns the ids of the copies,
+// none when the element is no path or no selected part is a subpath.
+std::vector<std::string> subpathCopies(const SvgSource& source, const SelectedElement& selected,
+                                       std::vector<TextInsertion>& insertions, std::size_t& counter) {
+    const pugi::xml_node element = selected.element;
+    if (XmlNames::localName(element) != "path") return {};
+    const std::size_t at = source.offsetOf(element.name());
+    if (at == std::string::npos || at == 0) return {};
+    const std::vector<std::string> data = subpathData(element.attribute("d").value());
+    std::vector<std::string> ids;
+    for (const std::string& part : selected.parts) {
+        if (part.rfind("subpath", 0) != 0) continue;
+        const long n = std::strtol(part.c_str() + 7, nullptr, 10);
+        if (n < 1 || static_cast<std::size_t>(n) > data.size()) continue;
+        std::string id;
+        do id = "dedover-subpath-" + std::to_string(++counter);
+        while (source.index->idIsTaken(id));
+        std::string copy = "<" + std::string(element.name());
+        std::string style = "display:none";
+        for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+            const std::string_view name = a.name();
+            if (name == "id" || name == "d" || name == kPreviewAttribute) continue;
+            if (name == "style") style = std::string(a.value()) + ";display:none";
+            else copy += " " + std::string(name) + "=\"" + escaped(a.value()) + "\"";
+        }
+        copy += " id=\"" + id + "\" d=\"" + escaped(data[static_cast<std::size_t>(n) - 1]) + "\" style=\"" +
+                escaped(style) + "\" " + kSubpathAttribute + "=\"\"/>";
+        insertions.push_back({at - 1, std::move(copy)});
+        ids.push_back(std::move(id));
+    }
+    return ids;
+}
 
 // The edits that mark the selected elements for the outline sheet and give
 // each of them an id the renderer can find it by; the ids go to `ids`, in the
@@ -160,7 +211,21 @@ PreviewScene previewScene(const SvgDocument& doc, const PreviewOptions& options)
     // Every selected element gets an id the renderer can find it by; how
     // many get a box is known once the picture's size is.
     const std::vector<AttributeEdit> edits = previewEdits(*doc.source, selected, scene.ids);
-    scene.text = encodeSource(doc.source->form, applyAttributeEdits(*doc.source, edits), doc.fileName, false);
+    // Selected subpaths: their copies' boxes in place of their element's,
+    // unless the element is selected whole too (or one box per element is
+    // asked for: boxesApart).
+    std::vector<TextInsertion> copies;
+    std::vector<std::string> boxIds;
+    std::size_t counter = 0;
+    for (std::size_t i = 0; i < selected.size(); ++i) {
+        std::vector<std::string> parts;
+        if (!options.boxesApart) parts = subpathCopies(*doc.source, selected[i], copies, counter);
+        if (selected[i].whole || parts.empty()) boxIds.push_back(scene.ids[i]);
+        for (std::string& id : parts) boxIds.push_back(std::move(id));
+    }
+    std::sort(copies.begin(), copies.end(), [](const TextInsertion& a, const TextInsertion& b) { return a.offset < b.offset; });
+    scene.ids = std::move(boxIds);
+    scene.text = encodeSource(doc.source->form, applyAttributeEdits(*doc.source, edits, copies), doc.fileName, false);
     const std::vector<TextInsertion> sheet = outlineSheet(*doc.source, kWidthPlaceholder);
     if (!selected.empty() && !sheet.empty()) {
         std::string overlay = applyAttributeEdits(*doc.source, edits, sheet);

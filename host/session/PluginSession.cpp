@@ -24,11 +24,23 @@ std::string Leftovers::describe() const {
     return out.str();
 }
 
+namespace {
+
+// The module's resources, read before it is loaded (on Windows, from the
+// module's file: read after, they would hold the loaded module). A file
+// that is no module is told as that, not as one without resources.
+std::unique_ptr<ResourceSource> resourcesOf(const std::string& modulePath) {
+    PluginModule::refuseNonModule(modulePath);
+    return openPluginResources(modulePath);
+}
+
+}  // namespace
+
 PluginSession::PluginSession(const std::string& modulePath) : PluginSession(modulePath, nullptr) {}
 
 PluginSession::PluginSession(const std::string& modulePath, std::unique_ptr<ResourceSource> resources)
     : modulePath_(modulePath),
-      moduleResources_(resources ? std::move(resources) : openPluginResources(modulePath)),
+      moduleResources_(resources ? std::move(resources) : resourcesOf(modulePath)),
       dialogs_(std::make_unique<HeadlessDialogBackend>()) {
     host_.plugin = reinterpret_cast<SPPluginRef>(this);
     host_.menu = &menu_;

@@ -145,7 +145,8 @@ bool readAsIs(const std::string& encoding) {
 DecodedSource decodeSource(std::string bytes, const std::string& name, std::size_t maxBytes) {
     DecodedSource out;
     if (looksGzipped(bytes)) {
-        bytes = gunzip(bytes, maxBytes, name);
+        out.compressed = std::move(bytes);
+        bytes = gunzip(out.compressed, maxBytes, name);
         out.form.gzip = true;
     }
     if (isUtf32(bytes))

@@ -21,6 +21,7 @@ struct SourceForm {
 struct DecodedSource {
     std::string text;  // UTF-8
     SourceForm form;
+    std::string compressed;  // a gzip file's own bytes, so that it can be written back unchanged
 };
 
 // The text of a file's bytes. Throws SvgError naming the file when the data

@@ -34,7 +34,7 @@ private:
 
 const char* kindOf(mode_t mode) {
     if (S_ISDIR(mode)) return nullptr;  // reported with the system's own words
-    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISFIFO(mode)) return "a FIFO, not an ordinary file (use - to read standard input: - < FILE)";
     if (S_ISCHR(mode)) return "a character device";
     if (S_ISBLK(mode)) return "a block device";
     if (S_ISSOCK(mode)) return "a socket";
@@ -53,7 +53,8 @@ std::string readSourceFile(const std::string& path, std::uint64_t maxBytes) {
     if (::fstat(file.get(), &st) != 0) systemFail(errno);
     if (S_ISDIR(st.st_mode)) systemFail(EISDIR);
     if (!S_ISREG(st.st_mode))
-        fail(std::string("cannot read the file: it is ") + kindOf(st.st_mode) + ", not an ordinary file");
+        fail(std::string("cannot read the file: it is ") + kindOf(st.st_mode) +
+             (S_ISFIFO(st.st_mode) ? "" : ", not an ordinary file"));
     struct statfs fs {};
     if (::fstatfs(file.get(), &fs) == 0 && (fs.f_type == kProcMagic || fs.f_type == kSysfsMagic))
         fail("cannot read the file: it is a /proc or /sys file, not an ordinary file");

@@ -45,8 +45,9 @@ std::string readSourceFile(const std::string& path, std::uint64_t maxBytes) {
     if (::_fstat64(file.get(), &st) != 0) systemFail(errno);
     if ((st.st_mode & _S_IFMT) != _S_IFREG)
         fail(std::string("cannot read the file: it is ") +
-             ((st.st_mode & _S_IFMT) == _S_IFCHR ? "a device" : (st.st_mode & _S_IFMT) == _S_IFIFO ? "a pipe" : "not a file") +
-             ", not an ordinary file");
+             ((st.st_mode & _S_IFMT) == _S_IFCHR ? "a device, not an ordinary file"
+              : (st.st_mode & _S_IFMT) == _S_IFIFO ? "a pipe, not an ordinary file (use - to read standard input: - < FILE)"
+                                                    : "not a file, not an ordinary file"));
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes) fail(tooLargeMessage(maxBytes));
 
     std::string bytes(static_cast<std::size_t>(st.st_size), '\0');

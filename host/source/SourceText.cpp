@@ -20,8 +20,10 @@ void prepareSource(SvgSource& src, std::string bytes, const std::string& name, s
     DecodedSource decoded = decodeSource(std::move(bytes), name, maxBytes);
     src.text = std::move(decoded.text);
     src.form = std::move(decoded.form);
+    src.compressed = std::move(decoded.compressed);
     const std::string& text = src.text;
-    if (trim(text).empty()) throw SvgError(name, "the file is empty");
+    if (text.empty()) throw SvgError(name, "the file is empty");
+    if (trim(text).empty()) throw SvgError(name, "the file holds no element, only white space");
     // The parser takes a zero byte for the end of the text and then reports
     // whatever that cut leaves unclosed; no XML text holds one.
     if (const std::size_t zero = text.find('\0'); zero != std::string::npos)

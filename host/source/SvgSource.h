@@ -21,6 +21,7 @@ struct SvgSource {
     std::string fileName;       // the name messages use
     std::string text;           // the file's text (UTF-8, decompressed), as read
     SourceForm form;            // how the file held it
+    std::string compressed;     // a .svgz file's own bytes (empty for any other)
     std::vector<char> buffer;   // the parse buffer: names and values in the tree point into it
     SourceMap map;              // from places in the buffer to places in text
     pugi::xml_document xml;

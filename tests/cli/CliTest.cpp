@@ -19,6 +19,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <thread>
 #include <vector>
 
@@ -187,12 +188,16 @@ TEST_F(Cli, OutputMarksTheSelectedElementsAndChangesNothingElse) {
 
 TEST_F(Cli, NeverOverwritesTheInput) {
     const std::string before = readFile(path("poster.svg"));
-    for (const Lines& where : {Lines{"--output", "poster.svg"}, Lines{"--output", "."}, Lines{"--preview", "./poster.svg"}}) {
+    // A preview named .svg is refused by its name before anything else.
+    for (const auto& [where, message] :
+         {std::pair<Lines, std::string>{{"--output", "poster.svg"}, "would overwrite the input poster.svg"},
+          {{"--output", "."}, "would overwrite the input poster.svg"},
+          {{"--preview", "./poster.svg"}, "--preview ./poster.svg: the preview is a PNG"}}) {
         Lines args{"select", "--filter", "Select Paths", "poster.svg"};
         args.insert(args.end(), where.begin(), where.end());
         const ToolResult r = run(args);
         EXPECT_EQ(r.status, 2) << where[0] << " " << where[1];
-        EXPECT_NE(r.err.find("would overwrite the input poster.svg"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
     EXPECT_EQ(readFile(path("poster.svg")), before);
@@ -247,11 +252,15 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"FailCallZero", {"select", "-f", "Select Paths", "--fail", "GetLayerOfArt@0=1", "poster.svg"}, 2,
                   "1 or more"},
         ErrorCase{"UnknownSuite", {"about", "--refuse-suite", "AI Nothing Suite"}, 2,
-                  "no suite \"AI Nothing Suite\"; it has:\n  SP Blocks Suite"},
+                  "no suite \"AI Nothing Suite\" (did you mean \"AI Path Suite\"?)"},
+        ErrorCase{"NoSuiteNear", {"about", "--refuse-suite", "Frobnicate"}, 2,
+                  "no suite \"Frobnicate\"; it has:\n  SP Blocks Suite"},
+        ErrorCase{"MisspeltSuite", {"about", "--refuse-suite", "ai art suit"}, 2,
+                  "--refuse-suite ai art suit: the host has no suite \"ai art suit\" (did you mean \"AI Art Suite\"?)"},
         ErrorCase{"SeveralIntoOneFile", {"select", "-f", "Select Paths", "poster.svg", "poster.svg", "-o", "out.svg"},
                   2, "with several documents this must be a directory"},
         ErrorCase{"OutputIsThePreview", {"select", "-f", "Select Paths", "poster.svg", "-o", "out.svg", "-p", "out.svg"},
-                  2, "--preview out.svg: --output writes there too"},
+                  2, "--preview out.svg: the preview is a PNG: name it .png; --output writes the marked SVG"},
         ErrorCase{"EmptyOutput", {"select", "-f", "Select Paths", "poster.svg", "-o", ""}, 2,
                   "--output: an empty path names no file"},
         ErrorCase{"FailCallTooLarge", {"select", "-f", "Select Paths", "--fail", "GetLayerOfArt@2147483648=1", "poster.svg"},
@@ -259,20 +268,32 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"FailHexWithSign", {"select", "-f", "Select Paths", "--fail", "GetLayerOfArt=0x+5", "poster.svg"}, 2,
                   "\"0x+5\" is not a result code"},
         ErrorCase{"FailUnknownOperation", {"select", "-f", "Select Paths", "--fail", "GetLayrOfArt=SEGM", "poster.svg"}, 2,
-                  "--fail GetLayrOfArt=SEGM: the host has no operation \"GetLayrOfArt\" (did you mean \"GetLayerOfArt\"?); "
-                  "its operations are:\n  AcquireSuite ReleaseSuite"},
+                  "--fail GetLayrOfArt=SEGM: the host has no operation \"GetLayrOfArt\" (did you mean \"GetLayerOfArt\"?)\n"},
+        ErrorCase{"FailNoOperationNear", {"select", "-f", "Select Paths", "--fail", "Frobnicate=SEGM", "poster.svg"}, 2,
+                  "the host has no operation \"Frobnicate\"; its operations are:\n  AcquireSuite ReleaseSuite"},
         ErrorCase{"UnknownCommand", {"selct", "-f", "Select Paths", "poster.svg"}, 2,
                   "unknown command \"selct\" (did you mean \"select\"?); the commands are: menu, select, check, report, about, demo"},
         ErrorCase{"NoCommandNear", {"frobnicate"}, 2, "unknown command \"frobnicate\"; the commands are: "},
         ErrorCase{"MisspeltOption", {"select", "--filtr", "Select Paths", "poster.svg"}, 2,
                   "select has no option --filtr (did you mean --filter?)"},
         ErrorCase{"MisspeltTitle", {"select", "-f", "Select Opne Paths", "poster.svg"}, 2,
-                  "no filter \"Select Opne Paths\" in the Filter menu (did you mean \"Select Open Paths\"?); the filters are:"},
+                  "no filter \"Select Opne Paths\" in the Filter menu (did you mean \"Select Open Paths\"?)\n"},
+        // The title is checked before the drawing is read.
+        ErrorCase{"UnknownTitleBeforeTheDrawing", {"select", "-f", "Select Circles", "nowhere.svg"}, 2,
+                  "no filter \"Select Circles\""},
+        ErrorCase{"UnknownTopLevelOption", {"--verison"}, 2, "unknown option --verison (did you mean --version?)"},
+        ErrorCase{"UnknownShortOption", {"-x"}, 2, "unknown option -x; a command comes first"},
+        ErrorCase{"JobsNotANumber", {"select", "-f", "Select Paths", "-j", "abc", "poster.svg", "poster.svg"}, 2,
+                  "-j takes a whole number from 1 to 1024, not \"abc\""},
+        ErrorCase{"PreviewWidthWithoutPreview", {"select", "-f", "Select Paths", "poster.svg", "--preview-width", "100"}, 2,
+                  "--preview-width requires --preview"},
+        ErrorCase{"NotAPluginModule", {"validate", "poster.svg"}, 1, "poster.svg: not a plug-in module"},
+        ErrorCase{"PluginIsNoModule", {"select", "-f", "Select Paths", "--plugin", "poster.svg", "poster.svg"}, 1,
+                  "cannot load the plug-in: poster.svg: not a plug-in module"},
+        ErrorCase{"NoFiles", {"select", "-f", "Select Paths"}, 2, "select needs a FILE"},
         ErrorCase{"EmptyFile", {"select", "-f", "Select Paths", ""}, 2, "files: an empty path names no file"},
         ErrorCase{"EmptyFileAmongOthers", {"select", "-f", "Select Paths", "poster.svg", ""}, 2, "an empty path names no file"},
         ErrorCase{"EmptyDemoFile", {"demo", ""}, 2, "an empty path names no file"},
-        ErrorCase{"WithAndWithoutFileNames", {"select", "-f", "Select Paths", "-H", "--no-filename", "poster.svg"}, 2,
-                  "excludes"},
         ErrorCase{"NothingOnStandardInput", {"select", "-f", "Select Paths", "-"}, 1, "dedover: (standard input)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -295,6 +316,35 @@ TEST_F(Cli, TitlesMatchIgnoringCaseSpacesAndPunctuation) {
     const ToolResult paths = run({"select", "--json", "-f", "paths", "poster.svg"});
     ASSERT_EQ(paths.status, 0) << paths.err;
     EXPECT_EQ(nlohmann::json::parse(paths.out)["filter"], "Select Paths");
+}
+
+// A typed name near one or more known ones gets them (three at most) and
+// nothing else: one message, no list of every title.
+TEST_F(Cli, SuggestsTheNearestNamesForEveryKindOfName) {
+    const std::pair<Lines, std::string> cases[] = {
+        {{"select", "-f", "open pahts", "poster.svg"}, "no filter \"open pahts\" in the Filter menu (did you mean \"Select Open Paths\"?)"},
+        {{"select", "-f", "open path", "poster.svg"}, "(did you mean \"Select Open Paths\"?)"},
+        {{"select", "-f", "grops", "poster.svg"}, "(did you mean \"Select Groups\"?)"},
+        {{"select", "-f", "compound", "poster.svg"}, "(did you mean \"Select Compound Paths\"?)"},
+        {{"select", "-f", "SELECT GROPS", "poster.svg"}, "(did you mean \"Select Groups\"?)"},
+        {{"select", "-f", "select-grops", "poster.svg"}, "(did you mean \"Select Groups\"?)"},
+        {{"select", "-f", "path", "poster.svg"},
+         "(did you mean \"Select Paths\", \"Select Open Paths\" or \"Select Closed Paths\"?)"},
+        {{"select", "--filtr", "Select Paths", "poster.svg"}, "select has no option --filtr (did you mean --filter?)"},
+        {{"select", "-f", "Select Paths", "--jbos", "2", "poster.svg"}, "select has no option --jbos (did you mean --jobs?)"},
+        {{"about", "--fail", "getlayrofart=1"}, "the host has no operation \"getlayrofart\" (did you mean \"GetLayerOfArt\"?)"},
+        {{"slect"}, "unknown command \"slect\" (did you mean \"select\"?)"},
+    };
+    for (const auto& [args, message] : cases) {
+        const ToolResult r = run(args);
+        EXPECT_EQ(r.status, 2) << args[1];
+        EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    }
+    // Names the host has are taken in any case.
+    EXPECT_EQ(run({"about", "--fail", "getlayerofart=1"}).status, 0);
+    EXPECT_EQ(run({"about", "--refuse-suite", "adm icon suite"}).status,
+              run({"about", "--refuse-suite", "ADM Icon Suite"}).status);
 }
 
 // Standard input has the bound a drawing file has (1 GiB in a 64-bit
@@ -342,8 +392,21 @@ TEST_F(Cli, ReadsStandardInputForADash) {
 
     const ToolResult both = run({"select", "-f", "Select Compound Paths", "poster.svg", "-"}, "poster.svg");
     ASSERT_EQ(both.status, 0) << both.err;
-    EXPECT_EQ(lines(both.out), (Lines{"poster.svg\tlake#subpath1", "poster.svg\tlake#subpath2", "-\tlake#subpath1",
-                                      "-\tlake#subpath2"}));
+    // Standard input is "(standard input)" wherever the document is named, as in grep.
+    EXPECT_EQ(lines(both.out), (Lines{"poster.svg\tlake#subpath1", "poster.svg\tlake#subpath2",
+                                      "(standard input)\tlake#subpath1", "(standard input)\tlake#subpath2"}));
+    const ToolResult json = run({"select", "-f", "Select Compound Paths", "--json", "-", "poster.svg"}, "poster.svg");
+    EXPECT_EQ(nlohmann::json::parse(lines(json.out).at(0))["file"], "(standard input)");
+    writeFile(path("blank.svg"), "\n");
+    const ToolResult broken = run({"select", "-f", "Select Compound Paths", "--json", "-"}, "blank.svg");
+    const auto brokenLine = nlohmann::json::parse(lines(broken.out).at(0));
+    EXPECT_EQ(brokenLine["file"], "(standard input)");
+    EXPECT_EQ(brokenLine["error"]["file"], "(standard input)");
+    // A folder without -r that holds only folders: the hint.
+    fs::create_directories(path("tree/sub"));
+    fs::copy_file(path("poster.svg"), path("tree/sub/poster.svg"));
+    EXPECT_NE(run({"select", "-f", "Select Paths", "tree"}).err.find("holds no .svg or .svgz file (use -r to read its directories too)"),
+              std::string::npos);
 
     const ToolResult menu = run({"menu", "--document", "-"}, "poster.svg");
     EXPECT_EQ(menu.status, 0) << menu.err;
@@ -387,7 +450,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FileNameCase{"TwoFiles", {"other.svg", "poster.svg"}, true},
                       FileNameCase{"TwoFilesWithout", {"--no-filename", "other.svg", "poster.svg"}, false},
                       FileNameCase{"Directory", {"in"}, true},
-                      FileNameCase{"DirectoryWithout", {"in", "--no-filename"}, false}),
+                      FileNameCase{"DirectoryWithout", {"in", "--no-filename"}, false},
+                      // The last of -H and --no-filename wins, as in grep.
+                      FileNameCase{"WithThenWithout", {"-H", "--no-filename", "other.svg"}, false},
+                      FileNameCase{"WithoutThenWith", {"--no-filename", "-H", "other.svg", "poster.svg"}, true},
+                      // Files before and after "--".
+                      FileNameCase{"FilesAroundDashes", {"other.svg", "--", "poster.svg"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Cli, JsonGivesALineForEveryDocumentFailuresIncluded) {
@@ -396,8 +464,10 @@ TEST_F(Cli, JsonGivesALineForEveryDocumentFailuresIncluded) {
     EXPECT_EQ(r.status, 1) << r.err;
     const Lines objects = lines(r.out);
     ASSERT_EQ(objects.size(), 3u) << r.out;
-    EXPECT_EQ(nlohmann::json::parse(objects[0]), nlohmann::json::parse(R"({"file": "broken.svg", "filter": "compound paths",
-        "error": {"file": "broken.svg", "line": 3, "column": 3, "message": "not well-formed XML: start-end tags mismatch"}})"));
+    EXPECT_EQ(nlohmann::json::parse(objects[0]), nlohmann::json::parse(R"({"file": "broken.svg", "filter": "Select Compound Paths",
+        "error": {"file": "broken.svg", "line": 3, "column": 3, "message": "not well-formed XML: the end tag </svg> does not match the start tag <g> on line 2"}})"));
+    // Every line names the filter by its menu title, the failed ones too.
+    EXPECT_EQ(nlohmann::json::parse(objects[2])["filter"], "Select Compound Paths");
     EXPECT_EQ(nlohmann::json::parse(objects[1])["selected"], nlohmann::json({"lake#subpath1", "lake#subpath2"}));
     const auto missing = nlohmann::json::parse(objects[2]);
     EXPECT_EQ(missing["error"]["line"], 0);
@@ -821,6 +891,92 @@ TEST_F(Cli, AboutShowsTheAboutBox) {
     EXPECT_NE(r.out.find("Button \"OK\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("picture 108"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("closed by item 1"), std::string::npos) << r.out;
+}
+
+// --- outputs by their names
+
+// An output named for another type of file is refused, naming the option
+// that writes that type; the name's case does not matter; a name without an
+// extension is a directory, as it is for a batch.
+TEST_F(Cli, OutputsMustBeNamedForWhatTheyHold) {
+    const std::pair<Lines, std::string> refused[] = {
+        {{"-o", "out.png"}, "--output out.png: the marked drawing is SVG: name it .svg (or .svgz, compressed); --preview writes a PNG"},
+        {{"-o", "out.txt"}, "--output out.txt: the marked drawing is SVG: name it .svg (or .svgz, compressed)\n"},
+        {{"-p", "out.svg"}, "--preview out.svg: the preview is a PNG: name it .png; --output writes the marked SVG"},
+        {{"-p", "out.jpg"}, "--preview out.jpg: the preview is a PNG: name it .png\n"},
+    };
+    for (const auto& [option, message] : refused) {
+        Lines args{"select", "-f", "Select Paths", "poster.svg"};
+        args.insert(args.end(), option.begin(), option.end());
+        const ToolResult r = run(args);
+        EXPECT_EQ(r.status, 2) << option[1];
+        EXPECT_EQ(r.err, "dedover: " + message.substr(0, message.find('\n')) + "\n");
+        EXPECT_FALSE(fs::exists(path(option[1])));
+    }
+    const ToolResult upper = run({"select", "-f", "Select Paths", "poster.svg", "-o", "OUT.SVG", "-p", "OUT.PNG"});
+    EXPECT_EQ(upper.status, 0) << upper.err;
+    EXPECT_TRUE(fs::is_regular_file(path("OUT.SVG")) && fs::is_regular_file(path("OUT.PNG")));
+    const ToolResult folders = run({"select", "-f", "Select Paths", "poster.svg", "-o", "marked", "-p", "previews"});
+    EXPECT_EQ(folders.status, 0) << folders.err;
+    EXPECT_TRUE(fs::is_regular_file(path("marked/poster.svg")));
+    EXPECT_TRUE(fs::is_regular_file(path("previews/poster.png")));
+}
+
+// A .svgz is written compressed and a .svg not, whatever the input was; a
+// drawing with nothing to mark, written in its input's form, is its own
+// bytes: a .svgz's gzip stream with the name and time its header holds.
+TEST_F(Cli, CompressionFollowsTheOutputsNameAndAnUnchangedDrawingIsItsOwnBytes) {
+    // Nothing in it is a guide: "Select Guides" leaves it unchanged.
+    const std::string plain = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"4\" height=\"4\"/></svg>\n";
+    writeFile(path("plain.svg"), plain);
+    std::string packed = gzipped(plain);
+    packed[3] = 0x08;                                     // FNAME: a file name follows the header
+    packed[4] = 0x12, packed[5] = 0x34, packed[6] = 0x56;  // a time
+    packed.insert(10, std::string("plain.svg") + '\0');
+    writeFile(path("packed.svgz"), packed);
+
+    auto isGzip = [](const std::string& bytes) { return bytes.size() > 2 && bytes[0] == '\x1f' && bytes[1] == '\x8b'; };
+    ASSERT_EQ(run({"select", "-f", "Select Paths", "packed.svgz", "-o", "unpacked.svg"}).status, 0);
+    EXPECT_FALSE(isGzip(readFile(path("unpacked.svg"))));
+    EXPECT_NE(readFile(path("unpacked.svg")).find("data-dedover-selected"), std::string::npos);
+    ASSERT_EQ(run({"select", "-f", "Select Paths", "poster.svg", "-o", "packed-copy.svgz"}).status, 0);
+    EXPECT_TRUE(isGzip(readFile(path("packed-copy.svgz"))));
+
+    // Nothing selected: the input's bytes.
+    for (const auto& [input, output, expected] :
+         {std::tuple<std::string, std::string, std::string>{"packed.svgz", "same.svgz", packed},
+          {"packed.svgz", "same.svg", plain},
+          {"plain.svg", "same-plain.svg", plain}}) {
+        const ToolResult r = run({"select", "-f", "Select Guides", input, "-o", output});
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(r.out, "");
+        EXPECT_TRUE(readFile(path(output)) == expected) << input << " -> " << output;
+    }
+    const ToolResult toStdout = run({"select", "-f", "Select Guides", "packed.svgz", "-o", "-"});
+    EXPECT_TRUE(toStdout.out == packed);
+}
+
+#ifndef _WIN32
+// /dev/null takes the files and keeps nothing, as it does for cp.
+TEST_F(Cli, DevNullIsTheDiscardTarget) {
+    const ToolResult r = run({"select", "-f", "Select Paths", "poster.svg", "-o", "/dev/null"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(r.out.empty());
+    const ToolResult p = run({"select", "-f", "Select Paths", "poster.svg", "-p", "/dev/null"});
+    EXPECT_EQ(p.status, 0) << p.err;
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+#endif
+
+// --help says what a new user needs first: the titles, the exit statuses, examples.
+TEST_F(Cli, HelpListsTheTitlesTheExitStatusesAndExamples) {
+    const ToolResult help = run({"--help"});
+    EXPECT_EQ(help.status, 0) << help.err;
+    for (const std::string& title : kTitles) EXPECT_NE(help.out.find("\n  " + title + "\n"), std::string::npos) << title;
+    for (const char* part : {"Exit statuses:\n  0   ", "\n  2   usage", "\n  70  ", "Examples:\n  dedover select -f"})
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    const ToolResult select = run({"select", "--help"});
+    EXPECT_NE(select.out.find("\n  Select Gradient Meshes\n"), std::string::npos) << select.out;
 }
 
 }  // namespace

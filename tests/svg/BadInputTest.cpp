@@ -24,13 +24,17 @@ void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 const BadCase kBadCases[] = {
     {"NotXml", "hello, world", "not well-formed XML: no document element found", 1, 12},
-    {"Truncated", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n  <g>\n    <rect/>", "start-end tags mismatch", 3, 11},
+    {"Truncated", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n  <g>\n    <rect/>",
+     "the file ends before the end tag of <g> on line 2", 3, 11},
     {"TruncatedInATag", "<svg>\n<path d=\"M0 0", "error parsing element attribute", 2, 10},
     {"BadAttribute", "<svg>\n  <rect x=1/>\n</svg>", "error parsing element attribute", 2, 11},
-    {"MismatchedTags", "<svg>\n<g></a>\n</svg>", "start-end tags mismatch", 2, 6},
+    {"MismatchedTags", "<svg>\n<g></a>\n</svg>", "the end tag </a> does not match the start tag <g> on line 2", 2, 6},
+    {"MismatchPastMarkup", "<svg>\n<!-- <a> -->\n<g a=\"/>\" ><![CDATA[<b>]]><rect/>\n<?pi <c>?></svg>",
+     "the end tag </svg> does not match the start tag <g> on line 3", 4, 13},
     {"TwoRoots", "<svg/>\n<svg/>", "a second root element <svg>", 2, 1},
     {"NotSvg", "<?xml version=\"1.0\"?>\n<html><svg/></html>", "not an SVG document: the root element is <html>", 2, 1},
-    {"ForeignNamespace", "<svg xmlns=\"urn:not-svg\"/>", "not an SVG document", 1, 1},
+    {"ForeignNamespace", "<svg xmlns=\"urn:not-svg\"/>",
+     "not an SVG document: the root element is <svg> in the namespace \"urn:not-svg\", not SVG's", 1, 1},
     // What the parser itself lets through.
     {"DuplicateAttribute", "<svg>\n<rect id=\"a\" x=\"1\" id=\"b\"/>\n</svg>", "the attribute \"id\" twice", 2, 20},
     {"DuplicateMark", "<svg><rect data-dedover-selected=\"\"\n data-dedover-selected=\"\"/></svg>",
@@ -60,7 +64,7 @@ const BadCase kBadCases[] = {
     {"LessThanFromAnEntityInAnAttribute", "<!DOCTYPE svg [<!ENTITY lt2 \"&#60;\">]>\n<svg id=\"&lt2;\"/>",
      "an entity used in an attribute value holds a \"<\"", 2, 10},
     {"Empty", "", "the file is empty", 0, 0},
-    {"OnlyWhitespace", " \n ", "the file is empty", 0, 0},
+    {"OnlyWhitespace", " \n ", "the file holds no element, only white space", 0, 0},
     {"Utf32", std::string("\xFF\xFE\0\0<\0\0\0s\0\0\0v\0\0\0g\0\0\0/\0\0\0>\0\0\0", 28), "UTF-32", 1, 1},
     {"UnknownEncoding", "<?xml version=\"1.0\" encoding=\"x-no-such-code\"?><svg/>", "\"x-no-such-code\", which this system cannot read", 1, 1},
 #ifndef _WIN32  // the system's code pages have no UTF-7 for XML files
@@ -69,7 +73,7 @@ const BadCase kBadCases[] = {
      "UTF-7 text does not convert back to the same bytes", 1, 1},
 #endif
     {"InvalidUtf16", std::string("\xFF\xFE<\0s\0v\0g\0\x00\xDC/\0>\0", 16), "not valid UTF-16", 1, 5},
-    {"ColumnsCountCharacters", "<svg>\n<g id=\"\xC3\xA9\xC3\xA9\"></x>\n</svg>", "start-end tags mismatch", 2, 14},
+    {"ColumnsCountCharacters", "<svg>\n<g id=\"\xC3\xA9\xC3\xA9\"></x>\n</svg>", "the end tag </x> does not match the start tag <g> on line 2", 2, 14},
     // The parser would stop at the zero byte and blame the tags left open.
     {"ZeroByte", std::string("<svg>\n<g>\0</g></svg>", 20), "a zero byte", 2, 4},
 };
@@ -78,17 +82,10 @@ class BadInput : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadInput, IsRefusedWithItsPlace) {
     const BadCase& c = GetParam();
-    try {
-        loadSvgString(c.text, "drawing.svg");
-        FAIL() << "loaded";
-    } catch (const SvgError& e) {
-        EXPECT_EQ(e.file(), "drawing.svg");
-        EXPECT_NE(e.message().find(c.message), std::string::npos) << e.what();
-        EXPECT_EQ(e.line(), c.line) << e.what();
-        EXPECT_EQ(e.column(), c.column) << e.what();
+    if (const auto e = expectRefusedAt(c.text, c.message, c.line, c.column)) {
         const std::string where =
             c.line ? "drawing.svg:" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": " : "drawing.svg: ";
-        EXPECT_EQ(std::string(e.what()).rfind(where, 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e->what()).rfind(where, 0), 0u) << e->what();
     }
 }
 

@@ -2,6 +2,7 @@
 // outline of the document it gives (layers, types, flags, locators, nesting).
 #include "SvgTestSupport.h"
 
+#include "host/mapping/PathData.h"
 #include "host/source/SvgSource.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +306,24 @@ TEST(PathStyles, ColoursWidthsAndDashesAreFilledIn) {
     const AIPathStyle& r = artAt(doc, "r").style();
     EXPECT_EQ(r.fill.color.kind, kGradientColor);
     EXPECT_EQ(r.stroke.color.kind, kPatternColor);
+}
+
+// Each subpath as path data of its own, from an absolute moveto to where it
+// begins: relative movetos, implicit linetos and subpaths after a closepath
+// that start at its point, counted as parseSubpaths counts them.
+TEST(PathData, GivesEachSubpathAsDataOfItsOwn) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"m 10 10 l 5 5 z m 20 0 h 4", {"M10 10  l 5 5 z ", "M30 10  h 4"}},
+        {"M0 0 10 10 20 0Z M5 5 L6 6", {"M0 0 L 10 10 20 0Z ", "M5 5  L6 6"}},
+        {"m1 1 2 2 z l 3 3", {"M1 1 l 2 2 z ", "M1 1  l 3 3"}},
+        {"M0 0 C1 1 2 2 3 3 S 5 5 6 6 m1 1 v 4", {"M0 0  C1 1 2 2 3 3 S 5 5 6 6", "M7 7  v 4"}},
+        {"M10 20 Z M 3 3", {"M10 20  Z "}},       // a closed point; a lone moveto draws nothing
+        {"M0 0 a5 5 0 01 10 0 m0 5 h1", {"M0 0  a5 5 0 01 10 0", "M10 5  h1"}},
+    };
+    for (const auto& [d, expected] : cases) {
+        EXPECT_EQ(subpathData(d), expected) << d;
+        EXPECT_EQ(subpathData(d).size(), parseSubpaths(d).size()) << d;
+    }
 }
 
 }  // namespace

@@ -74,16 +74,8 @@ class NotWellFormedXml : public ::testing::TestWithParam<NotWellFormed> {};
 
 TEST_P(NotWellFormedXml, IsRefusedWithItsPlace) {
     const NotWellFormed& c = GetParam();
-    try {
-        loadSvgString(c.text, "drawing.svg");
-        FAIL() << "loaded";
-    } catch (const SvgError& e) {
-        EXPECT_EQ(e.file(), "drawing.svg");
-        EXPECT_NE(e.message().find(c.message), std::string::npos) << e.what();
-        EXPECT_EQ(e.message().rfind("not well-formed XML: ", 0), 0u) << e.what();
-        EXPECT_EQ(e.line(), c.line) << e.what();
-        EXPECT_EQ(e.column(), c.column) << e.what();
-    }
+    if (const auto e = expectRefusedAt(c.text, c.message, c.line, c.column))
+        EXPECT_EQ(e->message().rfind("not well-formed XML: ", 0), 0u) << e->what();
 }
 
 INSTANTIATE_TEST_SUITE_P(Svg, NotWellFormedXml, ::testing::ValuesIn(kCases),

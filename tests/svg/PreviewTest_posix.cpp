@@ -273,5 +273,88 @@ TEST(Preview, ADocumentTheRendererRefusesGivesAnErrorAndNoFile) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("deep.png")));
 }
 
+// A box is the element's own, whatever draws it through a group of the whole
+// picture: its opacity, a group's, a mask, a filter. (Measured through such a
+// group, the box was the picture's edge, or none for a mask.)
+TEST(Preview, BoxesComeFromEachElementsOwnGeometryWhateverItsOpacity) {
+    ScratchDir dir;
+    SvgDocument doc = loadBody(R"svg(<defs><mask id="m"><rect width="120" height="80" fill="#fff"/></mask>
+        <filter id="f"><feGaussianBlur stdDeviation="0.1"/></filter></defs>
+      <g id="L">
+        <rect id="faint" opacity=".2" x="10" y="10" width="20" height="20" fill="#f00"/>
+        <g opacity=".5"><rect id="inner" x="40" y="10" width="20" height="20" fill="#0f0"/></g>
+        <rect id="masked" mask="url(#m)" x="70" y="10" width="20" height="20" fill="#00f"/>
+        <rect id="blurred" filter="url(#f)" x="10" y="45" width="20" height="20" fill="#f0f"/>
+      </g>)svg", "width=\"120\" height=\"80\"");
+    select(doc, {"faint", "inner", "masked", "blurred"});
+    PreviewOptions atItsSize;
+    atItsSize.minDimension = 0;
+    const PreviewResult result = renderPreview(doc, dir.file("opacity.png"), atItsSize);
+    EXPECT_EQ(result.framed, 4u);
+    const Png png = readPng(dir.file("opacity.png"));
+    // Each box's corner handle, where the element's own box has its corner.
+    for (const auto& [x, y] : {std::pair{10, 10}, {40, 10}, {70, 10}, {10, 45}})
+        EXPECT_TRUE(isBlue(png.at(x, y))) << x << "," << y << " " << std::hex << png.at(x, y);
+    // Nothing frames the picture's edge.
+    for (const auto& [x, y] : {std::pair{0, 40}, {119, 40}, {60, 0}, {60, 79}})
+        EXPECT_FALSE(isBlue(png.at(x, y))) << x << "," << y << " " << std::hex << png.at(x, y);
+}
+
+// A guide shows on a dark page as on a light one: dashed in a light and a
+// dark tone, with a handle where it meets each edge of the picture.
+TEST(Preview, GuidesShowOnAnyBackgroundWithAHandleAtEachEnd) {
+    ScratchDir dir;
+    SvgDocument doc = loadBody(R"(<sodipodi:namedview id="view">
+        <sodipodi:guide id="upright" position="40,80" orientation="1,0"/>
+      </sodipodi:namedview>
+      <rect x="0" y="0" width="120" height="80" fill="#000"/>)", "width=\"120\" height=\"80\"");
+    select(doc, {"upright"});
+    PreviewOptions atItsSize;
+    atItsSize.minDimension = 0;
+    ASSERT_EQ(renderPreview(doc, dir.file("dark.png"), atItsSize).guides, 1u);
+    const Png png = readPng(dir.file("dark.png"));
+    auto light = [](uint32_t rgb) { return (rgb & 0xFF) > 0xC0 && ((rgb >> 8) & 0xFF) > 0xC0 && (rgb >> 16) > 0xC0; };
+    auto darkTone = [](uint32_t rgb) { return rgb != 0 && (rgb >> 16) < 0x40 && (rgb & 0xFF) > 0x60; };
+    int lightPixels = 0, darkPixels = 0;
+    for (int y = 10; y < 70; ++y) {
+        lightPixels += light(png.at(40, y));
+        darkPixels += darkTone(png.at(40, y));
+    }
+    EXPECT_GT(lightPixels, 20);  // shows on the black page
+    EXPECT_GT(darkPixels, 20);   // and would on a white one
+    EXPECT_EQ(png.at(60, 40), 0u);  // the page itself
+    // The handles: light squares, rimmed dark, at the top and bottom edges.
+    for (int y : {3, 76}) {
+        EXPECT_TRUE(light(png.at(39, y))) << y << " " << std::hex << png.at(39, y);
+        EXPECT_TRUE(darkTone(png.at(37, y))) << y << " " << std::hex << png.at(37, y);
+    }
+}
+
+// A selected subpath is boxed alone, under its element's transforms: the two
+// dots of a division sign, not the bar between them.
+TEST(Preview, BoxesASelectedSubpathAlone) {
+    ScratchDir dir;
+    SvgDocument doc = loadBody(R"svg(<g id="L" transform="translate(10 0)">
+        <path id="divide" fill="#000" transform="scale(2)"
+              d="M25 5 h10 v10 h-10 z m-15 15 h40 v4 h-40 z M25 30 h10 v10 h-10 z"/></g>)svg",
+                               "width=\"120\" height=\"90\"");
+    select(doc, {"divide#subpath1", "divide#subpath3"});
+    PreviewOptions atItsSize;
+    atItsSize.minDimension = 0;
+    const PreviewResult result = renderPreview(doc, dir.file("divide.png"), atItsSize);
+    EXPECT_EQ(result.framed, 2u);
+    const Png png = readPng(dir.file("divide.png"));
+    // The dots: (25,5)-(35,15) and (25,30)-(35,40), doubled, then moved 10 right.
+    // A box's corner handle reaches a pixel inside the fill where the
+    // element's outline (two pixels wide at this scale) does not.
+    for (const auto& [x, y] : {std::pair{61, 11}, {78, 28}, {61, 61}, {78, 78}})
+        EXPECT_TRUE(isBlue(png.at(x, y))) << x << "," << y << " " << std::hex << png.at(x, y);
+    // No box around the bar, (10,20)-(50,24) doubled and moved, nor round the whole path.
+    for (const auto& [x, y] : {std::pair{31, 41}, {108, 46}, {30, 10}})
+        EXPECT_FALSE(isBlue(png.at(x, y))) << x << "," << y << " " << std::hex << png.at(x, y);
+    // The copies that measured the dots are only in the renderer's text.
+    EXPECT_EQ(doc.source->text.find("dedover-subpath"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace dedover::host::svg::test

@@ -358,7 +358,7 @@ TEST(InputFiles, WhatIsNotAnOrdinaryFileIsRefused) {
         std::string path;
         std::string message;
     } cases[] = {
-        {fifo, "cannot read the file: it is a FIFO, not an ordinary file"},
+        {fifo, "cannot read the file: it is a FIFO, not an ordinary file (use - to read standard input: - < FILE)"},
         {"/dev/zero", "cannot read the file: it is a character device, not an ordinary file"},
         {"/proc/self/status", "cannot read the file: it is a /proc or /sys file, not an ordinary file"},
     };

@@ -8,6 +8,21 @@
 
 namespace dedover::host::svg::test {
 
+std::optional<SvgError> expectRefusedAt(const std::string& text, const std::string& fragment, std::size_t line,
+                                        std::size_t column) {
+    try {
+        loadSvgString(text, "drawing.svg");
+    } catch (const SvgError& e) {
+        EXPECT_EQ(e.file(), "drawing.svg");
+        EXPECT_NE(e.message().find(fragment), std::string::npos) << e.what();
+        EXPECT_EQ(e.line(), line) << e.what();
+        EXPECT_EQ(e.column(), column) << e.what();
+        return e;
+    }
+    ADD_FAILURE() << "loaded";
+    return std::nullopt;
+}
+
 std::string svgWith(const std::string& body, const std::string& rootAttributes) {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\"\n"
            "     xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\"\n"

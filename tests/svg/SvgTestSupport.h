@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 namespace dedover::host::svg::test {
@@ -16,6 +17,12 @@ std::string svgWith(const std::string& body, const std::string& rootAttributes =
 
 // Loads svgWith(body); the name in messages is "test.svg".
 SvgDocument loadBody(const std::string& body, const std::string& rootAttributes = "");
+
+// Loads text as "drawing.svg" and expects it refused there, at line:column,
+// with `fragment` in the message (fails the test otherwise); the error for
+// whatever else a case checks, none when the text loaded.
+std::optional<SvgError> expectRefusedAt(const std::string& text, const std::string& fragment, std::size_t line,
+                                        std::size_t column);
 
 // inner inside `depth` nested <g> elements.
 std::string nested(int depth, const std::string& inner);

@@ -1,6 +1,7 @@
 #include "BatchPlan.h"
 
 #include "EarlierOutput.h"
+#include "OutputNames.h"
 #include "ToolErrors.h"
 #include "host/core/FileNames.h"
 #include "host/source/DrawingFileName.h"
@@ -53,6 +54,14 @@ struct Found {
 // that leads nowhere (a symbolic link that dangles or loops) is listed too,
 // so that reading it reports why, rather than passing over it in silence;
 // special files are left out.
+// Whether a folder holds folders (that -r would read).
+bool hasDirectories(const std::string& dir) {
+    std::error_code ec;
+    for (fs::directory_iterator it(host::pathOf(dir), ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_directory(ec)) return true;
+    return false;
+}
+
 class FolderWalk {
 public:
     // `mirror`: where each drawing lies below the folder is wanted (Found::relative).
@@ -67,7 +76,10 @@ public:
         writtenAs_ = dir;
         list(host::pathOf(dir), svg::fileIdentity(dir), {}, found, problem);
         if (!problem.empty()) throw InputError(dir + ": cannot read the directory: " + problem);
-        if (found.empty()) throw InputError(dir + ": the directory holds no .svg or .svgz file");
+        if (found.empty())
+            throw InputError(dir + ": the directory holds no .svg or .svgz file" +
+                             (!recursive_ && hasDirectories(dir) ? std::string(" (use -r to read its directories too)")
+                                                                 : std::string()));
         return found;
     }
 
@@ -169,16 +181,18 @@ bool namesDirectory(const std::string& value) {
 }
 
 // Whether an option's value stands for a directory of outputs: always with
-// several documents, and otherwise when it is one or is written as one.
-bool takenAsDirectory(const std::string& value, bool batch) {
+// several documents, and otherwise when it is one or is written as one
+// (`extensionless`: or has no extension, see OutputNames.h).
+bool takenAsDirectory(const std::string& value, bool batch, bool extensionless) {
     if (value.empty() || value == kStandardOutput) return false;
     std::error_code ec;
-    return batch || namesDirectory(value) || fs::is_directory(host::pathOf(value), ec);
+    return batch || namesDirectory(value) || fs::is_directory(host::pathOf(value), ec) ||
+           (extensionless && namesNewDirectory(value));
 }
 
 // Where one document's file goes for an option (--output DIR or FILE).
 std::string destination(const std::string& option, const std::string& value, bool batch, const Found& input,
-                        const char* extension) {
+                        const char* extension, bool extensionless) {
     if (value.empty()) return {};
     if (value == kStandardOutput) {
         if (batch) throw UsageError(option + " -: the standard output takes one document only");
@@ -190,7 +204,7 @@ std::string destination(const std::string& option, const std::string& value, boo
     if (batch && !fs::is_directory(host::pathOf(value), ec) &&
         (fs::exists(host::pathOf(value), ec) || hasExtension(host::pathOf(value), extension)))
         throw UsageError(option + " " + value + ": with several documents this must be a directory");
-    if (takenAsDirectory(value, batch))
+    if (takenAsDirectory(value, batch, extensionless))
         return host::shownName((host::pathOf(value) / input.relative).replace_extension(extension), value);
     return value;
 }
@@ -325,12 +339,14 @@ BatchPlan planBatch(const BatchRequest& request) {
 
     std::vector<Planned> planned;
     for (const Found& in : files)
-        planned.push_back({BatchItem{in.path, destination("--output", request.output, plan.batch, in, svg::markedFileExtension(in.path)),
-                                     destination("--preview", request.preview, plan.batch, in, ".png"), plan.batch},
+        planned.push_back({BatchItem{in.path, destination("--output", request.output, plan.batch, in, svg::markedFileExtension(in.path),
+                                                         request.extensionlessIsDirectory),
+                                     destination("--preview", request.preview, plan.batch, in, ".png", request.extensionlessIsDirectory),
+                                     plan.batch},
                            writes ? inputIdentity(in.path) : std::nullopt});
     planned = readOncePerName(std::move(planned), plan.notes);
     refuseOverlaps(planned);
-    if (takenAsDirectory(request.output, plan.batch))
+    if (takenAsDirectory(request.output, plan.batch, request.extensionlessIsDirectory))
         if (const auto id = svg::fileIdentity(request.output);
             id && std::find(walk.passedOver().begin(), walk.passedOver().end(), *id) != walk.passedOver().end())
             refuseToReplaceDrawings(planned, request.output);
@@ -340,7 +356,7 @@ BatchPlan planBatch(const BatchRequest& request) {
     }
 
     for (const std::string* dir : {&request.output, &request.preview}) {
-        if (!takenAsDirectory(*dir, plan.batch)) continue;
+        if (!takenAsDirectory(*dir, plan.batch, request.extensionlessIsDirectory)) continue;
         std::error_code ec;
         fs::create_directories(host::pathOf(*dir), ec);
         if (ec) throw InputError(*dir + ": cannot create the directory: " + ec.message());

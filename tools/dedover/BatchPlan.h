@@ -32,6 +32,9 @@ struct BatchRequest {
     std::string output;
     std::string preview;
     bool recursive = false;
+    // select's outputs: a name without an extension is a directory, with one
+    // document too (OutputNames.h).
+    bool extensionlessIsDirectory = false;
 };
 
 struct BatchPlan {

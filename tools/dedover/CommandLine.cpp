@@ -1,16 +1,23 @@
 #include "CommandLine.h"
 
+#include "DedoverVersion.h"
+
 #include "Commands.h"
+#include "HelpPages.h"
 #include "NearestName.h"
 #include "ProgramArguments.h"
 #include "ToolErrors.h"
 #include "ValidateCommand.h"
 #include "VersionText.h"
 
+#include "host/marking/SvgPreview.h"
+
 #include <CLI/CLI.hpp>
 
-#include <cstdint>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace dedover::cli {
 
@@ -40,38 +47,93 @@ void addCommon(CLI::App& app, CommonOptions& common) {
         ->type_name("NAME[@N][=CODE]");
 }
 
-void addPreviewWidth(CLI::App& app, int& width) {
-    app.add_option("--preview-width", width, "Make previews this many pixels wide (default: the drawing's own size, "
-                                             "at least 512 pixels on its longer side, at most 4096)")
-        ->check(CLI::Range(16, 8192))
+// A whole number from `low` to `high`; anything else a usage error naming
+// the option as the user knows it ("-j takes a whole number from 1 to 1024").
+CLI::Validator wholeNumber(const std::string& option, int low, int high) {
+    return CLI::Validator(
+        [=](std::string& value) {
+            const bool digits = !value.empty() && value.size() <= 9 &&
+                                value.find_first_not_of("0123456789") == std::string::npos;
+            const long long n = digits ? std::stoll(value) : -1;
+            if (n < low || n > high)
+                throw UsageError(option + " takes a whole number from " + std::to_string(low) + " to " +
+                                 std::to_string(high) + ", not \"" + value + "\"");
+            return std::string();
+        },
+        "");
+}
+
+CLI::Option* addPreviewWidth(CLI::App& app, int& width) {
+    return app
+        .add_option("--preview-width", width, "Make previews this many pixels wide (default: the drawing's own size, "
+                                              "at least 512 pixels on its longer side, at most 4096)")
+        ->check(wholeNumber("--preview-width", 16, 8192))
         ->type_name("N");
 }
 
-// A first argument that is no command and no option: the nearest command.
+// A first argument that is no command: the nearest command; an option the
+// tool has not: the nearest option.
 void refuseUnknownCommand(const CLI::App& app, int argc, char** argv) {
-    if (argc < 2 || argv[1][0] == '-') return;
+    if (argc < 2) return;
+    const std::string first = argv[1];
+    if (first.size() > 1 && first[0] == '-') {
+        const std::string name = first.substr(0, first.find('='));
+        const std::vector<std::string> options{"--help", "-h", "--version"};
+        for (const std::string& known : options)
+            if (known == name) return;
+        throw UsageError("unknown option " + name + didYouMean(nearestNames(name.size() > 2 ? name : "", options), false) +
+                         "; a command comes first (dedover --help)");
+    }
     std::vector<std::string> names;
     for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
     for (const std::string& name : names)
-        if (name == argv[1]) return;
+        if (name == first) return;
     std::string list;
     for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
-    throw UsageError(std::string("unknown command \"") + argv[1] + "\"" + didYouMean(argv[1], names) +
+    throw UsageError("unknown command \"" + first + "\"" + didYouMean(nearestNames(first, names)) +
                      "; the commands are: " + list + " (dedover --help)");
 }
 
 // "select has no option --filtr (did you mean --filter?)" for an argument
 // that looks like an option the command does not have; "" for any other.
 std::string optionHint(const CLI::App& command, const std::string& typed) {
-    if (typed.rfind("--", 0) != 0 || typed.size() == 2) return {};
-    const std::string name = typed.substr(0, typed.find('='));
+    if (typed.size() < 2 || typed[0] != '-' || typed == "--") return {};
+    const bool isLong = typed.rfind("--", 0) == 0;
+    const std::string name = isLong ? typed.substr(0, typed.find('=')) : typed.substr(0, 2);
     std::vector<std::string> names;
-    for (const CLI::Option* option : command.get_options())
+    for (const CLI::Option* option : command.get_options()) {
         for (const std::string& longName : option->get_lnames()) names.push_back("--" + longName);
+        for (const std::string& shortName : option->get_snames()) names.push_back("-" + shortName);
+    }
     for (const std::string& known : names)
         if (known == name) return {};
-    const auto near = nearestName(name, names);
-    return command.get_name() + " has no option " + name + (near ? " (did you mean " + *near + "?)" : std::string());
+    // A single letter is no slip of another.
+    return command.get_name() + " has no option " + name + didYouMean(nearestNames(isLong ? name : "", names), false);
+}
+
+// select's files after "--" ("select -f paths a.svg -- -weird.svg"), taken
+// out of the arguments the parser reads: files may come before and after it.
+std::vector<std::string> takeFilesAfterDashes(int& argc, char** argv) {
+    std::vector<std::string> files;
+    if (argc < 2 || std::string(argv[1]) != "select") return files;
+    for (int i = 2; i < argc; ++i)
+        if (std::string(argv[i]) == "--") {
+            files.assign(argv + i + 1, argv + argc);
+            argc = i;
+            break;
+        }
+    return files;
+}
+
+// Which of the two options came last on the command line (grep's rule for
+// -H and --no-filename); none when neither was given.
+std::optional<bool> lastOf(const CLI::App& command, const CLI::Option* yes, const CLI::Option* no) {
+    std::optional<bool> last;
+    for (const CLI::Option* option : command.parse_order()) {
+        if (option == yes) last = true;
+        if (option == no) last = false;
+    }
+    return last;
 }
 
 }  // namespace
@@ -100,8 +162,8 @@ int runCommandLine(int argc, char** argv) {
                                     "select-open-paths, or without \"Select\")")
         ->required()
         ->type_name("TITLE");
-    selectCmd->add_option("files", select.inputs, "SVG files, or directories of them; - reads standard input")
-        ->required()
+    selectCmd->add_option("files", select.inputs, "SVG files, or directories of them; - reads standard input; "
+                                                  "after --, names that begin with -")
         ->check(kNotEmpty)
         ->type_name("FILE");
     selectCmd->add_option("-o,--output", select.output,
@@ -109,17 +171,18 @@ int runCommandLine(int argc, char** argv) {
                           "directory; a directory with several drawings; - for standard output)")
         ->check(kNotEmpty)
         ->type_name("FILE|DIR");
-    selectCmd->add_option("-p,--preview", select.preview,
-                          "Render a PNG in which the selection stands out (a file, a directory, or -)")
-        ->check(kNotEmpty)
-        ->type_name("FILE|DIR");
-    addPreviewWidth(*selectCmd, select.previewWidth);
-    CLI::Option* withName = selectCmd->add_flag_function(
-        "-H,--with-filename", [&](std::int64_t) { select.withFileName = true; },
+    CLI::Option* previewOption =
+        selectCmd
+            ->add_option("-p,--preview", select.preview,
+                         "Render a PNG in which the selection stands out (a file, a directory, or -)")
+            ->check(kNotEmpty)
+            ->type_name("FILE|DIR");
+    addPreviewWidth(*selectCmd, select.previewWidth)->needs(previewOption);
+    CLI::Option* withName = selectCmd->add_flag(
+        "-H,--with-filename",
         "Begin each line with the document's file name (the default with several documents or a directory)");
-    selectCmd->add_flag_function("--no-filename", [&](std::int64_t) { select.withFileName = false; },
-                                 "Print the locators alone, also with several documents")
-        ->excludes(withName);
+    CLI::Option* withoutName = selectCmd->add_flag(
+        "--no-filename", "Print the locators alone, also with several documents (the last of -H and this wins)");
     selectCmd->add_flag("-n,--line-number", select.lineNumbers,
                         "Put LINE:COLUMN: of the element's start tag in the file before each locator");
     selectCmd->add_flag("--json", select.json, "Print one JSON object per drawing, one a line");
@@ -127,7 +190,7 @@ int runCommandLine(int argc, char** argv) {
                         "Read the drawings of directories in their directories too; the outputs mirror the tree");
     selectCmd->add_option("-j,--jobs", select.jobs,
                           "Run a batch in N worker processes at once (default: one per core); the output is the same")
-        ->check(CLI::Range(1, 1024))
+        ->check(wholeNumber("-j", 1, 1024))
         ->type_name("N");
 
     CheckOptions check;
@@ -150,7 +213,7 @@ int runCommandLine(int argc, char** argv) {
     checkCmd->add_flag("--json", check.json, "Print one JSON object per problem, one a line");
     checkCmd->add_flag("-r,--recursive", check.recursive, "Read the drawings of directories in their directories too");
     checkCmd->add_option("-j,--jobs", check.jobs, "Check a batch in N worker processes at once (default: one per core)")
-        ->check(CLI::Range(1, 1024))
+        ->check(wholeNumber("-j", 1, 1024))
         ->type_name("N");
 
     ReportOptions report;
@@ -191,22 +254,38 @@ int runCommandLine(int argc, char** argv) {
     ValidateOptions validate;
     CLI::App* validateCmd = addValidateCommand(app, validate);
 
+    app.footer([] { return helpFooter(); });
+    selectCmd->footer([] { return selectHelpFooter(); });
+    // The build makes the manual page and the completions from these commands.
+    if (argc == 2 && std::string(argv[1]) == kPrintMan) return std::cout << manPage(app, DEDOVER_VERSION_TEXT), kExitOk;
+    if (argc == 2 && std::string(argv[1]) == kPrintBashCompletion) return std::cout << bashCompletion(app), kExitOk;
+    if (argc == 2 && std::string(argv[1]) == kPrintZshCompletion) return std::cout << zshCompletion(app), kExitOk;
+
     refuseUnknownCommand(app, argc, argv);
+    const std::vector<std::string> filesAfterDashes = takeFilesAfterDashes(argc, argv);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        const int status = app.exit(e);
         // An option misspelt often shows first as another error ("--filter
-        // is required"): name it, with the nearest the command has.
-        for (const CLI::App* command : app.get_subcommands())
-            for (int i = 2; i < argc && std::string(argv[i]) != "--"; ++i)
-                if (const std::string hint = optionHint(*command, argv[i]); !hint.empty()) {
-                    std::cerr << "dedover: " << hint << "\n";
-                    i = argc;
-                }
-        return status == 0 ? kExitOk : kExitUsage;
+        // is required"): it alone is named, with the nearest the command has.
+        if (e.get_exit_code() != 0)
+            for (const CLI::App* command : app.get_subcommands())
+                for (int i = 2; i < argc && std::string(argv[i]) != "--"; ++i)
+                    if (const std::string hint = optionHint(*command, argv[i]); !hint.empty()) throw UsageError(hint);
+        return app.exit(e) == 0 ? kExitOk : kExitUsage;
     }
 
+    if (*selectCmd) {
+        select.inputs.insert(select.inputs.end(), filesAfterDashes.begin(), filesAfterDashes.end());
+        for (const std::string& file : filesAfterDashes)
+            if (file.empty()) throw UsageError("files: an empty path names no file");
+        if (select.inputs.empty()) throw UsageError("select needs a FILE (or - for standard input; select --help)");
+        select.withFileName = lastOf(*selectCmd, withName, withoutName);
+        // Refused before anything is read or made, not once per document.
+        if (!select.preview.empty() && !host::svg::previewsSupported())
+            throw UsageError("--preview " + select.preview +
+                             ": previews are not supported by the Windows build (it has no librsvg); the Linux build makes them");
+    }
     select.inputs = expandFileArguments(select.inputs);
     check.inputs = expandFileArguments(check.inputs);
     report.inputs = expandFileArguments(report.inputs);

@@ -1,5 +1,5 @@
 // The command line: the subcommands and their options (CLI11), and which
-// command runs. Usage errors end with kExitUsage after CLI11's message.
+// command runs. Usage errors end with kExitUsage, after one message.
 #pragma once
 
 namespace dedover::cli {

@@ -30,11 +30,15 @@ void makeFolders(const BatchItem& item) {
     }
 }
 
+// The document as the command names it: "(standard input)" for -, as grep
+// names it, in the -H prefix, the JSON lines and the messages alike.
+std::string shownName(const BatchItem& item) { return item.input == "-" ? kStandardInputName : item.input; }
+
 // What the command prints of the selection: a JSON line, or the locators.
 std::string selectionText(const SelectJob& job, const BatchItem& item, const DocumentReport& report) {
     if (job.json) return jsonLine(reportJson(report)) + "\n";
     std::ostringstream text;
-    printSelection(text, report, job.withFileName ? item.input + "\t" : "", job.lineNumbers);
+    printSelection(text, report, job.withFileName ? shownName(item) + "\t" : "", job.lineNumbers);
     return std::move(text).str();
 }
 
@@ -48,22 +52,30 @@ struct Selected {
 };
 
 // The selection's JSON line with the error that kept its files from being written.
-std::string withError(const std::string& line, const SelectJob& job, const BatchItem& item, const FaultPlace& fault) {
+std::string withError(const std::string& line, const BatchItem& item, const std::string& title, const FaultPlace& fault) {
     nlohmann::ordered_json json = nlohmann::ordered_json::parse(line);
-    json["error"] = documentErrorJson(item.input, job.title, fault)["error"];
+    json["error"] = documentErrorJson(shownName(item), title, fault)["error"];
     return jsonLine(json) + "\n";
 }
 
 // The requests for one document in a run of the plug-in of its own:
-// "Startup", the filter, "Shutdown".
-void requestAlone(const SelectJob& job, host::svg::SvgDocument& drawing, DocumentReport& report,
-                  std::vector<std::string>& warnings) {
+// "Startup", the filter, "Shutdown". The filter is found in the menu before
+// the drawing is read (a title not in the menu ends the command before any
+// drawing is read) unless `drawing` was read already. Throws UsageError when
+// the menu has no such filter, DocumentError when the drawing cannot be read;
+// `title` is the menu's own once the menu had it.
+void requestAlone(const SelectJob& job, const BatchItem& item, std::optional<host::svg::SvgDocument>& drawing,
+                  DocumentReport& report, std::vector<std::string>& warnings, std::string& title) {
     PluginRun run(job.modulePath, job.faults, Resources::SharedInProcess);
     report.add(run.startup());
+    host::FilterEntry* filter = nullptr;
     if (!report.failed()) {
-        host::FilterEntry& filter = findFilter(run.menu(), job.title);
-        report.filter = filter.title;
-        FilterResult result = runFilterOn(run, drawing, filter);
+        filter = &findFilter(run.menu(), job.title);
+        title = report.filter = filter->title;
+    }
+    if (!drawing) drawing.emplace(loadDrawing(item.input));
+    if (filter) {
+        FilterResult result = runFilterOn(run, *drawing, *filter);
         report.add(result.outcome);
         report.selected = std::move(result.selected);
         report.places = std::move(result.places);
@@ -73,40 +85,44 @@ void requestAlone(const SelectJob& job, host::svg::SvgDocument& drawing, Documen
 }
 
 // The requests for one document: in the batch's shared run where it may
-// (SharedPluginRun.h), else alone.
-void request(const SelectJob& job, const BatchItem& item, host::svg::SvgDocument& drawing, DocumentReport& report,
-             std::vector<std::string>& warnings, SharedPluginRun* shared) {
-    if (shared && item.input != "-") {
+// (SharedPluginRun.h), else alone. `drawing` is the document as read.
+void request(const SelectJob& job, const BatchItem& item, std::optional<host::svg::SvgDocument>& drawing,
+             DocumentReport& report, std::vector<std::string>& warnings, SharedPluginRun* shared, std::string& title) {
+    if (shared && item.input != "-" && shared->mayShare()) {
+        drawing.emplace(loadDrawing(item.input));
         FilterResult result;
-        std::string title;
-        switch (shared->runFilter(drawing, result, title)) {
+        std::string menuTitle;
+        switch (shared->runFilter(*drawing, result, menuTitle)) {
         case SharedPluginRun::Filtered::Shared:
-            report.filter = title;
+            title = report.filter = menuTitle;
             report.add(result.outcome);
             report.selected = std::move(result.selected);
+            report.places = std::move(result.places);
             return;
         case SharedPluginRun::Filtered::RunAgain:
-            drawing = host::svg::SvgDocument();  // the marks it may carry go with it
-            drawing = loadDrawing(item.input);
+            drawing.reset();  // the marks it may carry go with it; read again below
             break;
         case SharedPluginRun::Filtered::Alone: break;
         }
     }
-    requestAlone(job, drawing, report, warnings);
+    requestAlone(job, item, drawing, report, warnings, title);
     if (shared) shared->ranAlone(!report.failed() && report.dialogs.empty() && warnings.empty());
 }
 
 // Runs the filter on one drawing and writes its files when every request
-// succeeded. Throws UsageError when the menu has no such filter. The
-// selection's text is made before the files are written, so that one
-// string, not a string per object, lives beside the marked drawing.
-Selected selectIn(const SelectJob& job, const BatchItem& item, host::svg::SvgDocument& drawing,
-                  std::vector<std::string>& warnings, SharedPluginRun* shared) {
+// succeeded. Throws UsageError when the menu has no such filter,
+// DocumentError when the drawing cannot be read or its files written;
+// `title` is the menu's own once the menu had it. The selection's text is
+// made before the files are written, so that one string, not a string per
+// object, lives beside the marked drawing.
+Selected selectIn(const SelectJob& job, const BatchItem& item, std::vector<std::string>& warnings,
+                  SharedPluginRun* shared, std::string& title) {
     Selected selected;
     DocumentReport& report = selected.report;
-    report.file = item.input;
+    report.file = shownName(item);
     report.filter = job.title;
-    request(job, item, drawing, report, warnings, shared);
+    std::optional<host::svg::SvgDocument> drawing;
+    request(job, item, drawing, report, warnings, shared, title);
     selected.text = selectionText(job, item, report);
     selected.count = report.selected.size();
     std::vector<std::string>().swap(report.selected);
@@ -120,11 +136,11 @@ Selected selectIn(const SelectJob& job, const BatchItem& item, host::svg::SvgDoc
         guard.inputs = &job.inputs;
         guard.newFileMode = host::svg::newFileMode(item.input == "-" ? std::string() : item.input);
         try {
-            const std::string note = writeDrawingFiles(drawing, item.output, item.preview, preview, guard);
+            const std::string note = writeDrawingFiles(*drawing, item.output, item.preview, preview, guard);
             if (!note.empty()) warnings.push_back(item.preview + ": " + note);
         } catch (const PreviewError& e) {
             selected.filesFailed = e;
-            if (job.json) selected.text = withError(selected.text, job, item, e.place());
+            if (job.json) selected.text = withError(selected.text, item, title, e.place());
         }
     }
     return selected;
@@ -132,17 +148,27 @@ Selected selectIn(const SelectJob& job, const BatchItem& item, host::svg::SvgDoc
 
 }  // namespace
 
-DocumentOutcome unreadable(const SelectJob& job, const BatchItem& item, const DocumentError& error,
-                           const std::vector<std::string>& warnings) {
+namespace {
+
+// `title`: the menu's, when the run had found it; else the title as given.
+DocumentOutcome unreadableAs(const SelectJob& job, const BatchItem& item, const std::string& title,
+                             const DocumentError& error, const std::vector<std::string>& warnings) {
     DocumentOutcome outcome;
     std::ostringstream out, err;
-    if (job.json) (job.selectionToStderr ? err : out) << jsonLine(documentErrorJson(item.input, job.title, error.place())) << "\n";
+    if (job.json) (job.selectionToStderr ? err : out) << jsonLine(documentErrorJson(shownName(item), title, error.place())) << "\n";
     err << "dedover: " << error.what() << "\n";
     printWarnings(err, warnings);
     outcome.out = out.str();
     outcome.err = err.str();
     outcome.badInput = true;
     return outcome;
+}
+
+}  // namespace
+
+DocumentOutcome unreadable(const SelectJob& job, const BatchItem& item, const DocumentError& error,
+                           const std::vector<std::string>& warnings) {
+    return unreadableAs(job, item, job.title, error, warnings);
 }
 
 DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item, SharedPluginRun* shared) {
@@ -152,9 +178,9 @@ DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item, SharedP
     std::vector<std::string> warnings;
     Selected selected;
     std::optional<DocumentError> error;
+    std::string title = job.title;  // the menu's, once the plug-in's menu had it
     try {
-        host::svg::SvgDocument drawing = loadDrawing(item.input);
-        selected = selectIn(job, item, drawing, warnings, shared);
+        selected = selectIn(job, item, warnings, shared, title);
     } catch (const DocumentError& e) {
         error = e;
     } catch (const std::bad_alloc&) {  // the drawing and its run are gone by now
@@ -162,11 +188,11 @@ DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item, SharedP
     }
     if (error) {
         if (!job.batch && !job.json) throw *error;
-        return unreadable(job, item, *error, warnings);
+        return unreadableAs(job, item, title, *error, warnings);
     }
     if (job.selectionToStderr) err << selected.text;
     else outcome.out = std::move(selected.text);  // nothing else goes to standard output
-    outcome.requestFailed = printFailures(err, item.input, selected.report.failures);
+    outcome.requestFailed = printFailures(err, shownName(item), selected.report.failures);
     if (selected.filesFailed) {
         err << "dedover: " << selected.filesFailed->what() << "\n";
         outcome.badInput = true;

@@ -1,6 +1,7 @@
 #include "Drawings.h"
 
 #include "BatchPlan.h"
+#include "OutputNames.h"
 #include "RendererProcess.h"
 #include "StandardInput.h"
 #include "ToolErrors.h"
@@ -72,9 +73,11 @@ std::string writeDrawingFiles(const svg::SvgDocument& drawing, const std::string
             if (output == kStandardOutput) {
                 marked = svg::markedText(drawing);
                 toStandardOutput = marked;
-            } else {
+            } else if (!isDiscardFile(output)) {
                 // Written as it is made: the marked copy of a large drawing is never held whole.
-                files.push_back({output, {}, [&drawing](const svg::ByteWriter& write) { svg::writeMarkedText(drawing, write); }});
+                files.push_back({output, {}, [&drawing, packing = packingFor(output)](const svg::ByteWriter& write) {
+                                     svg::writeMarkedText(drawing, write, packing);
+                                 }});
             }
         }
         if (!preview.empty()) {
@@ -85,7 +88,7 @@ std::string writeDrawingFiles(const svg::SvgDocument& drawing, const std::string
                 throw PreviewError(e.what(), {e.file(), e.line(), e.column(), e.message()});
             }
             if (preview == kStandardOutput) toStandardOutput = picture.png;
-            else files.push_back({preview, picture.png});
+            else if (!isDiscardFile(preview)) files.push_back({preview, picture.png});
         }
         svg::writeFilesAtomically(files, guard);
         if (!toStandardOutput.empty()) svg::writeStandardOutput(toStandardOutput);

@@ -10,6 +10,7 @@
 #include "host/suites/SuiteRegistry.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -71,6 +72,41 @@ std::string knownOperations() {
     return out + "\n  " + line;
 }
 
+// The one name of `names` that `typed` is, ignoring ASCII case; none when
+// no name is, or several are.
+std::optional<std::string> nameIgnoringCase(const std::string& typed, const std::vector<std::string>& names) {
+    auto same = [&](const std::string& name) {
+        return name.size() == typed.size() &&
+               std::equal(name.begin(), name.end(), typed.begin(), [](unsigned char a, unsigned char b) {
+                   return std::tolower(a) == std::tolower(b);
+               });
+    };
+    std::optional<std::string> found;
+    for (const std::string& name : names)
+        if (same(name)) {
+            if (found) return std::nullopt;
+            found = name;
+        }
+    return found;
+}
+
+std::vector<std::string> suiteNames() {
+    std::vector<std::string> names;
+    for (const auto& suite : host::suites::suiteRegistry()) names.emplace_back(suite.name);
+    return names;
+}
+
+// The name as the host spells it, or a usage error with the nearest names
+// (or, when none is near, every name).
+std::string knownName(const std::string& typed, const std::vector<std::string>& names, const std::string& context,
+                      const std::string& what, const std::string& allNames) {
+    if (const auto name = nameIgnoringCase(typed, names)) return *name;
+    const std::vector<std::string> near = nearestNames(typed, names);
+    const std::string refusal = context + ": the host has no " + what + " \"" + typed + "\"";
+    if (!near.empty()) throw UsageError(refusal + didYouMean(near));
+    throw UsageError(refusal + "; " + allNames);
+}
+
 }  // namespace
 
 Fault parseOperationFault(const std::string& text) {
@@ -79,10 +115,8 @@ Fault parseOperationFault(const std::string& text) {
     if (eq == std::string::npos) throw UsageError(option + " " + text + ": expected OPERATION[@N]=CODE");
     Fault fault;
     readTarget(text.substr(0, eq), option, text, fault);
-    const auto& names = host::suites::operationNames();
-    if (std::find(names.begin(), names.end(), fault.name) == names.end())
-        throw UsageError(option + " " + text + ": the host has no operation \"" + fault.name + "\"" +
-                         didYouMean(fault.name, names) + "; its operations are:" + knownOperations());
+    fault.name = knownName(fault.name, host::suites::operationNames(), option + " " + text, "operation",
+                           "its operations are:" + knownOperations());
     fault.code = readCode(text.substr(eq + 1), option, text);
     return fault;
 }
@@ -93,9 +127,7 @@ Fault parseSuiteRefusal(const std::string& text) {
     Fault fault;
     readTarget(text.substr(0, eq), option, text, fault);
     fault.code = eq == std::string::npos ? host::kSuiteNotFoundErr : readCode(text.substr(eq + 1), option, text);
-    bool known = false;
-    for (const auto& suite : host::suites::suiteRegistry()) known = known || fault.name == suite.name;
-    if (!known) throw UsageError(option + " " + text + ": the host has no suite \"" + fault.name + "\"; it has:" + knownSuites());
+    fault.name = knownName(fault.name, suiteNames(), option + " " + text, "suite", "it has:" + knownSuites());
     return fault;
 }
 

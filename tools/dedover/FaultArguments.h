@@ -33,10 +33,12 @@ struct FaultSettings {
     void applyTo(host::FaultPlan& plan) const;
 };
 
-// "OPERATION[@N]=CODE". Throws UsageError for anything else.
+// "OPERATION[@N]=CODE"; the operation's name in any case. Throws UsageError
+// for anything else (with the nearest names for a name the host has not).
 Fault parseOperationFault(const std::string& text);
 // "NAME[@N][=CODE]"; without a code the host answers as for a suite it does
-// not have. The name must be one of the host's suites. Throws UsageError.
+// not have. The name must be one of the host's suites, in any case. Throws
+// UsageError.
 Fault parseSuiteRefusal(const std::string& text);
 
 FaultSettings parseFaults(const std::vector<std::string>& fail, const std::vector<std::string>& refuseSuite);

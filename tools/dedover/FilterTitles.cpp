@@ -33,10 +33,12 @@ host::FilterEntry& findFilter(const host::FilterMenu& menu, const std::string& t
     if (host::FilterEntry* exact = menu.findByTitle(title)) return *exact;
     const std::string key = titleKey(title);
     std::vector<host::FilterEntry*> matches;
-    std::vector<std::string> titles;
+    std::vector<Spelling> spellings;  // each title, with and without its category
     for (host::FilterEntry* f : menu.filters()) {
-        titles.push_back(f->title);
         const std::string own = titleKey(f->title);
+        const std::string category = titleKey(f->category);
+        spellings.push_back({f->title, own});
+        if (!category.empty() && own.rfind(category, 0) == 0) spellings.push_back({f->title, own.substr(category.size())});
         // The title as typed, or without its category ("open paths" in "Select").
         if (!key.empty() && (own == key || own == titleKey(f->category) + key)) matches.push_back(f);
     }
@@ -46,8 +48,10 @@ host::FilterEntry& findFilter(const host::FilterMenu& menu, const std::string& t
         for (const host::FilterEntry* f : matches) which += "\n  " + f->title;
         throw UsageError("\"" + title + "\" matches several filters of the Filter menu:" + which);
     }
-    throw UsageError("no filter \"" + title + "\" in the Filter menu" + didYouMean(title, titles) +
-                     "; the filters are:" + titleList(menu));
+    // The nearest titles when some are near, else every title.
+    const std::vector<std::string> near = nearestNames(key, spellings);
+    if (!near.empty()) throw UsageError("no filter \"" + title + "\" in the Filter menu" + didYouMean(near));
+    throw UsageError("no filter \"" + title + "\" in the Filter menu; the filters are:" + titleList(menu));
 }
 
 std::string titleSlug(const std::string& title) {

@@ -12,7 +12,8 @@ namespace dedover::cli {
 // ("select open paths", its slug "select-open-paths"), with or without the
 // category in front ("Open Paths"). The entry keeps the menu's own title,
 // which is what the plug-in is sent. Throws UsageError when no title
-// matches (with the nearest, when one is near, and the menu's titles) or
+// matches (with the nearest three at most, or the menu's titles when none is
+// near) or
 // when several do.
 host::FilterEntry& findFilter(const host::FilterMenu& menu, const std::string& title);
 

@@ -10,6 +10,7 @@
 #include "BatchWorkers.h"
 #include "Commands.h"
 #include "DocumentRun.h"
+#include "OutputNames.h"
 #include "ParallelBatch.h"
 #include "Progress.h"
 #include "Reports.h"
@@ -41,7 +42,8 @@ int runSelect(const SelectOptions& options) {
         const std::size_t ahead = std::min<std::size_t>(mostWorkers, workerCount(0));
         if (const std::size_t count = documentsAtLeast(options.inputs, ahead); count > 1) starts.emplace(count);
     }
-    const BatchPlan plan = planBatch({options.inputs, options.output, options.preview, options.recursive});
+    refuseMistypedOutputs(options.output, options.preview);
+    const BatchPlan plan = planBatch({options.inputs, options.output, options.preview, options.recursive, true});
     job.modulePath = pluginModulePath(options.common.plugin);
     job.batch = plan.batch;
     job.withFileName = options.withFileName.value_or(plan.batch);
@@ -61,7 +63,7 @@ int runSelect(const SelectOptions& options) {
     std::optional<SharedPluginRun> shared;
     if (plan.batch && !parallel) shared.emplace(job);
 
-    Progress progress(plan.items.size());
+    Progress progress(plan.items.size(), !options.preview.empty());  // a preview may take a while
     std::size_t selected = 0, failed = 0;
     bool badInput = plan.incomplete, requestFailed = false;
     for (std::size_t i = 0; i < plan.items.size(); ++i) {

@@ -46,6 +46,10 @@ public:
     // Runs the job's filter on the drawing. Throws what PluginRun and
     // findFilter throw (a module that will not load, a title not in the menu).
     Filtered runFilter(host::svg::SvgDocument& drawing, FilterResult& result, std::string& title);
+    // Whether runFilter would run the filter in the shared run rather than
+    // answer Alone at once (the document's run of its own then finds the
+    // filter in the menu before the drawing is read).
+    bool mayShare() const { return state_ == State::Ready || state_ == State::Started; }
 
     // After a document ran alone: whether all was clean (see above), so that
     // the next document may share.

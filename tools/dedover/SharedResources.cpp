@@ -1,5 +1,7 @@
 #include "SharedResources.h"
 
+#include "host/loader/PluginModule.h"
+
 #include <map>
 #include <mutex>
 
@@ -50,6 +52,7 @@ std::unique_ptr<host::ResourceSource> sharedPluginResources(const std::string& m
     std::shared_ptr<Loaded>& known = loaded[modulePath];
     if (!known) {
         try {
+            host::PluginModule::refuseNonModule(modulePath);  // a file that is none is told as that
             known = std::make_shared<Loaded>(host::openPluginResources(modulePath));
         } catch (...) {
             loaded.erase(modulePath);

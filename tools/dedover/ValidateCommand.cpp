@@ -1,6 +1,7 @@
 #include "ValidateCommand.h"
 
 #include "PluginRun.h"
+#include "Progress.h"
 #include "ToolErrors.h"
 
 #include "host/session/PluginSession.h"
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <stdexcept>
 
@@ -104,8 +106,17 @@ int runValidate(const ValidateOptions& options) {
     try {
         host::PluginSession probe(module);
     } catch (const std::exception& e) {
-        throw InputError(std::string("cannot load the plug-in: ") + e.what());
+        throw InputError(e.what());
     }
+    // On a terminal, the check that runs (some run for many seconds).
+    std::unique_ptr<Progress> progress;
+    settings.onCheckStart = [&](std::size_t index, std::size_t total, const std::string& name) {
+        if (!progress) progress = std::make_unique<Progress>(total, true);
+        progress->show(index, name);
+    };
+    settings.onCheckEnd = [&] {
+        if (progress) progress->clear();
+    };
     return validate::runValidation(settings, std::cout, std::cerr);
 }
 

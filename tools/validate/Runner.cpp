@@ -205,7 +205,9 @@ int runValidation(const RunSettings& settings, std::ostream& out, std::ostream& 
     int passed = 0, failed = 0;
     uint64_t faultPoints = 0;
     for (const Check* check : checks) {
+        if (settings.onCheckStart) settings.onCheckStart(outcomes.size(), checks.size(), check->name);
         CheckOutcome o = runOne(settings, *check);
+        if (settings.onCheckEnd) settings.onCheckEnd();
         (o.status == Status::Passed ? passed : failed)++;
         faultPoints += o.faultPoints;
         text << statusText(o.status) << "  " << o.name << "  (" << seconds(o.seconds) << ")";

@@ -8,6 +8,7 @@
 #include "ExitStatus.h"
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ struct RunSettings {
     // before "--child NAME" (e.g. {"validate"}).
     std::string program;
     std::vector<std::string> childPrefix;
+    // Told as each check starts (its place from 0, how many run, its name)
+    // and ends, before its line is printed: for a progress line.
+    std::function<void(std::size_t, std::size_t, const std::string&)> onCheckStart;
+    std::function<void()> onCheckEnd;
 };
 
 enum class Status { Passed, Failed, Crashed, TimedOut, OutOfMemory };

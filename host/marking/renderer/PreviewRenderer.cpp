@@ -18,6 +18,14 @@ namespace dedover::host::svg {
 
 namespace {
 
+// For measuring the boxes. An element under opacity (its own or a group's),
+// a mask or a filter is drawn into a surface of the whole picture first and
+// that surface then painted: measured so, its ink would be the whole
+// picture (a mask's, none). Without them each element's ink is its own.
+constexpr const char* kMeasureSheet =
+    "* { opacity: 1 !important; mask: none !important; filter: none !important; }\n"
+    "[data-dedover-subpath] { display: inline !important; }\n";  // the hidden copies of a selected subpath
+
 // Why the renderer gives no picture: the message, after the file's name.
 struct Refusal {
     std::string message;
@@ -79,23 +87,68 @@ bool readPair(const char* text, double& a, double& b) {
     return end != second && std::isfinite(a) && std::isfinite(b);
 }
 
+// The part of the line through (x, y) along (dx, dy) inside the picture
+// (Liang-Barsky); false when it misses the picture.
+bool clipToPicture(double x, double y, double dx, double dy, int width, int height, double& t0, double& t1) {
+    t0 = -1e300, t1 = 1e300;
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {x, width - x, y, height - y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+    }
+    return t0 <= t1;
+}
+
 // A guide as the drawing program writes it: a point on the line and the
 // line's normal, in user units measured up from the bottom of the page.
-// Drawn as a line across the whole picture; false for a guide without a
-// usable position or orientation.
+// Drawn as a line across the whole picture, dashed in a dark and a light
+// tone so that it shows on any background, with a handle where it meets
+// each edge of the picture; false for a guide without a usable position or
+// orientation.
 bool drawGuide(cairo_t* cr, const std::pair<std::string, std::string>& guide, double unit, int width, int height) {
     double px = 0, py = 0, nx = 0, ny = 0;
     if (!readPair(guide.first.c_str(), px, py)) return false;
     if (!readPair(guide.second.c_str(), nx, ny) || (nx == 0 && ny == 0)) return false;
     // In the picture, y grows downwards: the point flips, and so does the normal.
-    const double x = px * unit, y = height - py * unit;
-    const double dx = ny, dy = nx;  // along the line: square to the flipped normal (nx, -ny)
-    const double reach = 2.0 * (width + height) / std::hypot(dx, dy);
-    cairo_set_source_rgb(cr, 0.0, 0.47, 1.0);
+    double x = px * unit, y = height - py * unit;
+    const double length = std::hypot(nx, ny);
+    const double dx = ny / length, dy = nx / length;  // along the line: square to the flipped normal (nx, -ny)
+    // On a pixel's middle, so that an upright or level guide is one pixel wide.
+    if (dx == 0) x = std::floor(x) + 0.5;
+    if (dy == 0) y = std::floor(y) + 0.5;
+    double t0 = 0, t1 = 0;
+    if (!clipToPicture(x, y, dx, dy, width, height, t0, t1)) return true;  // off the picture: nothing to draw
+    const double x0 = x + t0 * dx, y0 = y + t0 * dy, x1 = x + t1 * dx, y1 = y + t1 * dy;
     cairo_set_line_width(cr, 1);
-    cairo_move_to(cr, x - reach * dx, y - reach * dy);
-    cairo_line_to(cr, x + reach * dx, y + reach * dy);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_source_rgb(cr, 1, 1, 1);  // the light tone, under the gaps of the dark one
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
     cairo_stroke(cr);
+    const double dash[] = {4, 4};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_set_source_rgb(cr, 0.0, 0.2, 0.55);  // the dark tone
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    // A handle at each end, kept inside the picture: light, with a dark rim.
+    const double half = 3;
+    for (const auto& [hx, hy] : {std::pair<double, double>{x0, y0}, {x1, y1}}) {
+        const double cx = std::clamp(hx, half + 0.5, width - half - 0.5);
+        const double cy = std::clamp(hy, half + 0.5, height - half - 0.5);
+        cairo_rectangle(cr, std::floor(cx - half) + 0.5, std::floor(cy - half) + 0.5, 2 * half, 2 * half);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 0.0, 0.2, 0.55);
+        cairo_stroke(cr);
+    }
     return true;
 }
 
@@ -211,8 +264,18 @@ PreviewPicture render(const PreviewScene& scene, const OverlayEncoder& encodeOve
     double unit = scale;
     if (hasViewBox && viewBox.width > 0 && viewBox.height > 0)
         unit = std::min(result.width / viewBox.width, result.height / viewBox.height);
+    // The boxes are measured in a rendering of their own, in which nothing
+    // is drawn through a group (see kMeasureSheet).
+    std::unique_ptr<RsvgHandle, GObjectDeleter> measuring;
+    if (boxes > 0 || options.boxesApart) {
+        measuring = newHandle(scene.text, &error);
+        if (!measuring) throw fail(takeMessage(error));
+        if (!rsvg_handle_set_stylesheet(measuring.get(), reinterpret_cast<const guint8*>(kMeasureSheet),
+                                        std::strlen(kMeasureSheet), &error))
+            throw fail(takeMessage(error));
+    }
     if (options.boxesApart) {
-        measureBoxes(handle.get(), scene, viewport, unit, picture);
+        measureBoxes(measuring.get(), scene, viewport, unit, picture);
     } else if (!scene.overlayHead.empty()) {
         char width[32];
         std::snprintf(width, sizeof width, "%.6g", unit > 0 ? 1 / unit : 1);
@@ -234,7 +297,7 @@ PreviewPicture render(const PreviewScene& scene, const OverlayEncoder& encodeOve
         std::unique_ptr<cairo_surface_t, SurfaceDeleter> recording(
             cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
         std::unique_ptr<cairo_t, CairoDeleter> measure(cairo_create(recording.get()));
-        if (!rsvg_handle_render_layer(handle.get(), measure.get(), ref.c_str(), &viewport, &error)) {
+        if (!rsvg_handle_render_layer(measuring.get(), measure.get(), ref.c_str(), &viewport, &error)) {
             takeMessage(error);  // not rendered (e.g. inside a hidden branch): no box
             error = nullptr;
             continue;
