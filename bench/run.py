@@ -5,7 +5,8 @@ run, prints the table and writes it with a plot into build/bench/ (with
 
     bench/run.py [--sizes 10000,100000,1000000] [--runs 5] [--docs]
 
-What runs (every figure is the median of --runs runs, fewer for the long ones):
+What runs (every figure is the median of --runs runs, fewer for the long ones;
+peak memory as /usr/bin/time -f %M measures it):
   passes    build/native/bench/selection_bench on the generated drawings:
             each filter through PluginMain beside the host's direct
             evaluation of its rule, host calls per object; start-up and an
@@ -16,7 +17,9 @@ What runs (every figure is the median of --runs runs, fewer for the long ones):
             beside `dedover select --filter "Select Paths" FILE`, where
             Debian's inkscape package is installed
   batch     the distinct files of /usr/share/openclipart/svg with -j 1 and
-            -j 8 (and -j <cores>), when the tool has -j
+            -j 8 (and -j <cores>), interleaved, when the tool has -j; the
+            package walked (-r) with every output written, at -j <cores>
+  start     `dedover --version` beside `true` (hyperfine, medians)
   bounds    small files that once took minutes (clone cycle and chain, deep
             nesting, many style rules), each with a time and memory limit
 
@@ -68,19 +71,30 @@ class Run:
         self.seconds, self.peak_mib, self.code, self.timed_out = seconds, peak_mib, code, timed_out
 
 
+TIME = Path("/usr/bin/time")
+
+
 def run_child(cmd, timeout=None, memory=None, cwd=None):
+    """Runs cmd; its peak memory as /usr/bin/time measures it (%M: the
+    command's own maximum resident set, and its children's), not the
+    ru_maxrss of a child forked from this process, which counts Python's
+    pages from before the exec. Without /usr/bin/time, that ru_maxrss."""
     def limits():
         if memory:
             resource.setrlimit(resource.RLIMIT_AS, (memory, memory))
+    peak_file = WORK / f".peak-{os.getpid()}"
+    wrapped = [TIME, "-f", "%M", "-o", peak_file] + list(cmd) if TIME.exists() else list(cmd)
     start = time.perf_counter()
-    p = subprocess.Popen([str(c) for c in cmd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                         preexec_fn=limits, cwd=cwd)
+    # A group of its own, so that a run stopped at its timeout is stopped
+    # whole: /usr/bin/time and the command under it.
+    p = subprocess.Popen([str(c) for c in wrapped], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                         preexec_fn=limits, cwd=cwd, start_new_session=True)
     timed_out = []
     timer = None
     if timeout:
         def kill():
             timed_out.append(True)
-            p.kill()
+            os.killpg(p.pid, 9)
         timer = threading.Timer(timeout, kill)
         timer.start()
     _, status, usage = os.wait4(p.pid, 0)
@@ -88,7 +102,16 @@ def run_child(cmd, timeout=None, memory=None, cwd=None):
     if timer:
         timer.cancel()
     p.returncode = os.waitstatus_to_exitcode(status)
-    return Run(seconds, usage.ru_maxrss / 1024.0, p.returncode, bool(timed_out))
+    peak_kib = usage.ru_maxrss
+    if TIME.exists():
+        try:
+            # The last line: time says first how the command ended when it was not an exit with 0
+            # (and exits with the command's status).
+            peak_kib = int(peak_file.read_text().split()[-1])
+        except (OSError, ValueError, IndexError):
+            pass
+        peak_file.unlink(missing_ok=True)
+    return Run(seconds, peak_kib / 1024.0, p.returncode, bool(timed_out))
 
 
 def median(values):
@@ -212,13 +235,65 @@ def batch(runs):
         settings = [None]
         note = "the tool has no -j yet: the batch runs serially; the -j rows are left out"
     rows = {}
+    # Interleaved, so that the machine's load falls on every setting alike.
+    results = {j: [] for j in settings}
+    for i in range(max(3, runs)):
+        for j in settings:
+            say(f"batch: {len(files)} files, {'-j ' + str(j) if j else 'serial'}, run {i + 1}")
+            results[j].append(run_child(base + (["-j", str(j)] if j else []) + files))
     for j in settings:
-        say(f"batch: {len(files)} files, {'-j ' + str(j) if j else 'serial'}, 3 runs")
-        cmd = base + (["-j", str(j)] if j else []) + files
-        results = [run_child(cmd) for _ in range(3)]
-        rows[j] = {"seconds": median([r.seconds for r in results]), "peak": median([r.peak_mib for r in results]),
-                   "codes": sorted({r.code for r in results}), "files": len(files)}
+        rs = results[j]
+        rows[j] = {"seconds": median([r.seconds for r in rs]), "peak": median([r.peak_mib for r in rs]),
+                   "codes": sorted({r.code for r in rs}), "files": len(files)}
     return rows, note
+
+
+def batch_output(runs):
+    """The walk of the package with every marked copy written (to build/bench,
+    on the disk), at -j <cores>: the time includes making the outputs durable."""
+    if not OPENCLIPART.is_dir() or not tool_has_jobs():
+        return None
+    cores = os.cpu_count() or 1
+    out = WORK / "batch-out"
+    cmd = [DEDOVER, "select", "--filter", COMMAND_FILTER, "-r", OPENCLIPART, "-j", str(cores), "-o", out]
+    results = []
+    for i in range(max(3, runs)):
+        shutil.rmtree(out, ignore_errors=True)
+        subprocess.run(["sync"])
+        say(f"batch with --output: -r {OPENCLIPART}, -j {cores}, run {i + 1}")
+        results.append(run_child(cmd))
+    written = sum(1 for p in out.rglob("*") if p.is_file())
+    shutil.rmtree(out, ignore_errors=True)
+    return {"jobs": cores, "seconds": median([r.seconds for r in results]),
+            "peak": median([r.peak_mib for r in results]), "codes": sorted({r.code for r in results}),
+            "written": written}
+
+
+def start_time(runs):
+    """`dedover --version` beside `true`, side by side: hyperfine's medians
+    (no shell in between), or a loop of this process's own when it is not
+    installed (which adds the same cost of starting a process to both)."""
+    commands = [["true"], [str(DEDOVER), "--version"]]
+    hyperfine = shutil.which("hyperfine")
+    if hyperfine:
+        export = WORK / "start-time.json"
+        subprocess.run([hyperfine, "-N", "--warmup", "20", "--runs", str(max(200, runs)), "--export-json", str(export)] +
+                       [" ".join(c) for c in commands], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       check=True)
+        results = json.loads(export.read_text())["results"]
+        medians = [r["median"] for r in results]
+        how = "hyperfine -N, 200 runs each, medians"
+    else:
+        times = [[] for _ in commands]
+        for _ in range(200):
+            for i, c in enumerate(commands):
+                start = time.perf_counter()
+                subprocess.run(c, stdout=subprocess.DEVNULL)
+                times[i].append(time.perf_counter() - start)
+        medians = [median(t) for t in times]
+        how = "200 runs each from Python, interleaved, medians (hyperfine is not installed)"
+    libraries = subprocess.run(["ldd", str(DEDOVER)], capture_output=True, text=True).stdout.count("\n")
+    return {"true": medians[0], "dedover": medians[1], "how": how, "libraries": libraries}
 
 
 def bounds():
@@ -322,7 +397,7 @@ def stem_of(n):
 
 
 def report(sizes, files, pass_rows, cmd_rows, ink_rows, batch_rows, batch_note, bound_rows, runs, load,
-           library_debug):
+           library_debug, output_row=None, start=None):
     titles = []
     for (stem, title) in pass_rows:
         if stem.startswith("drawing-") and title not in titles:
@@ -422,6 +497,25 @@ def report(sizes, files, pass_rows, cmd_rows, ink_rows, batch_rows, batch_note, 
                 f"{ratio(one['seconds'], r['seconds']) if j else '—'} | {', '.join(map(str, r['codes']))} |")
     add("")
 
+    if output_row:
+        r = output_row
+        add(f"With `-r {OPENCLIPART} -o DIR` (every marked copy written, to build/bench on the disk, and made "
+            f"durable before the tool ends), `-j {r['jobs']}`: {ms(r['seconds'])}, peak {r['peak']:.0f} MiB, "
+            f"{r['written']:,} files written, exit {', '.join(map(str, r['codes']))}; {max(3, runs)} runs, median.")
+        add("")
+    if start:
+        add("### Start")
+        add("")
+        add(f"`dedover --version` beside `true` ({start['how']}); the tool loads {start['libraries']} shared "
+            "libraries (`ldd`), the preview's renderer only when a preview is drawn.")
+        add("")
+        add("| command | median | over `true` |")
+        add("|---|---|---|")
+        add(f"| `true` | {start['true'] * 1e3:.2f} ms | — |")
+        add(f"| `dedover --version` | {start['dedover'] * 1e3:.2f} ms | "
+            f"{(start['dedover'] - start['true']) * 1e3:.2f} ms |")
+        add("")
+
     add("### The bounds")
     add("")
     add(f"`dedover select --filter TITLE FILE`, each run limited to {BOUND_SECONDS} s and "
@@ -440,12 +534,13 @@ def report(sizes, files, pass_rows, cmd_rows, ink_rows, batch_rows, batch_note, 
     add("")
     add("| target | measured | holds |")
     add("|---|---|---|")
-    for target, measured, holds in targets(sizes, pass_rows, cmd_rows, ink_rows, batch_rows, bound_rows, titles):
+    for target, measured, holds in targets(sizes, pass_rows, cmd_rows, ink_rows, batch_rows, bound_rows, titles,
+                                           start):
         add(f"| {target} | {measured} | {holds} |")
     return "\n".join(lines) + "\n"
 
 
-def targets(sizes, pass_rows, cmd_rows, ink_rows, batch_rows, bound_rows, titles):
+def targets(sizes, pass_rows, cmd_rows, ink_rows, batch_rows, bound_rows, titles, start=None):
     def verdict(ok):
         return "yes" if ok else "**no**"
     out = []
@@ -472,6 +567,9 @@ def targets(sizes, pass_rows, cmd_rows, ink_rows, batch_rows, bound_rows, titles
         out.append(("batch -j 8 at least 6× faster than -j 1", f"{s:.2f}×", verdict(s >= 6)))
     else:
         out.append(("batch -j 8 at least 6× faster than -j 1", "not measured (no -j)", "—"))
+    if start:
+        over = (start["dedover"] - start["true"]) * 1e3
+        out.append(("start (`dedover --version`) within 2 ms of `true`", f"{over:.2f} ms over", verdict(over <= 2)))
     if ink_rows and 100000 in ink_rows:
         r = ink_rows[100000]
         s = r["ref"][0] / r["ours"][0]
@@ -560,13 +658,15 @@ def main():
     cmd_rows = command(files, args.runs)
     ink_rows = inkscape(files, args.runs)
     batch_rows, batch_note = batch(args.runs)
+    output_row = batch_output(args.runs)
+    start = start_time(args.runs)
     bound_rows = bounds()
     load.finish()
 
     library_debug = json.loads((WORK / "selection.json").read_text()).get("context", {}).get(
         "library_build_type") == "debug"
     text = report(sizes, files, pass_rows, cmd_rows, ink_rows, batch_rows, batch_note, bound_rows, args.runs,
-                  load, library_debug)
+                  load, library_debug, output_row, start)
     print(text)
     folder = DOCS if args.docs else WORK
     folder.mkdir(exist_ok=True)

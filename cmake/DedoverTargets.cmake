@@ -22,6 +22,14 @@ include(${CMAKE_CURRENT_LIST_DIR}/PlatformSources.cmake)
 
 set(DEDOVER_WARNINGS -Wall -Wextra)
 
+# The 32-bit Windows programs (the tool, the tests) are large-address-aware:
+# a 32-bit process so marked gets the whole 4 GiB of its address space under
+# a 64-bit Windows (WOW64) and under Wine, not 2 GiB; the read bound of the
+# loader (host/mapping/SvgDocument.h) counts on it.
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:LINKER:--large-address-aware>")
+endif()
+
 function(dedover_apply_target_rules target)
   target_compile_options(${target} PRIVATE ${DEDOVER_WARNINGS})
 endfunction()

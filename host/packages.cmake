@@ -34,7 +34,8 @@ else()
   find_package(pugixml REQUIRED)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0 cairo)
-  target_link_libraries(dedover_host PUBLIC pugixml::pugixml PRIVATE PkgConfig::RSVG)
+  # librsvg and cairo: the preview renderer's module alone links them (host/CMakeLists.txt).
+  target_link_libraries(dedover_host PUBLIC pugixml::pugixml)
   set_property(GLOBAL PROPERTY DEDOVER_HAVE_SVG TRUE)
 endif()
 

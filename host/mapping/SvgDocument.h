@@ -43,11 +43,12 @@ struct LoadLimits {
     std::size_t cloneFactor = 10;        // copies per element of the file
     std::size_t minCloneBudget = 10000;  // copies any file may make
     std::size_t maxCloneNesting = 64;    // clones inside the expansion of clones
-    // The file's size, and its text's once decompressed: 1 GiB, or 192 MiB
-    // in a 32-bit process, whose 2 GiB must hold the text several times
-    // over beside the tree and the art (a drawing of 192 MiB of 999,000
-    // paths peaks at 1.5 GB there; one of 256 MiB does not fit).
-    std::size_t maxInputBytes = sizeof(void*) >= 8 ? std::size_t(1) << 30 : std::size_t(192) << 20;
+    // The file's size, and its text's once decompressed: 1 GiB, or 256 MiB
+    // in a 32-bit process, whose 4 GiB (large-address-aware, under a 64-bit
+    // Windows or Wine) must hold the text several times over beside the tree
+    // and the art: measured under Wine, a drawing of 254 MiB and 5,000,000
+    // objects peaks at 2.8 GB, one of 306 MiB at 3.3 GB.
+    std::size_t maxInputBytes = sizeof(void*) >= 8 ? std::size_t(1) << 30 : std::size_t(256) << 20;
 };
 
 struct SvgDocument {

@@ -28,6 +28,22 @@ std::string placeKey(const std::string& path) {
     return platform::comparableName(nameOf(resolved));
 }
 
+std::string PlaceKeys::of(const std::string& path) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(pathOf(path), ec);
+    const fs::path leaf = absolute.filename();
+    if (ec || leaf.empty() || leaf == "." || leaf == ".." || fs::is_symlink(fs::symlink_status(absolute, ec)))
+        return placeKey(path);
+    const std::string folder = nameOf(absolute.parent_path());
+    auto known = folders_.find(folder);
+    if (known == folders_.end()) {
+        fs::path resolved = fs::weakly_canonical(absolute.parent_path(), ec);
+        if (ec) resolved = absolute.parent_path().lexically_normal();
+        known = folders_.emplace(folder, nameOf(resolved)).first;
+    }
+    return platform::comparableName(nameOf(pathOf(known->second) / leaf));
+}
+
 std::string nameKey(const std::string& path) {
     std::error_code ec;
     const fs::path absolute = fs::absolute(pathOf(path), ec);
@@ -138,6 +154,7 @@ public:
                 throw SvgError(file.path, "cannot create the output file: there is no directory " + nameOf(dir));
             throw SvgError(file.path, "cannot create the output file: " + reason);
         }
+        platform::rememberFileSystemOf(folder);
         for (int attempt = 0; attempt < 100; ++attempt) {
             char name[40];
             std::snprintf(name, sizeof name, ".dedover-%016llx.tmp", static_cast<unsigned long long>(random_()));

@@ -1,6 +1,9 @@
 // Writing the module's output files: never over the file that was read, and
 // atomically, so that a reader sees the old file or the whole new one and a
-// failed write leaves no partial file behind. An output that is a symbolic
+// failed write leaves no partial file behind. A file that is replaced is
+// replaced by bytes already on disk; new files are flushed together at the
+// run's end (OutputDurability.h: a program that writes outputs calls
+// makeOutputsDurable before it says it succeeded). An output that is a symbolic
 // link is written through, to the file it leads to, as cp does; the link
 // stays as it was. Permissions as cp gives them: a new file takes its
 // input's (less the umask), a replaced one keeps its own and, where the
@@ -63,6 +66,18 @@ unsigned newFileMode(const std::string& inputPath);
 // that do not exist yet, which have no identity.
 std::string placeKey(const std::string& path);
 
+// placeKey for many paths: each folder's part resolved once (as the names
+// are when it is first asked for), so that a plan of thousands of outputs in
+// a few folders resolves a few folders, not every path's every part. A path
+// whose last part is a symbolic link is resolved whole, as placeKey does.
+class PlaceKeys {
+public:
+    std::string of(const std::string& path);
+
+private:
+    std::map<std::string, std::string> folders_;  // absolute folder -> its resolved name
+};
+
 // A key that two paths share when they are the same name as the file system
 // compares names: absolute, "." and ".." taken out, links left as they are.
 std::string nameKey(const std::string& path);
@@ -79,7 +94,8 @@ void refuseToOverwrite(const std::string& inputPath, const std::string& outPath)
 std::string outputTarget(const std::string& path);
 
 // Writes bytes to a new temporary file in the target's folder (see
-// outputTarget), flushes it to disk and renames it to the target. Throws
+// outputTarget) and renames it to the target; when that replaces a file, the
+// new bytes are flushed to disk first. Throws
 // SvgError naming path on failure, after removing the temporary file.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
 

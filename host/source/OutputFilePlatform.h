@@ -27,7 +27,7 @@ void closeFolder(OpenFolder& folder);
 
 struct NewFileResult {
     enum class Status {
-        Written,      // created, written and flushed to disk
+        Written,      // created and written (flushed to disk on Windows; see moveOver)
         NameTaken,    // something of that name exists already: nothing done
         CreateFailed, // the file could not be created: nothing to clean up
         WriteFailed,  // created but not completely written: the caller removes it
@@ -45,6 +45,10 @@ NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, co
                            unsigned mode);
 void closeFile(std::intptr_t file);
 
+// Keeps a way to the folder's file system, for makeOutputsDurable
+// (OutputDurability.h) to flush it before the run ends.
+void rememberFileSystemOf(const OpenFolder& folder);
+
 // What decides, at the last moment, whether the file at the output's name
 // may be replaced: the reason it may not, or an empty string.
 using ReplaceCheck = std::function<std::string(const FileIdentity& replaced)>;
@@ -54,8 +58,12 @@ using ReplaceCheck = std::function<std::string(const FileIdentity& replaced)>;
 // looked at just before: a symbolic link (one that came since the target was
 // found) or anything but a regular file is not replaced, nor a file `check`
 // refuses; a regular file gives the new one its owner and group, where the
-// process may set them, and its permissions, less setuid and setgid. Returns
-// the reason on failure, an empty string on success.
+// process may set them, and its permissions, less setuid and setgid, and the
+// new file is flushed to disk before it takes the name, so that the file it
+// replaces is never left empty or half-written. A new name is taken only
+// while it is still free (a file that comes there meanwhile is looked at, and
+// replaced, as above); it is made durable at the run's end (OutputDurability.h).
+// Returns the reason on failure, an empty string on success.
 std::string moveOver(const OpenFolder& folder, std::intptr_t file, const std::string& from, const std::string& to,
                      const ReplaceCheck& check);
 

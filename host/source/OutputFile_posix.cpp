@@ -1,7 +1,9 @@
 // POSIX backend of OutputFile.cpp: openat(O_CREAT | O_EXCL) in the output's
-// folder, write, fsync, then renameat over the output in that same folder,
-// after fstatat looked at what it replaces; identities from stat, pseudo file
-// systems from statfs.
+// folder, write, then, after fstatat looked at what it replaces, fsync and
+// renameat over an existing output in that same folder, or renameat2
+// (RENAME_NOREPLACE) to a new name, which the run's syncfs makes durable
+// (OutputDurability_posix.cpp); identities from stat, pseudo file systems
+// from statfs.
 #include "host/source/OutputFilePlatform.h"
 
 #include <fcntl.h>
@@ -54,7 +56,6 @@ NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, co
         ::unlinkat(static_cast<int>(folder.handle), name.c_str(), 0);
         throw;
     }
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (error != 0) {
         ::close(fd);
         return {NewFileResult::Status::WriteFailed, std::strerror(error)};
@@ -66,31 +67,53 @@ void closeFile(std::intptr_t file) {
     if (file >= 0) ::close(static_cast<int>(file));
 }
 
+namespace {
+
+// Looks at what `to` is, and makes the file open as `fd` like it, as cp leaves
+// a file it writes over: its owner and group where the process may set them
+// (or the group alone), its permissions; never setuid or setgid, which the
+// new bytes were not given. Returns the reason it may not be replaced.
+std::string takeOverFrom(const struct stat& replaced, int fd, const ReplaceCheck& check) {
+    if (S_ISLNK(replaced.st_mode)) return "it became a symbolic link while it was being written; not replacing it";
+    if (!S_ISREG(replaced.st_mode)) return "it is not a regular file (a device or a pipe?)";
+    if (check) {
+        const std::string refused =
+            check({static_cast<std::uint64_t>(replaced.st_dev), static_cast<std::uint64_t>(replaced.st_ino)});
+        if (!refused.empty()) return refused;
+    }
+    if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+    ::fchmod(fd, replaced.st_mode & 01777);
+    return {};
+}
+
+}  // namespace
+
 std::string moveOver(const OpenFolder& folder, std::intptr_t file, const std::string& from, const std::string& to,
                      const ReplaceCheck& check) {
     const int dir = static_cast<int>(folder.handle);
-    struct stat replaced {};
-    if (::fstatat(dir, to.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISLNK(replaced.st_mode)) return "it became a symbolic link while it was being written; not replacing it";
-        if (!S_ISREG(replaced.st_mode)) return "it is not a regular file (a device or a pipe?)";
-        if (check) {
-            const std::string refused = check({static_cast<std::uint64_t>(replaced.st_dev),
-                                               static_cast<std::uint64_t>(replaced.st_ino)});
-            if (!refused.empty()) return refused;
+    const int fd = static_cast<int>(file);
+    // Twice at most: a file that comes at the new name between the look and
+    // the move is looked at as one that was there.
+    for (int look = 0; look < 2; ++look) {
+        struct stat replaced {};
+        if (::fstatat(dir, to.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (std::string refused = takeOverFrom(replaced, fd, check); !refused.empty()) return refused;
+            // The old bytes stay under the name until the new ones are on disk.
+            if (::fsync(fd) != 0) return std::strerror(errno);
+            if (::renameat(dir, from.c_str(), dir, to.c_str()) != 0) return std::strerror(errno);
+            return {};
         }
-        // As cp leaves a file it writes over: its owner and group where the
-        // process may set them (or the group alone), its permissions; never
-        // setuid or setgid, which the new bytes were not given.
-        const int fd = static_cast<int>(file);
-        if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
-        ::fchmod(fd, replaced.st_mode & 01777);
-    } else if (errno != ENOENT) {
-        return std::strerror(errno);
+        if (errno != ENOENT) return std::strerror(errno);
+        if (::renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return std::strerror(errno);
+        // A file system that cannot refuse to replace: flushed first, so that
+        // whatever the name holds by now is not given up for unflushed bytes.
+        if (::fsync(fd) != 0) return std::strerror(errno);
+        if (::renameat(dir, from.c_str(), dir, to.c_str()) != 0) return std::strerror(errno);
+        return {};
     }
-    if (::renameat(dir, from.c_str(), dir, to.c_str()) != 0) return std::strerror(errno);
-    // The rename is on disk when the folder is.
-    ::fsync(dir);
-    return {};
+    return "the name was taken and given up again while the file was being moved into place";
 }
 
 void removeFile(const OpenFolder& folder, const std::string& name) {

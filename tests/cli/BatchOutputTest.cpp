@@ -670,3 +670,56 @@ TEST_F(CliBatch, AnInterruptedRunLeavesNoTemporaryFileAndEndsByTheSignal) {
 
 }  // namespace
 }  // namespace dedover::clitest
+
+namespace dedover::clitest {
+namespace {
+
+// An output that replaces a file holds the old bytes or the whole new ones at
+// every moment of a run killed at any moment (SIGKILL: nothing of the tool's
+// own clean-up runs), never a mix and never an empty file: looked at while the
+// run goes on, and after it was killed. The old bytes are a marked copy by
+// another filter, so that old and new have the same size and differ inside.
+TEST_F(CliBatch, AReplacedOutputIsWholeAtEveryMomentOfAKilledRun) {
+    std::string big = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+    for (int i = 0; i < 60000; ++i)
+        big += i % 2 ? "<path id=\"p" + std::to_string(i) + "\" d=\"M0,0 L9,9\"/>"
+                     : "<path id=\"p" + std::to_string(i) + "\" d=\"M0,0 L9,9 Z\"/>";
+    big += "</svg>";
+    writeFile(path("big.svg"), big);
+    ASSERT_EQ(select("Select Closed Paths", {"big.svg", "-o", "old.svg"}).status, 0);
+    ASSERT_EQ(select("Select Open Paths", {"big.svg", "-o", "new.svg"}).status, 0);
+    const std::string before = readFile(path("old.svg")), after = readFile(path("new.svg"));
+    ASSERT_NE(before, after);
+    const Lines args{"select", "-f", "Select Open Paths", "big.svg", "-o", "out.svg"};
+
+    fs::copy_file(path("old.svg"), path("out.svg"));
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(run(args).status, 0);
+    const auto whole = std::chrono::steady_clock::now() - started;
+    ASSERT_EQ(readFile(path("out.svg")), after);
+
+    constexpr int kRounds = 40;
+    int killedBefore = 0, killedAfter = 0, looks = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        fs::copy_file(path("old.svg"), path("out.svg"), fs::copy_options::overwrite_existing);
+        // From the start to a little past the end of a run left alone.
+        const auto delay = whole * 11 * round / (10 * kRounds);
+        const int tool = startTool(args, dir);
+        for (const auto until = std::chrono::steady_clock::now() + delay; std::chrono::steady_clock::now() < until; ++looks) {
+            const std::string now = readFile(path("out.svg"));
+            ASSERT_TRUE(now == before || now == after) << "round " << round << ": " << now.size() << " bytes";
+        }
+        ::kill(tool, SIGKILL);
+        const ToolResult r = waitForTool(tool, dir);
+        const std::string left = readFile(path("out.svg"));
+        ASSERT_TRUE(left == before || left == after) << "round " << round << ": " << left.size() << " bytes";
+        if (r.signal == SIGKILL) ++(left == before ? killedBefore : killedAfter);
+    }
+    EXPECT_GT(killedBefore, 0);
+    EXPECT_GT(looks, kRounds);
+    std::printf("killed with the old bytes in place %d times, with the new %d times; %d looks\n", killedBefore,
+                killedAfter, looks);
+}
+
+}  // namespace
+}  // namespace dedover::clitest

@@ -39,6 +39,28 @@ TEST(OutputFile, NamesCompareAsTheFileSystemComparesThem) {
     EXPECT_EQ(nameKey(dir.file("d1/Doc.svg")) == nameKey(dir.file("d1/DOC.SVG")), kNamesIgnoreCase);
 }
 
+// The keys of many paths, folders resolved once, are placeKey's: through a
+// linked folder, at a linked file, in folders that are not there, with "..".
+TEST(OutputFile, PlaceKeysOfManyPathsArePlaceKeysOwn) {
+    ScratchDir dir;
+    fs::create_directories(dir.path() / "real/sub");
+    writeFile(dir.file("real/there.svg"), "drawing");
+    writeFile(dir.file("elsewhere.svg"), "drawing");
+    std::error_code ec;
+    fs::create_directory_symlink(dir.path() / "real", dir.path() / "linked", ec);
+    if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+    fs::create_symlink(dir.path() / "elsewhere.svg", dir.path() / "real/link.svg");
+    PlaceKeys keys;
+    for (const char* name : {"real/new.svg", "linked/new.svg", "real/there.svg", "linked/there.svg", "real/link.svg",
+                             "linked/link.svg", "linked/sub/../new.svg", "missing/deeper/new.svg", "linked/missing/x.svg",
+                             "real/sub", "real/."}) {
+        EXPECT_EQ(keys.of(dir.file(name)), placeKey(dir.file(name))) << name;
+        EXPECT_EQ(keys.of(dir.file(name)), placeKey(dir.file(name))) << name << ", asked again";
+    }
+    EXPECT_EQ(keys.of(dir.file("linked/new.svg")), keys.of(dir.file("real/new.svg")));
+    EXPECT_EQ(keys.of(dir.file("real/link.svg")), keys.of(dir.file("elsewhere.svg")));
+}
+
 TEST(OutputFile, AFileIsKnownByItsIdentityWhateverNameLeadsThere) {
     ScratchDir dir;
     writeFile(dir.file("a.svg"), "drawing");

@@ -332,13 +332,13 @@ TEST(InputFiles, LargerThanTheBoundIsRefusedBeforeItIsRead) {
     std::filesystem::resize_file(path, 4097);
     limits.maxInputBytes = 4096;
     EXPECT_THROW(loadSvg(path, limits), SvgError);
-    // With the default bound (1 GiB, or 192 MiB in a 32-bit build), a file of 1.2 GB.
+    // With the default bound (1 GiB, or 256 MiB in a 32-bit build), a file of 1.2 GB.
     std::filesystem::resize_file(path, std::uintmax_t(1200) << 20);
     try {
         loadSvg(path);
         FAIL();
     } catch (const SvgError& e) {
-        const std::string bound = sizeof(void*) >= 8 ? "1 GiB" : "192 MiB";
+        const std::string bound = sizeof(void*) >= 8 ? "1 GiB" : "256 MiB";
         EXPECT_EQ(std::string(e.what()), path + ": the file is larger than " + bound +
                                              ", the most one drawing may have; it is not read");
     }
@@ -346,7 +346,7 @@ TEST(InputFiles, LargerThanTheBoundIsRefusedBeforeItIsRead) {
 
 TEST(InputFiles, TheDefaultBoundHoldsLargeDrawings) {
     const LoadLimits limits;
-    EXPECT_GE(limits.maxInputBytes, std::size_t(192) << 20);  // 2,000,000 objects take about 150 MB
+    EXPECT_GE(limits.maxInputBytes, std::size_t(256) << 20);  // 5,000,000 objects take about 250 MB
 }
 
 #ifndef _WIN32

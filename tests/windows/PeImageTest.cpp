@@ -87,6 +87,17 @@ TEST_F(DedoverDll, CarriesAResourceSection) {
     EXPECT_GE(rsrc->rawSize, resources.size);
 }
 
+// The 32-bit tool gets the 4 GiB of address space a 64-bit Windows (and
+// Wine) gives a large-address-aware program, which its read bound counts on.
+TEST(DedoverExe, IsLargeAddressAware) {
+    if (!std::filesystem::is_regular_file(DEDOVER_WIN32_EXE))
+        GTEST_SKIP() << DEDOVER_WIN32_EXE << " is not built (cmake --preset win32)";
+    const PeImage exe = PeImage::load(DEDOVER_WIN32_EXE);
+    EXPECT_FALSE(exe.characteristics & 0x2000) << "IMAGE_FILE_DLL";
+    EXPECT_TRUE(exe.characteristics & 0x0100) << "IMAGE_FILE_32BIT_MACHINE";
+    EXPECT_TRUE(exe.characteristics & 0x0020) << "IMAGE_FILE_LARGE_ADDRESS_AWARE";
+}
+
 TEST(PeImage, RefusesTruncatedAndForeignFiles) {
     std::vector<uint8_t> mz(0x40, 0);
     mz[0] = 'M';

@@ -232,6 +232,7 @@ std::vector<Planned> readOncePerName(std::vector<Planned> planned, std::vector<s
     std::vector<Planned> kept;
     std::map<std::string, std::string> names;                   // name key -> the input as given
     std::multimap<svg::FileIdentity, std::size_t> documents;     // identity -> its names in kept
+    svg::PlaceKeys places;
     for (Planned& p : planned) {
         const auto [first, added] = names.emplace(svg::nameKey(p.item.input), p.item.input);
         if (!added) {
@@ -245,8 +246,8 @@ std::vector<Planned> readOncePerName(std::vector<Planned> planned, std::vector<s
             const auto [from, to] = documents.equal_range(*p.identity);
             for (auto it = from; it != to && !same; ++it) {
                 const Planned& k = kept[it->second];
-                if (svg::placeKey(k.item.output) == svg::placeKey(p.item.output) &&
-                    svg::placeKey(k.item.preview) == svg::placeKey(p.item.preview))
+                if (places.of(k.item.output) == places.of(p.item.output) &&
+                    places.of(k.item.preview) == places.of(p.item.preview))
                     same = &k;
             }
         }
@@ -280,6 +281,7 @@ void refuseOverlaps(const std::vector<Planned>& planned) {
         const std::string* input;
     };
     std::map<std::string, Written> outputs;  // place key -> who writes there
+    svg::PlaceKeys places;
     for (const Planned& p : planned) {
         for (const auto& [option, path] :
              {std::pair<const char*, const std::string*>{"--output", &p.item.output}, {"--preview", &p.item.preview}}) {
@@ -287,7 +289,7 @@ void refuseOverlaps(const std::vector<Planned>& planned) {
             if (const auto id = svg::fileIdentity(*path))
                 if (const auto in = inputs.find(*id); in != inputs.end())
                     throw UsageError(std::string(option) + " " + *path + " would overwrite the input " + in->second);
-            const auto [first, added] = outputs.emplace(svg::placeKey(*path), Written{option, &p.item.input});
+            const auto [first, added] = outputs.emplace(places.of(*path), Written{option, &p.item.input});
             if (added) continue;
             if (*first->second.input == p.item.input)
                 throw UsageError(std::string(option) + " " + *path + ": " + first->second.option + " writes there too");

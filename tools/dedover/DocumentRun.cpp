@@ -4,6 +4,7 @@
 #include "Drawings.h"
 #include "FilterTitles.h"
 #include "Reports.h"
+#include "SharedPluginRun.h"
 #include "StandardInput.h"
 #include "ToolErrors.h"
 
@@ -57,20 +58,14 @@ std::string withError(const std::string& line, const BatchItem& item, const std:
     return jsonLine(json) + "\n";
 }
 
-// Starts the plug-in and finds the filter in its menu, then reads the
-// drawing (a title not in the menu ends the command before any drawing is
-// read), runs the filter on it and writes its files when every request
-// succeeded. Throws UsageError when the menu has no such filter,
-// DocumentError when the drawing cannot be read or its files written;
-// `title` is the menu's own once the menu had it. The selection's text is
-// made before the files are written, so that one string, not a string per
-// object, lives beside the marked drawing.
-Selected selectIn(const SelectJob& job, const BatchItem& item, std::vector<std::string>& warnings, std::string& title) {
-    Selected selected;
-    DocumentReport& report = selected.report;
-    report.file = shownName(item);
-    report.filter = job.title;
-
+// The requests for one document in a run of the plug-in of its own:
+// "Startup", the filter, "Shutdown". The filter is found in the menu before
+// the drawing is read (a title not in the menu ends the command before any
+// drawing is read) unless `drawing` was read already. Throws UsageError when
+// the menu has no such filter, DocumentError when the drawing cannot be read;
+// `title` is the menu's own once the menu had it.
+void requestAlone(const SelectJob& job, const BatchItem& item, std::optional<host::svg::SvgDocument>& drawing,
+                  DocumentReport& report, std::vector<std::string>& warnings, std::string& title) {
     PluginRun run(job.modulePath, job.faults, Resources::SharedInProcess);
     report.add(run.startup());
     host::FilterEntry* filter = nullptr;
@@ -78,15 +73,56 @@ Selected selectIn(const SelectJob& job, const BatchItem& item, std::vector<std::
         filter = &findFilter(run.menu(), job.title);
         title = report.filter = filter->title;
     }
-    host::svg::SvgDocument drawing = loadDrawing(item.input);
+    if (!drawing) drawing.emplace(loadDrawing(item.input));
     if (filter) {
-        FilterResult result = runFilterOn(run, drawing, *filter);
+        FilterResult result = runFilterOn(run, *drawing, *filter);
         report.add(result.outcome);
         report.selected = std::move(result.selected);
         report.places = std::move(result.places);
     }
     report.add(run.shutdown());
     warnings = run.warnings();
+}
+
+// The requests for one document: in the batch's shared run where it may
+// (SharedPluginRun.h), else alone. `drawing` is the document as read.
+void request(const SelectJob& job, const BatchItem& item, std::optional<host::svg::SvgDocument>& drawing,
+             DocumentReport& report, std::vector<std::string>& warnings, SharedPluginRun* shared, std::string& title) {
+    if (shared && item.input != "-" && shared->mayShare()) {
+        drawing.emplace(loadDrawing(item.input));
+        FilterResult result;
+        std::string menuTitle;
+        switch (shared->runFilter(*drawing, result, menuTitle)) {
+        case SharedPluginRun::Filtered::Shared:
+            title = report.filter = menuTitle;
+            report.add(result.outcome);
+            report.selected = std::move(result.selected);
+            report.places = std::move(result.places);
+            return;
+        case SharedPluginRun::Filtered::RunAgain:
+            drawing.reset();  // the marks it may carry go with it; read again below
+            break;
+        case SharedPluginRun::Filtered::Alone: break;
+        }
+    }
+    requestAlone(job, item, drawing, report, warnings, title);
+    if (shared) shared->ranAlone(!report.failed() && report.dialogs.empty() && warnings.empty());
+}
+
+// Runs the filter on one drawing and writes its files when every request
+// succeeded. Throws UsageError when the menu has no such filter,
+// DocumentError when the drawing cannot be read or its files written;
+// `title` is the menu's own once the menu had it. The selection's text is
+// made before the files are written, so that one string, not a string per
+// object, lives beside the marked drawing.
+Selected selectIn(const SelectJob& job, const BatchItem& item, std::vector<std::string>& warnings,
+                  SharedPluginRun* shared, std::string& title) {
+    Selected selected;
+    DocumentReport& report = selected.report;
+    report.file = shownName(item);
+    report.filter = job.title;
+    std::optional<host::svg::SvgDocument> drawing;
+    request(job, item, drawing, report, warnings, shared, title);
     selected.text = selectionText(job, item, report);
     selected.count = report.selected.size();
     std::vector<std::string>().swap(report.selected);
@@ -100,7 +136,7 @@ Selected selectIn(const SelectJob& job, const BatchItem& item, std::vector<std::
         guard.inputs = &job.inputs;
         guard.newFileMode = host::svg::newFileMode(item.input == "-" ? std::string() : item.input);
         try {
-            const std::string note = writeDrawingFiles(drawing, item.output, item.preview, preview, guard);
+            const std::string note = writeDrawingFiles(*drawing, item.output, item.preview, preview, guard);
             if (!note.empty()) warnings.push_back(item.preview + ": " + note);
         } catch (const PreviewError& e) {
             selected.filesFailed = e;
@@ -135,7 +171,7 @@ DocumentOutcome unreadable(const SelectJob& job, const BatchItem& item, const Do
     return unreadableAs(job, item, job.title, error, warnings);
 }
 
-DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item) {
+DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item, SharedPluginRun* shared) {
     if (job.check) return runCheckDocument(job, item);
     DocumentOutcome outcome;
     std::ostringstream err;
@@ -144,7 +180,7 @@ DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item) {
     std::optional<DocumentError> error;
     std::string title = job.title;  // the menu's, once the plug-in's menu had it
     try {
-        selected = selectIn(job, item, warnings, title);
+        selected = selectIn(job, item, warnings, shared, title);
     } catch (const DocumentError& e) {
         error = e;
     } catch (const std::bad_alloc&) {  // the drawing and its run are gone by now
@@ -167,9 +203,9 @@ DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item) {
     return outcome;
 }
 
-DocumentOutcome runDocumentKeepingEnd(const SelectJob& job, const BatchItem& item) {
+DocumentOutcome runDocumentKeepingEnd(const SelectJob& job, const BatchItem& item, SharedPluginRun* shared) {
     try {
-        return runDocument(job, item);
+        return runDocument(job, item, shared);
     } catch (...) {
         const CommandEnd end = commandEndOf(std::current_exception());
         DocumentOutcome ended;

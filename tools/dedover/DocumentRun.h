@@ -17,6 +17,8 @@
 
 namespace dedover::cli {
 
+class SharedPluginRun;
+
 // What is the same for every document of the command.
 struct SelectJob {
     std::string modulePath;
@@ -53,8 +55,9 @@ struct DocumentOutcome {
 // In a batch, or with --json (whose line for it says why), a document that cannot be read or written, or that runs out
 // of memory, is reported in the outcome; otherwise DocumentError is thrown.
 // UsageError and InputError end the command, and so does anything else (an
-// internal error).
-DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item);
+// internal error). With `shared`, the requests run in the batch's shared run
+// of the plug-in where they may (SharedPluginRun.h); else in one of their own.
+DocumentOutcome runDocument(const SelectJob& job, const BatchItem& item, SharedPluginRun* shared = nullptr);
 
 // What is printed for a document that cannot be read or written: with
 // --json its error line, then the message and the warnings on standard error.
@@ -62,6 +65,6 @@ DocumentOutcome unreadable(const SelectJob& job, const BatchItem& item, const Do
                            const std::vector<std::string>& warnings = {});
 
 // The same, with what would end the command kept in the outcome (endStatus).
-DocumentOutcome runDocumentKeepingEnd(const SelectJob& job, const BatchItem& item);
+DocumentOutcome runDocumentKeepingEnd(const SelectJob& job, const BatchItem& item, SharedPluginRun* shared = nullptr);
 
 }  // namespace dedover::cli

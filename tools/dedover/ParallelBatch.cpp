@@ -1,5 +1,6 @@
 #include "ParallelBatch.h"
 
+#include "SharedPluginRun.h"
 #include "ToolErrors.h"
 #include "WorkerMessages.h"
 #include "WorkerProcess.h"
@@ -92,7 +93,14 @@ ParallelBatch::ParallelBatch(const SelectJob& job, const std::vector<BatchItem>&
 
 ParallelBatch::~ParallelBatch() {
     stopping_ = true;
-    for (std::thread& t : threads_) t.join();
+    for (std::thread& t : threads_)
+        if (t.joinable()) t.join();
+}
+
+bool ParallelBatch::finish() {
+    for (std::thread& t : threads_)
+        if (t.joinable()) t.join();
+    return !endedBadly_;
 }
 
 void ParallelBatch::deliver(std::size_t index, DocumentOutcome outcome) {
@@ -233,7 +241,7 @@ void ParallelBatch::serve() {
         sent.clear();
         alone.insert(alone.begin(), again.begin(), again.end());
     }
-    if (worker) worker->finish();
+    if (worker && !worker->finish().empty()) endedBadly_ = true;
 }
 
 // A thread that could not start a worker hands its documents to the threads
@@ -344,11 +352,14 @@ int runBatchWorker() {
         std::string message;
         if (!inbox.next(message)) return kExitOk;
         const SelectJob job = decodeJob(message);
+        SharedPluginRun shared(job);  // started once, for all the documents this worker is given
         while (inbox.next(message)) {
             std::vector<DocumentOutcome> outcomes;
-            for (const BatchItem& item : decodeItems(message)) outcomes.push_back(runDocumentKeepingEnd(job, item));
+            for (const BatchItem& item : decodeItems(message))
+                outcomes.push_back(runDocumentKeepingEnd(job, item, &shared));
             if (!parent.send(framed(encodeOutcomes(outcomes)))) return kExitBadInput;
         }
+        for (const std::string& said : shared.end()) std::cerr << "dedover: " << said << "\n";
         return kExitOk;
     } catch (const std::exception& e) {
         std::cerr << "dedover: batch worker: " << e.what() << "\n";

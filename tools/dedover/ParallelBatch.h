@@ -67,6 +67,11 @@ public:
     // Each index is taken once.
     DocumentOutcome take(std::size_t index);
 
+    // Waits for every worker to end, once all outcomes are taken. False when
+    // one that had answered all it was given still ended badly: it could not
+    // flush its outputs to disk (it said so on standard error).
+    bool finish();
+
 private:
     // The most documents a worker is given at once.
     static constexpr std::size_t kMostAtOnce = 16;
@@ -85,6 +90,7 @@ private:
     const std::vector<BatchItem>& items_;
     std::atomic<std::size_t> next_{0};
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> endedBadly_{false};  // a worker's exit after its last answer
     std::atomic<std::size_t> workers_{0};  // worker threads
     std::mutex lock_;
     std::size_t serving_ = 0;             // worker threads that have not ended (under lock_)

@@ -1,8 +1,9 @@
 // dedover select --filter TITLE FILE.svg|DIR... [-r] [-j N] [--output FILE|DIR|-] [--preview FILE|DIR|-] [--json]
 //
-// Each document gets a run of its own: start-up, "AI Get Parameters" and
-// "AI Go" for the filter, shut-down; in a batch, in N worker processes at
-// once (-j), printed in the order of the inputs. A document that cannot be
+// One document gets a run of its own: start-up, "AI Get Parameters" and
+// "AI Go" for the filter, shut-down; the documents of a batch share a run per
+// process where that changes nothing they print or write (SharedPluginRun.h),
+// in N worker processes at once (-j), printed in the order of the inputs. A document that cannot be
 // read, or whose files cannot be made or written, is reported and, in a
 // batch, skipped; anything else that goes wrong ends the command.
 #include "BatchPlan.h"
@@ -13,6 +14,7 @@
 #include "ParallelBatch.h"
 #include "Progress.h"
 #include "Reports.h"
+#include "SharedPluginRun.h"
 #include "ToolErrors.h"
 #include "WorkerProcess.h"
 
@@ -57,6 +59,9 @@ int runSelect(const SelectOptions& options) {
     const std::size_t workers = plan.batch && !readsStandardInput ? std::min(mostWorkers, plan.items.size()) : 1;
     std::optional<ParallelBatch> parallel;
     if (workers > 1) parallel.emplace(job, plan.items, workers, starts ? &*starts : nullptr);
+    // The documents of a batch run here share one run of the plug-in, as a worker's do.
+    std::optional<SharedPluginRun> shared;
+    if (plan.batch && !parallel) shared.emplace(job);
 
     Progress progress(plan.items.size(), !options.preview.empty());  // a preview may take a while
     std::size_t selected = 0, failed = 0;
@@ -64,7 +69,7 @@ int runSelect(const SelectOptions& options) {
     for (std::size_t i = 0; i < plan.items.size(); ++i) {
         const BatchItem& item = plan.items[i];
         progress.show(i, item.input);
-        DocumentOutcome outcome = parallel ? parallel->take(i) : runDocument(job, item);
+        DocumentOutcome outcome = parallel ? parallel->take(i) : runDocument(job, item, shared ? &*shared : nullptr);
         progress.clear();
         if (outcome.endStatus != 0) throw CommandEnded(outcome.endStatus, outcome.endMessage);
         std::cout << outcome.out;
@@ -76,6 +81,10 @@ int runSelect(const SelectOptions& options) {
         selected += outcome.selected;
     }
     progress.clear();
+    if (shared)
+        for (const std::string& said : shared->end()) std::cerr << "dedover: " << said << "\n";
+    // The workers end once they have flushed what they wrote to disk.
+    if (parallel && !parallel->finish()) badInput = true;
     if (plan.batch) std::cerr << batchSummary(plan.items.size(), selected, failed) << "\n";
     if (badInput) return kExitBadInput;
     return requestFailed ? kExitRequestFailed : kExitOk;

@@ -7,14 +7,19 @@
 #include "ToolErrors.h"
 #include "WorkerProcess.h"
 
+#include "host/source/OutputDurability.h"
+
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv) {
-    using namespace dedover::cli;
-    cleanUpOnInterruption();
+namespace {
+
+using namespace dedover;
+using namespace dedover::cli;
+
+int runCommand(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == kWorkerArgument) return runBatchWorker();
     if (argc >= 2 && std::string(argv[1]) == kRendererArgument) return runRendererProcess(argc, argv);
     try {
@@ -28,4 +33,22 @@ int main(int argc, char** argv) {
         std::cerr << "dedover: " << end.message << "\n";
         return end.status;
     }
+}
+
+// Whatever the command wrote is on disk before it ends (a worker's too,
+// before the parent is told it ended): a file system that cannot be flushed
+// is an output that cannot be written, status 1, unless the command already
+// ends with a status that says more.
+int withOutputsOnDisk(int status) {
+    const std::vector<std::string> failures = dedover::host::svg::makeOutputsDurable();
+    for (const std::string& failure : failures) std::cerr << "dedover: " << failure << "\n";
+    if (failures.empty()) return status;
+    return status == kExitOk || status == kExitRequestFailed ? kExitBadInput : status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    cleanUpOnInterruption();
+    return withOutputsOnDisk(runCommand(argc, argv));
 }
