@@ -452,7 +452,9 @@ TEST_F(CliBatch, OutputsGetThePermissionsCpGives) {
     ::chmod(path("theirs.svg").c_str(), 06640);
     const bool root = ::geteuid() == 0;
     constexpr uid_t kOther = 65534;  // nobody
-    if (root) ASSERT_EQ(::chown(path("theirs.svg").c_str(), kOther, kOther), 0);
+    if (root) {
+        ASSERT_EQ(::chown(path("theirs.svg").c_str(), kOther, kOther), 0);
+    }
     EXPECT_EQ(select("Select Compound Paths", {"poster.svg", "-o", "theirs.svg"}).status, 0);
     EXPECT_TRUE(contains(readFile(path("theirs.svg")), "data-dedover-selected"));
     EXPECT_EQ(modeOf("theirs.svg"), 0640u);

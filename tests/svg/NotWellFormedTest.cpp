@@ -74,8 +74,9 @@ class NotWellFormedXml : public ::testing::TestWithParam<NotWellFormed> {};
 
 TEST_P(NotWellFormedXml, IsRefusedWithItsPlace) {
     const NotWellFormed& c = GetParam();
-    if (const auto e = expectRefusedAt(c.text, c.message, c.line, c.column))
+    if (const auto e = expectRefusedAt(c.text, c.message, c.line, c.column)) {
         EXPECT_EQ(e->message().rfind("not well-formed XML: ", 0), 0u) << e->what();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Svg, NotWellFormedXml, ::testing::ValuesIn(kCases),
