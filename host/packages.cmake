@@ -1,7 +1,7 @@
 # Packages of the host modules.
 #
 # The SVG rooms (DEDOVER_SVG_ROOMS: host/source, host/mapping, host/style,
-# host/marking) read SVG files with pugixml, .svgz through zlib, and render
+# host/marking, host/output) read SVG files with pugixml, .svgz through zlib, and render
 # previews with librsvg (over cairo). Natively both are required (scripts/install-deps installs
 # them). The 32-bit Windows cross build has no librsvg: see the WIN32 block.
 if(WIN32)

@@ -2,7 +2,7 @@
 
 #include "host/mapping/ArtOrigins.h"
 #include "host/source/Gzip.h"
-#include "host/source/OutputFile.h"
+#include "host/output/OutputFile.h"
 #include "host/source/SourceEdit.h"
 #include "host/source/SvgSource.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/mapping/SvgDocument.h"
-#include "host/source/OutputFile.h"
+#include "host/output/OutputFile.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "host/marking/SvgPreview.h"
 
 #include "host/mapping/PathData.h"
-#include "host/source/OutputFile.h"
+#include "host/output/OutputFile.h"
 #include "host/marking/SelectedElements.h"
 #include "host/source/SourceEdit.h"
 #include "host/source/SvgError.h"

@@ -2,7 +2,7 @@
 // the selected elements and nothing else changed; never over the input.
 #include "SvgTestSupport.h"
 
-#include "host/source/OutputFile.h"
+#include "host/output/OutputFile.h"
 #include "host/source/SvgError.h"
 #include "host/marking/SvgMarking.h"
 

@@ -4,7 +4,7 @@
 // places for output files.
 #include "SvgTestSupport.h"
 
-#include "host/source/OutputFile.h"
+#include "host/output/OutputFile.h"
 #include "host/source/SvgError.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "host/core/FileNames.h"
 #include "host/source/DrawingFileName.h"
 
-#include "host/source/OutputFile.h"
+#include "host/output/OutputFile.h"
 
 #include <algorithm>
 #include <cctype>

@@ -10,7 +10,7 @@
 // the standard output.
 #pragma once
 
-#include "host/source/OutputFile.h"
+#include "host/output/OutputFile.h"
 
 #include <string>
 #include <vector>

@@ -8,7 +8,7 @@
 #include "ToolErrors.h"
 
 #include "host/core/FileNames.h"
-#include "host/source/OutputFile.h"
+#include "host/output/OutputFile.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -9,7 +9,7 @@
 #include "FaultArguments.h"
 #include "ToolErrors.h"
 
-#include "host/source/OutputFile.h"
+#include "host/output/OutputFile.h"
 
 #include <cstddef>
 #include <string>

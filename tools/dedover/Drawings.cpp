@@ -8,7 +8,7 @@
 
 #include "host/mapping/ArtOrigins.h"
 #include "host/source/ElementPlaces.h"
-#include "host/source/OutputFile.h"
+#include "host/output/OutputFile.h"
 #include "host/mapping/SvgLoader.h"
 #include "host/marking/SvgMarking.h"
 #include "host/marking/SvgPreview.h"

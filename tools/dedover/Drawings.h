@@ -7,7 +7,7 @@
 #include "host/mapping/SvgDocument.h"
 #include "host/marking/SvgPreview.h"
 #include "host/source/SvgError.h"
-#include "host/source/OutputFile.h"
+#include "host/output/OutputFile.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // raise the signal again with its default action.
 #include "Interruptions.h"
 
-#include "host/source/TemporaryFiles.h"
+#include "host/output/TemporaryFiles.h"
 
 #include <signal.h>
 #include <sys/wait.h>

@@ -4,7 +4,7 @@
 // console, get the same event and do the same.
 #include "Interruptions.h"
 
-#include "host/source/TemporaryFiles.h"
+#include "host/output/TemporaryFiles.h"
 
 #include <windows.h>
 

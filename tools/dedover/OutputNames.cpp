@@ -4,8 +4,8 @@
 #include "ToolErrors.h"
 
 #include "host/core/FileNames.h"
-#include "host/source/OutputFile.h"
-#include "host/source/OutputFilePlatform.h"
+#include "host/output/OutputFile.h"
+#include "host/output/OutputFilePlatform.h"
 
 #include <cctype>
 #include <filesystem>

@@ -12,7 +12,7 @@
 #include "ToolErrors.h"
 
 #include "host/core/FileNames.h"
-#include "host/source/OutputFile.h"
+#include "host/output/OutputFile.h"
 
 #include <filesystem>
 #include <iostream>

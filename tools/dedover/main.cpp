@@ -7,7 +7,7 @@
 #include "ToolErrors.h"
 #include "WorkerProcess.h"
 
-#include "host/source/OutputDurability.h"
+#include "host/output/OutputDurability.h"
 
 #include <exception>
 #include <iostream>

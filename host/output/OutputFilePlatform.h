@@ -3,7 +3,7 @@
 // rest. A failure comes back as the system's own description of it.
 #pragma once
 
-#include "host/source/OutputFile.h"
+#include "host/output/OutputFile.h"
 
 #include <cstdint>
 #include <functional>

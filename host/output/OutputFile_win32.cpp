@@ -3,7 +3,7 @@
 // output, after a look at what it replaces, with MoveFileExW
 // (MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH); identities from
 // GetFileInformationByHandle; names compared without case, as NTFS does.
-#include "host/source/OutputFilePlatform.h"
+#include "host/output/OutputFilePlatform.h"
 
 #include "host/core/FileNames.h"
 #include "host/core/WideText_win32.h"

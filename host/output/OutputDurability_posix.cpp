@@ -2,8 +2,8 @@
 // file system written to, kept until the run's end, when syncfs flushes that
 // file system (its files' data and the renames into their folders). Where no
 // descriptor can be kept (none left), sync flushes every file system.
-#include "host/source/OutputDurability.h"
-#include "host/source/OutputFilePlatform.h"
+#include "host/output/OutputDurability.h"
+#include "host/output/OutputFilePlatform.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

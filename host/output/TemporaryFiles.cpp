@@ -1,6 +1,6 @@
-#include "host/source/TemporaryFiles.h"
+#include "host/output/TemporaryFiles.h"
 
-#include "host/source/OutputFilePlatform.h"
+#include "host/output/OutputFilePlatform.h"
 #include "host/source/SvgError.h"
 
 #include <atomic>

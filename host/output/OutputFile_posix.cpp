@@ -4,7 +4,7 @@
 // (RENAME_NOREPLACE) to a new name, which the run's syncfs makes durable
 // (OutputDurability_posix.cpp); identities from stat, pseudo file systems
 // from statfs.
-#include "host/source/OutputFilePlatform.h"
+#include "host/output/OutputFilePlatform.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>

@@ -2,8 +2,8 @@
 // written (FlushFileBuffers) and moved with MOVEFILE_WRITE_THROUGH
 // (OutputFile_win32.cpp); a volume as a whole can be flushed only with
 // administrator rights, so nothing is left for the run's end.
-#include "host/source/OutputDurability.h"
-#include "host/source/OutputFilePlatform.h"
+#include "host/output/OutputDurability.h"
+#include "host/output/OutputFilePlatform.h"
 
 namespace dedover::host::svg {
 

@@ -1,9 +1,9 @@
-#include "host/source/OutputFile.h"
+#include "host/output/OutputFile.h"
 
 #include "host/core/FileNames.h"
-#include "host/source/OutputFilePlatform.h"
+#include "host/output/OutputFilePlatform.h"
 #include "host/source/SvgError.h"
-#include "host/source/TemporaryFiles.h"
+#include "host/output/TemporaryFiles.h"
 
 #include <cstdio>
 #include <filesystem>
