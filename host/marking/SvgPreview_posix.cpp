@@ -164,12 +164,16 @@ RenderSceneFunction previewRenderer(const std::string& fileName) {
     static RenderSceneFunction loaded = nullptr;
     std::lock_guard<std::mutex> hold(lock);
     if (loaded) return loaded;
+    // Beside the program (the build tree), or where the installation puts
+    // it; DEDOVER_PREVIEW_MODULE, when set, names it instead (the test
+    // programs, which live in folders of their own). No path of the build
+    // machine is kept in the program: an installed tool never looks there.
     std::vector<std::filesystem::path> places;
+    if (const char* named = std::getenv("DEDOVER_PREVIEW_MODULE"); named && *named) places.push_back(named);
     if (const std::filesystem::path folder = programFolder(); !folder.empty()) {
         places.push_back(folder / kPreviewModuleFileName);
         places.push_back((folder / DEDOVER_INSTALLED_PREVIEW_DIR / kPreviewModuleFileName).lexically_normal());
     }
-    places.push_back(DEDOVER_BUILT_PREVIEW_MODULE);
     std::string why = "not found";
     for (const std::filesystem::path& place : places) {
         std::error_code ec;
