@@ -13,16 +13,7 @@
 namespace dedover::host::svg::test {
 namespace {
 
-struct NotWellFormed {
-    const char* name;
-    std::string text;
-    const char* message;  // a part of the message
-    std::size_t line, column;
-};
-
-void PrintTo(const NotWellFormed& c, std::ostream* os) { *os << c.name; }
-
-const NotWellFormed kCases[] = {
+const RefusedCase kCases[] = {
     // The XML declaration.
     {"SpaceBeforeDeclaration", " <?xml version=\"1.0\"?>\n<svg/>", "XML declaration that is not at the very start", 1, 2},  // 1:6
     {"DeclarationAfterRoot", "<svg/>\n<?xml version=\"1.0\"?>", "XML declaration that is not at the very start", 2, 1},  // 2:6
@@ -70,10 +61,10 @@ const NotWellFormed kCases[] = {
     {"EntityOpensAComment", "<!DOCTYPE svg [<!ENTITY c \"<!--\">]>\n<svg>&c; <rect/> --></svg>", "does not end within it", 2, 6},
 };
 
-class NotWellFormedXml : public ::testing::TestWithParam<NotWellFormed> {};
+class NotWellFormedXml : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(NotWellFormedXml, IsRefusedWithItsPlace) {
-    const NotWellFormed& c = GetParam();
+    const RefusedCase& c = GetParam();
     if (const auto e = expectRefusedAt(c.text, c.message, c.line, c.column)) {
         EXPECT_EQ(e->message().rfind("not well-formed XML: ", 0), 0u) << e->what();
     }
