@@ -119,5 +119,27 @@ TEST(NotWellFormedXml, CharacterFaultsAreFoundAtEveryOffset) {
     EXPECT_EQ(findForbiddenCharacter(allowed), std::string::npos);
 }
 
+// A large text is parsed while it is checked: a fault the checks find is
+// still the one reported, where the parser fails too; and entities are
+// still expanded there.
+TEST(NotWellFormedXml, LargeTextsAreRefusedAsSmallOnesAre) {
+    std::string rows;  // more than a mebibyte of well-formed elements, one a line
+    for (int i = 0; i < 40000; ++i) rows += "<rect id=\"r" + std::to_string(i) + "\" width=\"1\" height=\"1\"/>\n";
+    ASSERT_GT(rows.size(), std::size_t(1) << 20);
+    const std::size_t after = 40002;  // the line after the rows
+    const RefusedCase cases[] = {
+        {"ControlCharacter", "<svg>\n" + rows + "<text>a\x01</text></svg>", "U+0001", after, 8},
+        {"CheckedFaultBeforeTheParsersOwn", "<svg>\n" + rows + "<text>a & b</text></g></svg>", "a bare '&'", after, 9},
+        {"ParsersOwnFault", "<svg>\n" + rows + "<g></svg>", "does not match the start tag <g>", after, 6},
+    };
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectRefusedAt(c.text, c.message, c.line, c.column);
+    }
+    const SvgDocument expanded = loadSvgString(
+        "<!DOCTYPE svg [<!ENTITY m \"<g id='m'/>\">]>\n<svg>\n" + rows + "&m;</svg>", "drawing.svg");
+    EXPECT_TRUE(expanded.source->index->byId("m"));
+}
+
 }  // namespace
 }  // namespace dedover::host::svg::test
