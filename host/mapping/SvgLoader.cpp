@@ -589,7 +589,20 @@ std::string describeRoot(pugi::xml_node root) {
 
 // At most as many elements as the text has "<".
 std::size_t startTagBound(const std::string& text) {
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '<'));
+    // Eight bytes at a time: a byte of x is zero exactly where the text has
+    // a '<'; the high bit of each zero byte of x is set in the mask (bytes of
+    // 0x80 and more, which no '<' is, are taken out by ~x).
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull, kLows = ~kHighs;
+    std::size_t n = 0, i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        const uint64_t x = word ^ (kOnes * '<');
+        const uint64_t zeroHighs = ~(((x & kLows) + kLows) | x) & kHighs;
+        n += static_cast<std::size_t>(__builtin_popcountll(zeroHighs));
+    }
+    for (; i < text.size(); ++i) n += text[i] == '<';
+    return n;
 }
 
 SvgDocument parseSvg(std::string bytes, const std::string& name, const std::string& inputPath,
