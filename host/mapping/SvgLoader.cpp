@@ -589,11 +589,7 @@ std::string describeRoot(pugi::xml_node root) {
 
 // At most as many elements as the text has "<".
 std::size_t startTagBound(const std::string& text) {
-    std::size_t n = 0;
-    for (const char* p = text.data(), *end = p + text.size();
-         (p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)))) != nullptr; ++p)
-        ++n;
-    return n;
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '<'));
 }
 
 SvgDocument parseSvg(std::string bytes, const std::string& name, const std::string& inputPath,
@@ -603,10 +599,11 @@ SvgDocument parseSvg(std::string bytes, const std::string& name, const std::stri
     doc.inputPath = inputPath;
     doc.source = std::make_shared<SvgSource>();
     SvgSource& src = *doc.source;
-    prepareSource(src, std::move(bytes), name, limits.maxInputBytes);
-
-    const pugi::xml_parse_result parsed = src.xml.load_buffer_inplace(
-        src.buffer.data(), src.buffer.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
+    pugi::xml_parse_result parsed;
+    prepareSource(src, std::move(bytes), name, limits.maxInputBytes, [&src, &parsed] {
+        parsed = src.xml.load_buffer_inplace(src.buffer.data(), src.buffer.size(),
+                                             pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
+    });
     if (!parsed) {
         const std::size_t at = static_cast<std::size_t>(parsed.offset);
         if (parsed.status == pugi::status_end_element_mismatch)
