@@ -95,9 +95,16 @@ bool XmlNames::isSvg(pugi::xml_node element, bool declaresDefault) const {
 }
 
 std::string_view XmlNames::localName(pugi::xml_node element) {
-    const std::string_view name = element.name();
-    const std::size_t colon = name.find(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+    // One pass over a name of a few letters: what follows its first colon.
+    const char* name = element.name();
+    const char* local = name;
+    const char* end = name;
+    for (bool prefixed = false; *end; ++end)
+        if (*end == ':' && !prefixed) {
+            prefixed = true;
+            local = end + 1;
+        }
+    return {local, static_cast<std::size_t>(end - local)};
 }
 
 bool XmlNames::is(pugi::xml_node element, Ns ns, std::string_view local) const {
