@@ -22,13 +22,19 @@ text ...). `line` and `polyline` are open; a `path` is open when a subpath
 of it does not end with a closepath; a path with a path effect is not a
 path of its own.
 
-What it leaves out (outside(), used by the bench's check, names the files
-that need it):
+What it leaves out (outside() names the drawings that need it, so that the
+bench's check compares only the others):
   - style sheets: a `<style>` that sets display or visibility is not read;
   - gradient meshes: a shape filled with a mesh is no path for the tool; the
     script does not resolve fills;
+  - clones of groups and of paths of several subpaths: the tool marks the
+    open paths of their copies on the `use` (`clone/...`); the script
+    does not expand clones;
   - path data is split at its command letters and not checked: data in
-    error is read past the error, where the tool stops at it;
+    error is read past the error, where the tool stops at it (outside()
+    cannot tell these);
+  - files lxml refuses (an xmlns that is no URI, a broken declaration): an
+    error on standard error, exit 1 at the end, the other files done;
   - `.svgz` is read (libxml2 inflates it) but written uncompressed.
 """
 import os

@@ -270,18 +270,26 @@ def lxml_missing():
 
 
 def marks_of(path):
-    """What a marked copy marks: each marked element's place in the document
-    (its XPath, the same in every copy of one source) with the mark's value."""
+    """What a marked copy marks: {the marked element's place in document
+    order (the same in every copy of one source): (its mark, its id or
+    name, for messages)}. One walk of the tree (lxml's getpath counts the
+    siblings before each step, which on 10^6 objects takes minutes)."""
     import lxml_select
     from lxml import etree
     tree = etree.parse(str(path), lxml_select.PARSER)
-    return {(tree.getpath(e), e.get(lxml_select.MARK)) for e in tree.iter(etree.Element)
-            if e.get(lxml_select.MARK) is not None}
+    return {i: (e.get(lxml_select.MARK), e.get("id") or etree.QName(e).localname)
+            for i, e in enumerate(tree.iter(etree.Element)) if e.get(lxml_select.MARK) is not None}
+
+
+def same_marks(ours, theirs):
+    return ours.keys() == theirs.keys() and all(ours[i][0] == theirs[i][0] for i in ours)
 
 
 def differences(ours, theirs, limit=5):
-    only_ours, only_theirs = sorted(ours - theirs)[:limit], sorted(theirs - ours)[:limit]
-    return f"marked by the tool only: {only_ours}; by the script only: {only_theirs}"
+    """The first differences, as (element's place, id or name, mark)."""
+    def listed(a, b):
+        return [(i, a[i][1], a[i][0]) for i in sorted(a) if i not in b or b[i][0] != a[i][0]][:limit]
+    return f"marked by the tool only or otherwise: {listed(ours, theirs)}; by the script: {listed(theirs, ours)}"
 
 
 def lxml(files, runs):
@@ -304,7 +312,7 @@ def lxml(files, runs):
             raise SystemExit(f"bench: lxml: on {path.name} the tool exited {first[0].code}, "
                              f"the script {first[1].code}")
         ours_marks, ref_marks = marks_of(out), marks_of(ref_out)
-        if ours_marks != ref_marks:
+        if not same_marks(ours_marks, ref_marks):
             raise SystemExit(f"bench: lxml: the script and the tool select differently on {path.name} "
                              f"({len(ours_marks):,} and {len(ref_marks):,} marked elements): "
                              f"{differences(ours_marks, ref_marks)}")
@@ -421,7 +429,7 @@ def walk_check_one(rel, ours_dir, ref_dir):
     if not ours.exists():
         return rel, "the tool refused it", None, 0
     a, b = marks_of(ours), marks_of(ref)
-    return rel, None, (a == b) or differences(a, b, 3), len(a)
+    return rel, None, same_marks(a, b) or differences(a, b, 3), len(a)
 
 
 def walk_check(files, ours_dir, ref_dir):
@@ -954,7 +962,7 @@ def report(sizes, res, runs, load, library_debug):
         if st is None:
             add(f"Not measured: {note}.")
         else:
-            add(f"`dedover select --filter \"{OPEN_FILTER}\" drawing-{st['objects']} --output OUT` under "
+            add(f"`dedover select --filter \"{OPEN_FILTER}\" drawing-{st['objects']}.svg --output OUT` under "
                 "`perf record -e cpu-clock -F 1000 --call-graph dwarf` (a software clock: this machine has no "
                 "hardware counters; DWARF call graphs, as the build keeps no frame pointers), "
                 f"{st['samples']:,} samples, {st['seconds']:.1f} s under perf. Each stage is known by the "
@@ -974,6 +982,11 @@ def report(sizes, res, runs, load, library_debug):
                         f"{', '.join(f'`{x}`' for x in r['names'])} |")
             add(f"| other | in no stage (start, the plug-in loaded, the command's own work) | | "
                 f"{st['other'] * 100:.1f} % | |")
+            unseen = [x for r in st["rows"] if r["found"] for x in r["names"] if x not in r["found"]]
+            if unseen:
+                add("")
+                add("Named in `STAGES` but in no sample of this run (not called, too brief to be sampled, or "
+                    f"renamed): {', '.join(f'`{x}`' for x in unseen)}.")
         add("")
 
     add("### Targets")
