@@ -105,7 +105,9 @@ std::vector<Subpath> readSubpaths(std::string_view d, std::vector<SubpathText>* 
         for (int i = 0; i < count && ok; ++i) {
             if (i > 0) skipSeparator(d, pos);
             const bool flag = (command == 'A' || command == 'a') && (i == 3 || i == 4);
-            ok = flag ? scanFlag(d, pos) : scanNumber(d, pos, v[i], NumberSyntax::PathData);
+            ok = flag ? scanFlag(d, pos)
+                 : texts ? scanNumber(d, pos, v[i], NumberSyntax::PathData)
+                         : skipNumber(d, pos, NumberSyntax::PathData);  // where the subpaths begin is not asked
         }
         if (!ok) break;
         const bool relative = command >= 'a';

@@ -589,10 +589,19 @@ std::string describeRoot(pugi::xml_node root) {
 
 // At most as many elements as the text has "<".
 std::size_t startTagBound(const std::string& text) {
-    std::size_t n = 0;
-    for (const char* p = text.data(), *end = p + text.size();
-         (p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)))) != nullptr; ++p)
-        ++n;
+    // Eight bytes at a time: a byte of x is zero exactly where the text has
+    // a '<'; the high bit of each zero byte of x is set in the mask (bytes of
+    // 0x80 and more, which no '<' is, are taken out by ~x).
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull, kLows = ~kHighs;
+    std::size_t n = 0, i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        const uint64_t x = word ^ (kOnes * '<');
+        const uint64_t zeroHighs = ~(((x & kLows) + kLows) | x) & kHighs;
+        n += static_cast<std::size_t>(__builtin_popcountll(zeroHighs));
+    }
+    for (; i < text.size(); ++i) n += text[i] == '<';
     return n;
 }
 
@@ -603,10 +612,11 @@ SvgDocument parseSvg(std::string bytes, const std::string& name, const std::stri
     doc.inputPath = inputPath;
     doc.source = std::make_shared<SvgSource>();
     SvgSource& src = *doc.source;
-    prepareSource(src, std::move(bytes), name, limits.maxInputBytes);
-
-    const pugi::xml_parse_result parsed = src.xml.load_buffer_inplace(
-        src.buffer.data(), src.buffer.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
+    pugi::xml_parse_result parsed;
+    prepareSource(src, std::move(bytes), name, limits.maxInputBytes, [&src, &parsed] {
+        parsed = src.xml.load_buffer_inplace(src.buffer.data(), src.buffer.size(),
+                                             pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
+    });
     if (!parsed) {
         const std::size_t at = static_cast<std::size_t>(parsed.offset);
         if (parsed.status == pugi::status_end_element_mismatch)

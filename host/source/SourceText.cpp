@@ -4,6 +4,12 @@
 #include "host/source/WellFormedness.h"
 #include "host/source/XmlCharacters.h"
 
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <string_view>
+#include <thread>
+
 namespace dedover::host::svg {
 
 std::size_t SvgSource::offsetOf(const char* p) const {
@@ -15,15 +21,14 @@ TextPosition SvgSource::positionOfOffset(std::size_t bufferOffset) const {
     return positionAt(text, map.nearest(bufferOffset));
 }
 
-void prepareSource(SvgSource& src, std::string bytes, const std::string& name, std::size_t maxBytes) {
-    src.fileName = name;
-    DecodedSource decoded = decodeSource(std::move(bytes), name, maxBytes);
-    src.text = std::move(decoded.text);
-    src.form = std::move(decoded.form);
-    src.compressed = std::move(decoded.compressed);
-    const std::string& text = src.text;
-    if (text.empty()) throw SvgError(name, "the file is empty");
-    if (trim(text).empty()) throw SvgError(name, "the file holds no element, only white space");
+namespace {
+
+// From this size on a text is checked on a thread of its own while it is parsed.
+constexpr std::size_t kCheckedAlongsideFrom = std::size_t(1) << 20;
+
+// The checks of the text itself: throws SvgError at the first fault; what
+// the scan found of entities otherwise.
+MarkupFacts checkText(const std::string& text, const std::string& name) {
     // The parser takes a zero byte for the end of the text and then reports
     // whatever that cut leaves unclosed; no XML text holds one.
     if (const std::size_t zero = text.find('\0'); zero != std::string::npos)
@@ -33,17 +38,69 @@ void prepareSource(SvgSource& src, std::string bytes, const std::string& name, s
         throw SvgError(name, "not well-formed XML: the character " + describeCharacter(text, bad) + ", which XML does not allow",
                        positionAt(text, bad));
     try {
-        const MarkupFacts facts = scanMarkup(text, ScanMode::Document);
-        if (facts.references.empty() || facts.entities.empty()) {
-            src.buffer.assign(text.begin(), text.end());
-            return;
-        }
-        ExpandedText expanded = expandEntities(text, facts);
-        src.buffer.assign(expanded.text.begin(), expanded.text.end());
-        src.map = std::move(expanded.map);
+        return scanMarkup(text, ScanMode::Document);
     } catch (const MarkupFault& fault) {
         throw SvgError(name, fault.message, positionAt(text, fault.offset));
     }
+}
+
+// Whether the text may declare an entity: every declaration, a parameter
+// entity's included, is spelled out in it.
+bool mayDeclareEntities(const std::string& text) {
+    static constexpr std::string_view kDeclaration = "<!ENTITY";
+    const std::boyer_moore_horspool_searcher searcher(kDeclaration.begin(), kDeclaration.end());
+    return std::search(text.begin(), text.end(), searcher) != text.end();
+}
+
+}  // namespace
+
+void prepareSource(SvgSource& src, std::string bytes, const std::string& name, std::size_t maxBytes,
+                   const std::function<void()>& parse) {
+    src.fileName = name;
+    DecodedSource decoded = decodeSource(std::move(bytes), name, maxBytes);
+    src.text = std::move(decoded.text);
+    src.form = std::move(decoded.form);
+    src.compressed = std::move(decoded.compressed);
+    const std::string& text = src.text;
+    if (text.empty()) throw SvgError(name, "the file is empty");
+    if (trim(text).empty()) throw SvgError(name, "the file holds no element, only white space");
+
+    if (text.size() >= kCheckedAlongsideFrom && !mayDeclareEntities(text)) {
+        // Without entities the parser reads the text as it is: both at once.
+        src.buffer.assign(text.begin(), text.end());
+        std::exception_ptr fault;
+        std::thread checks([&] {
+            try {
+                checkText(text, name);
+            } catch (...) {
+                fault = std::current_exception();
+            }
+        });
+        std::exception_ptr parseFault;
+        try {
+            parse();
+        } catch (...) {
+            parseFault = std::current_exception();
+        }
+        checks.join();
+        if (fault) std::rethrow_exception(fault);
+        if (parseFault) std::rethrow_exception(parseFault);
+        return;
+    }
+
+    const MarkupFacts facts = checkText(text, name);
+    if (facts.references.empty() || facts.entities.empty()) {
+        src.buffer.assign(text.begin(), text.end());
+    } else {
+        try {
+            ExpandedText expanded = expandEntities(text, facts);
+            src.buffer.assign(expanded.text.begin(), expanded.text.end());
+            src.map = std::move(expanded.map);
+        } catch (const MarkupFault& fault) {
+            throw SvgError(name, fault.message, positionAt(text, fault.offset));
+        }
+    }
+    parse();
 }
 
 void checkParsedSource(const SvgSource& src, const std::string& name) {

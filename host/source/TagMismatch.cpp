@@ -22,40 +22,48 @@ std::size_t past(const std::string& text, std::size_t at, const char* close) {
     return found == std::string::npos ? text.size() : found + std::strlen(close);
 }
 
+// Past the quoted value whose opening quote is at `at`, its closing quote
+// included, or the end of the text.
+std::size_t pastQuoted(const std::string& text, std::size_t at) {
+    return past(text, at + 1, text[at] == '"' ? "\"" : "'");
+}
+
+bool isQuote(char c) { return c == '"' || c == '\''; }
+
 // Past a DOCTYPE, its internal subset (in brackets) included.
 std::size_t pastDoctype(const std::string& text, std::size_t at) {
-    char quote = 0;
     int brackets = 0;
-    for (std::size_t i = at; i < text.size(); ++i) {
+    for (std::size_t i = at; i < text.size();) {
         const char c = text[i];
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '[') {
+        if (isQuote(c)) {
+            i = pastQuoted(text, i);
+            continue;
+        }
+        if (c == '[') {
             ++brackets;
         } else if (c == ']') {
             --brackets;
         } else if (c == '>' && brackets <= 0) {
             return i + 1;
         }
+        ++i;
     }
     return text.size();
 }
 
 // Past a start tag's '>', and whether it ended "/>".
 std::size_t pastStartTag(const std::string& text, std::size_t at, bool& empty) {
-    char quote = 0;
-    for (std::size_t i = at; i < text.size(); ++i) {
+    for (std::size_t i = at; i < text.size();) {
         const char c = text[i];
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
+        if (isQuote(c)) {
+            i = pastQuoted(text, i);
+            continue;
+        }
+        if (c == '>') {
             empty = i > at && text[i - 1] == '/';
             return i + 1;
         }
+        ++i;
     }
     empty = false;
     return text.size();

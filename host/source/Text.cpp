@@ -61,36 +61,85 @@ std::vector<std::string_view> splitSpaces(std::string_view s) {
     return out;
 }
 
-bool scanNumber(std::string_view s, std::size_t& pos, double& value, NumberSyntax syntax) {
-    std::size_t i = pos;
+namespace {
+
+// A number's text as scanNumber's syntax finds it at s[pos].
+struct NumberText {
+    bool found = false;
     bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    const std::size_t mantissa = i;
+    std::size_t mantissa = 0, end = 0;  // the unsigned number: s[mantissa, end)
+    // Whether its value is surely a finite double that is not too small for
+    // one: at most 10^300 and, unless zero, at least 10^-300 in magnitude.
+    bool surelyInRange = false;
+};
+
+NumberText lexNumber(std::string_view s, std::size_t pos, NumberSyntax syntax) {
+    NumberText n;
+    std::size_t i = pos;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) n.negative = s[i++] == '-';
+    n.mantissa = i;
     std::size_t digits = 0;
-    while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+    long magnitude = 0;       // the power of ten of the first significant digit, plus one
+    bool significant = false; // a digit other than 0 seen
+    for (; i < s.size() && isDigit(s[i]); ++i, ++digits) {
+        if (s[i] != '0') significant = true;
+        if (significant && magnitude < 100000) ++magnitude;
+    }
     if (i < s.size() && s[i] == '.') {
         const std::size_t dot = i++;
         std::size_t fraction = 0;
-        while (i < s.size() && isDigit(s[i])) ++i, ++fraction;
+        for (; i < s.size() && isDigit(s[i]); ++i, ++fraction) {
+            if (significant) continue;
+            if (s[i] != '0') significant = true;
+            else if (magnitude > -100000) --magnitude;
+        }
         // "1.": in CSS the number ends before the dot; path data takes the dot.
         if (fraction == 0 && (syntax == NumberSyntax::Css || digits == 0)) i = dot;
         digits += fraction;
     }
-    if (digits == 0) return false;
+    if (digits == 0) return n;
+    long exponent = 0;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         std::size_t j = i + 1;
-        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        bool negativeExponent = false;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) negativeExponent = s[j++] == '-';
         if (j < s.size() && isDigit(s[j])) {
-            while (j < s.size() && isDigit(s[j])) ++j;
+            for (; j < s.size() && isDigit(s[j]); ++j)
+                if (exponent < 100000) exponent = exponent * 10 + (s[j] - '0');
+            if (negativeExponent) exponent = -exponent;
             i = j;
         }
     }
+    n.found = true;
+    n.end = i;
+    n.surelyInRange = !significant || (magnitude + exponent <= 300 && magnitude + exponent >= -300);
+    return n;
+}
+
+// The value of a number lexNumber found; false when a double cannot hold it.
+bool convert(std::string_view s, const NumberText& n, double& value) {
     double magnitude = 0;
-    const auto result = std::from_chars(s.data() + mantissa, s.data() + i, magnitude, std::chars_format::general);
+    const auto result = std::from_chars(s.data() + n.mantissa, s.data() + n.end, magnitude, std::chars_format::general);
     // Out of range (1e999, 1e-999) counts as no number: no drawing uses them.
-    if (result.ec != std::errc() || result.ptr != s.data() + i || !std::isfinite(magnitude)) return false;
-    value = negative ? -magnitude : magnitude;
-    pos = i;
+    if (result.ec != std::errc() || result.ptr != s.data() + n.end || !std::isfinite(magnitude)) return false;
+    value = n.negative ? -magnitude : magnitude;
+    return true;
+}
+
+}  // namespace
+
+bool scanNumber(std::string_view s, std::size_t& pos, double& value, NumberSyntax syntax) {
+    const NumberText n = lexNumber(s, pos, syntax);
+    if (!n.found || !convert(s, n, value)) return false;
+    pos = n.end;
+    return true;
+}
+
+bool skipNumber(std::string_view s, std::size_t& pos, NumberSyntax syntax) {
+    const NumberText n = lexNumber(s, pos, syntax);
+    double value = 0;
+    if (!n.found || (!n.surelyInRange && !convert(s, n, value))) return false;
+    pos = n.end;
     return true;
 }
 

@@ -33,6 +33,10 @@ enum class NumberSyntax { Css, PathData };
 // Scans a number in the given syntax at s[pos]; on success stores it, advances
 // pos past it and returns true. No "inf", "nan", hex or locale-dependent forms.
 bool scanNumber(std::string_view s, std::size_t& pos, double& value, NumberSyntax syntax = NumberSyntax::Css);
+// The same without the value: whether scanNumber would take a number at
+// s[pos] (advancing pos past it if so). Converts only a number that may lie
+// outside what a double holds, which scanNumber refuses.
+bool skipNumber(std::string_view s, std::size_t& pos, NumberSyntax syntax = NumberSyntax::Css);
 
 // Appends code point c (at most 0x10FFFF) to out in UTF-8.
 void appendUtf8(std::string& out, std::uint32_t c);

@@ -12,17 +12,7 @@
 namespace dedover::host::svg::test {
 namespace {
 
-struct BadCase {
-    const char* name;
-    std::string text;
-    const char* message;  // a part of the message
-    std::size_t line;     // 0: no place
-    std::size_t column;
-};
-
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
-
-const BadCase kBadCases[] = {
+const RefusedCase kBadCases[] = {
     {"NotXml", "hello, world", "not well-formed XML: no document element found", 1, 12},
     {"Truncated", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n  <g>\n    <rect/>",
      "the file ends before the end tag of <g> on line 2", 3, 11},
@@ -78,10 +68,10 @@ const BadCase kBadCases[] = {
     {"ZeroByte", std::string("<svg>\n<g>\0</g></svg>", 20), "a zero byte", 2, 4},
 };
 
-class BadInput : public ::testing::TestWithParam<BadCase> {};
+class BadInput : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(BadInput, IsRefusedWithItsPlace) {
-    const BadCase& c = GetParam();
+    const RefusedCase& c = GetParam();
     if (const auto e = expectRefusedAt(c.text, c.message, c.line, c.column)) {
         const std::string where =
             c.line ? "drawing.svg:" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": " : "drawing.svg: ";

@@ -13,16 +13,7 @@
 namespace dedover::host::svg::test {
 namespace {
 
-struct NotWellFormed {
-    const char* name;
-    std::string text;
-    const char* message;  // a part of the message
-    std::size_t line, column;
-};
-
-void PrintTo(const NotWellFormed& c, std::ostream* os) { *os << c.name; }
-
-const NotWellFormed kCases[] = {
+const RefusedCase kCases[] = {
     // The XML declaration.
     {"SpaceBeforeDeclaration", " <?xml version=\"1.0\"?>\n<svg/>", "XML declaration that is not at the very start", 1, 2},  // 1:6
     {"DeclarationAfterRoot", "<svg/>\n<?xml version=\"1.0\"?>", "XML declaration that is not at the very start", 2, 1},  // 2:6
@@ -70,10 +61,10 @@ const NotWellFormed kCases[] = {
     {"EntityOpensAComment", "<!DOCTYPE svg [<!ENTITY c \"<!--\">]>\n<svg>&c; <rect/> --></svg>", "does not end within it", 2, 6},
 };
 
-class NotWellFormedXml : public ::testing::TestWithParam<NotWellFormed> {};
+class NotWellFormedXml : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(NotWellFormedXml, IsRefusedWithItsPlace) {
-    const NotWellFormed& c = GetParam();
+    const RefusedCase& c = GetParam();
     if (const auto e = expectRefusedAt(c.text, c.message, c.line, c.column)) {
         EXPECT_EQ(e->message().rfind("not well-formed XML: ", 0), 0u) << e->what();
     }
@@ -126,6 +117,28 @@ TEST(NotWellFormedXml, CharacterFaultsAreFoundAtEveryOffset) {
     const std::string allowed = std::string(17, 'a') + "\t\r\n\x7F\xC2\x80\xEF\xBF\xBD\xF4\x8F\xBF\xBF" + std::string(9, ' ');
     EXPECT_EQ(findInvalidUtf8(allowed), std::string::npos);
     EXPECT_EQ(findForbiddenCharacter(allowed), std::string::npos);
+}
+
+// A large text is parsed while it is checked: a fault the checks find is
+// still the one reported, where the parser fails too; and entities are
+// still expanded there.
+TEST(NotWellFormedXml, LargeTextsAreRefusedAsSmallOnesAre) {
+    std::string rows;  // more than a mebibyte of well-formed elements, one a line
+    for (int i = 0; i < 40000; ++i) rows += "<rect id=\"r" + std::to_string(i) + "\" width=\"1\" height=\"1\"/>\n";
+    ASSERT_GT(rows.size(), std::size_t(1) << 20);
+    const std::size_t after = 40002;  // the line after the rows
+    const RefusedCase cases[] = {
+        {"ControlCharacter", "<svg>\n" + rows + "<text>a\x01</text></svg>", "U+0001", after, 8},
+        {"CheckedFaultBeforeTheParsersOwn", "<svg>\n" + rows + "<text>a & b</text></g></svg>", "a bare '&'", after, 9},
+        {"ParsersOwnFault", "<svg>\n" + rows + "<g></svg>", "does not match the start tag <g>", after, 6},
+    };
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectRefusedAt(c.text, c.message, c.line, c.column);
+    }
+    const SvgDocument expanded = loadSvgString(
+        "<!DOCTYPE svg [<!ENTITY m \"<g id='m'/>\">]>\n<svg>\n" + rows + "&m;</svg>", "drawing.svg");
+    EXPECT_TRUE(expanded.source->index->byId("m"));
 }
 
 }  // namespace

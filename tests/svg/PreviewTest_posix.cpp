@@ -33,6 +33,20 @@ Png readPng(const std::string& path) {
     return png;
 }
 
+// The preview of doc at the document's own size, written to `path`, and the
+// picture read back from there.
+struct Picture {
+    PreviewResult result;
+    Png png;
+};
+
+Picture renderAtItsSize(const SvgDocument& doc, const std::string& path) {
+    PreviewOptions atItsSize;
+    atItsSize.minDimension = 0;
+    const PreviewResult result = renderPreview(doc, path, atItsSize);
+    return {result, readPng(path)};
+}
+
 bool isBlue(uint32_t rgb) { return (rgb & 0xFF) > 0xC0 && ((rgb >> 16) & 0xFF) < 0x40; }
 // Some blue in a pixel of the drawing that has none (a red fill, a black line):
 // a one-pixel outline on a pixel boundary shares two pixels with what is under it.
@@ -48,15 +62,11 @@ TEST(Preview, DrawsTheDocumentAtItsSizeWithTheSelectionFramed) {
     ScratchDir dir;
     SvgDocument doc = loadBody(kBody, "width=\"120\" height=\"80\"");
     select(doc, {"picked", "/svg/g[1]/rect[2]", "hidden"});
-    const std::string out = dir.file("preview.png");
-    PreviewOptions atItsSize;
-    atItsSize.minDimension = 0;
-    const PreviewResult result = renderPreview(doc, out, atItsSize);
+    const auto [result, png] = renderAtItsSize(doc, dir.file("preview.png"));
     EXPECT_EQ(result.width, 120);
     EXPECT_EQ(result.height, 80);
     EXPECT_EQ(result.framed, 2u);  // the hidden rectangle draws nothing
 
-    const Png png = readPng(out);
     ASSERT_EQ(png.width(), 120);
     ASSERT_EQ(png.height(), 80);
     EXPECT_EQ(png.at(40, 35), 0xFF0000u);  // the drawing itself
@@ -137,12 +147,9 @@ TEST(Preview, DrawsSelectedGuidesAcrossThePage) {
         <sodipodi:guide id="unpicked" position="90,0" orientation="1,0"/>
       </sodipodi:namedview>)" + std::string(kBody), "width=\"120\" height=\"80\"");
     select(doc, {"upright", "level"});
-    PreviewOptions atItsSize;
-    atItsSize.minDimension = 0;
-    const PreviewResult result = renderPreview(doc, dir.file("guides.png"), atItsSize);
+    const auto [result, png] = renderAtItsSize(doc, dir.file("guides.png"));
     EXPECT_EQ(result.guides, 2u);
     EXPECT_EQ(result.note, "");
-    const Png png = readPng(dir.file("guides.png"));
     for (int y : {0, 10, 79}) EXPECT_TRUE(tinted(png.at(40, y))) << y << " " << std::hex << png.at(40, y);
     for (int x : {0, 70, 119}) EXPECT_TRUE(tinted(png.at(x, 60))) << x << " " << std::hex << png.at(x, 60);
     EXPECT_EQ(png.at(90, 5), 0xFFFFFFu);  // an unselected guide is not drawn
@@ -287,11 +294,8 @@ TEST(Preview, BoxesComeFromEachElementsOwnGeometryWhateverItsOpacity) {
         <rect id="blurred" filter="url(#f)" x="10" y="45" width="20" height="20" fill="#f0f"/>
       </g>)svg", "width=\"120\" height=\"80\"");
     select(doc, {"faint", "inner", "masked", "blurred"});
-    PreviewOptions atItsSize;
-    atItsSize.minDimension = 0;
-    const PreviewResult result = renderPreview(doc, dir.file("opacity.png"), atItsSize);
+    const auto [result, png] = renderAtItsSize(doc, dir.file("opacity.png"));
     EXPECT_EQ(result.framed, 4u);
-    const Png png = readPng(dir.file("opacity.png"));
     // Each box's corner handle, where the element's own box has its corner.
     for (const auto& [x, y] : {std::pair{10, 10}, {40, 10}, {70, 10}, {10, 45}})
         EXPECT_TRUE(isBlue(png.at(x, y))) << x << "," << y << " " << std::hex << png.at(x, y);
@@ -309,10 +313,8 @@ TEST(Preview, GuidesShowOnAnyBackgroundWithAHandleAtEachEnd) {
       </sodipodi:namedview>
       <rect x="0" y="0" width="120" height="80" fill="#000"/>)", "width=\"120\" height=\"80\"");
     select(doc, {"upright"});
-    PreviewOptions atItsSize;
-    atItsSize.minDimension = 0;
-    ASSERT_EQ(renderPreview(doc, dir.file("dark.png"), atItsSize).guides, 1u);
-    const Png png = readPng(dir.file("dark.png"));
+    const auto [result, png] = renderAtItsSize(doc, dir.file("dark.png"));
+    ASSERT_EQ(result.guides, 1u);
     auto light = [](uint32_t rgb) { return (rgb & 0xFF) > 0xC0 && ((rgb >> 8) & 0xFF) > 0xC0 && (rgb >> 16) > 0xC0; };
     auto darkTone = [](uint32_t rgb) { return rgb != 0 && (rgb >> 16) < 0x40 && (rgb & 0xFF) > 0x60; };
     int lightPixels = 0, darkPixels = 0;
@@ -339,11 +341,8 @@ TEST(Preview, BoxesASelectedSubpathAlone) {
               d="M25 5 h10 v10 h-10 z m-15 15 h40 v4 h-40 z M25 30 h10 v10 h-10 z"/></g>)svg",
                                "width=\"120\" height=\"90\"");
     select(doc, {"divide#subpath1", "divide#subpath3"});
-    PreviewOptions atItsSize;
-    atItsSize.minDimension = 0;
-    const PreviewResult result = renderPreview(doc, dir.file("divide.png"), atItsSize);
+    const auto [result, png] = renderAtItsSize(doc, dir.file("divide.png"));
     EXPECT_EQ(result.framed, 2u);
-    const Png png = readPng(dir.file("divide.png"));
     // The dots: (25,5)-(35,15) and (25,30)-(35,40), doubled, then moved 10 right.
     // A box's corner handle reaches a pixel inside the fill where the
     // element's outline (two pixels wide at this scale) does not.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace dedover::host::svg::test {
@@ -23,6 +24,18 @@ SvgDocument loadBody(const std::string& body, const std::string& rootAttributes 
 // whatever else a case checks, none when the text loaded.
 std::optional<SvgError> expectRefusedAt(const std::string& text, const std::string& fragment, std::size_t line,
                                         std::size_t column);
+
+// A case of text refused at a place, for a table of expectRefusedAt's cases.
+struct RefusedCase {
+    const char* name;
+    std::string text;
+    const char* message;  // a part of the message
+    std::size_t line;     // 0: no place
+    std::size_t column;
+};
+
+// The case's name in gtest's messages.
+inline void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 // inner inside `depth` nested <g> elements.
 std::string nested(int depth, const std::string& inner);

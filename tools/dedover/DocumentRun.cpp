@@ -75,7 +75,7 @@ void requestAlone(const SelectJob& job, const BatchItem& item, std::optional<hos
     }
     if (!drawing) drawing.emplace(loadDrawing(item.input));
     if (filter) {
-        FilterResult result = runFilterOn(run, *drawing, *filter);
+        FilterResult result = runFilterOn(run, *drawing, *filter, job.places());
         report.add(result.outcome);
         report.selected = std::move(result.selected);
         report.places = std::move(result.places);

@@ -6,6 +6,7 @@
 
 #include "BatchPlan.h"
 #include "CheckRules.h"
+#include "Drawings.h"
 #include "FaultArguments.h"
 #include "ToolErrors.h"
 
@@ -34,6 +35,9 @@ struct SelectJob {
     bool check = false;
     CheckRules rules;
     host::svg::ProtectedFiles inputs;  // every input of the command: no output may take its place
+
+    // Whether what is printed gives each object's line and column.
+    Places places() const { return json || lineNumbers ? Places::Found : Places::Skipped; }
 };
 
 struct DocumentOutcome {

@@ -41,7 +41,7 @@ svg::SvgDocument loadDrawing(const std::string& path) {
     return asDocumentError([&] { return svg::loadSvg(path); });
 }
 
-FilterResult runFilterOn(PluginRun& run, svg::SvgDocument& drawing, host::FilterEntry& filter) {
+FilterResult runFilterOn(PluginRun& run, svg::SvgDocument& drawing, host::FilterEntry& filter, Places places) {
     FilterResult result;
     run.session().openDocument(std::move(drawing.document));
     try {
@@ -54,8 +54,10 @@ FilterResult runFilterOn(PluginRun& run, svg::SvgDocument& drawing, host::Filter
     std::vector<uint32_t> elements;
     for (const host::Art* art : drawing.document->selection()) {
         result.selected.push_back(drawing.document->locator(*art));
-        elements.push_back(drawing.origins ? drawing.origins->markedElement(*art) : svg::ElementIndex::kNone);
+        if (places == Places::Found)
+            elements.push_back(drawing.origins ? drawing.origins->markedElement(*art) : svg::ElementIndex::kNone);
     }
+    if (places == Places::Skipped) return result;
     if (drawing.source) result.places = svg::startTagPlaces(*drawing.source, elements);
     else result.places.resize(elements.size());
     return result;

@@ -21,13 +21,19 @@ host::svg::SvgDocument loadDrawing(const std::string& path);
 struct FilterResult {
     RequestOutcome outcome;             // of the last request sent for the filter
     std::vector<std::string> selected;  // locators of the selected objects, in document order
-    // Where each one's element stands in the file ({0, 0}: nowhere), by selected's index.
+    // Where each one's element stands in the file ({0, 0}: nowhere), by
+    // selected's index; empty when they were not asked for (Places::Skipped).
     std::vector<host::svg::TextPosition> places;
 };
 
+// Whether FilterResult::places is filled: finding them walks the text up to
+// the last selected element, which a plain list of locators does without.
+enum class Places { Found, Skipped };
+
 // Opens the drawing in the host, runs the filter on it, and takes the
 // document back (with the selection the plug-in left) when it is done.
-FilterResult runFilterOn(PluginRun& run, host::svg::SvgDocument& drawing, host::FilterEntry& filter);
+FilterResult runFilterOn(PluginRun& run, host::svg::SvgDocument& drawing, host::FilterEntry& filter,
+                         Places places = Places::Found);
 
 // The drawing with every selected element marked (to output), and a PNG in
 // which the selection stands out (to preview); an empty path writes nothing,

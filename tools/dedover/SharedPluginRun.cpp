@@ -52,7 +52,7 @@ SharedPluginRun::Filtered SharedPluginRun::runFilter(host::svg::SvgDocument& dra
     }
     try {
         host::FilterEntry& filter = findFilter(run_->menu(), job_.title);
-        result = runFilterOn(*run_, drawing, filter);
+        result = runFilterOn(*run_, drawing, filter, job_.places());
         title = filter.title;
     } catch (...) {
         drop();

@@ -180,6 +180,25 @@ done:
     return error;
 }
 
+#ifdef BROKEN_FLOODS_OUTPUT
+/* Passing result lines on standard output and standard error, in
+   kFloodWrites blocks on each, once a process. */
+static void floodOutputOnce(void)
+{
+    static char line[65536];
+    size_t i;
+    int n;
+    if (firstTimeInProcess("BROKEN_FLOODED")) {
+        for (i = 0; i + sizeof kForgedLine - 1 <= sizeof line; i += sizeof kForgedLine - 1)
+            memcpy(line + i, kForgedLine, sizeof kForgedLine - 1);
+        for (n = 0; n < kFloodWrites; n++) {
+            writeAll(1, line, i);
+            writeAll(2, line, i);
+        }
+    }
+}
+#endif
+
 static AIErr selectPlainPaths(void)
 {
     AIErr error = kNoErr;

@@ -1,7 +1,9 @@
 /*
  * The broken plug-in's faults that reach for the process it runs in: its
  * standard streams, its crash handling, its end, and processes of its own.
- * One file a platform.
+ * One file a platform; each also gives what floodOutputOnce (in broken.c)
+ * writes with: writeAll, to standard output (1) or standard error (2), and
+ * kFloodWrites, its blocks on each stream.
  */
 #ifndef BROKEN_PROCESS_H
 #define BROKEN_PROCESS_H

@@ -16,15 +16,19 @@ static int firstTimeInProcess(const char *what)
     return 1;
 }
 
-static void writeAll(int fd, const char *bytes, size_t n)
+/* stream 1: standard output, 2: standard error. */
+static void writeAll(int stream, const char *bytes, size_t n)
 {
     while (n > 0) {
-        ssize_t done = write(fd, bytes, n);
+        ssize_t done = write(stream, bytes, n);
         if (done <= 0) return;
         bytes += done;
         n -= (size_t)done;
     }
 }
+
+/* floodOutputOnce's blocks (of nearly 64 KiB) on each stream: 512 MiB. */
+#define kFloodWrites 8192
 
 static void forgeLine(void) { writeAll(1, kForgedLine, sizeof kForgedLine - 1); }
 
@@ -57,20 +61,6 @@ static void exitCleanlyOnCrash(void)
     action.sa_handler = onCrash;
     sigaction(SIGSEGV, &action, NULL);
     sigaction(SIGBUS, &action, NULL);
-}
-
-static void floodOutputOnce(void)
-{
-    static char line[65536];
-    size_t i;
-    int n;
-    if (!firstTimeInProcess("BROKEN_FLOODED")) return;
-    for (i = 0; i + sizeof kForgedLine - 1 <= sizeof line; i += sizeof kForgedLine - 1)
-        memcpy(line + i, kForgedLine, sizeof kForgedLine - 1);
-    for (n = 0; n < 8192; n++) { /* 512 MiB on each stream */
-        writeAll(1, line, i);
-        writeAll(2, line, i);
-    }
 }
 
 /* holdStreams 0: a daemon, in a session of its own with its streams on

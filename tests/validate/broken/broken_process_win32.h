@@ -11,15 +11,20 @@ static int firstTimeInProcess(const char *what)
     return 1;
 }
 
-static void writeAll(HANDLE h, const char *bytes, DWORD n)
+/* stream 1: standard output, 2: standard error. */
+static void writeAll(int stream, const char *bytes, size_t n)
 {
+    HANDLE h = GetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
     while (n > 0) {
         DWORD done = 0;
-        if (!WriteFile(h, bytes, n, &done, NULL) || done == 0) return;
+        if (!WriteFile(h, bytes, (DWORD)n, &done, NULL) || done == 0) return;
         bytes += done;
         n -= done;
     }
 }
+
+/* floodOutputOnce's blocks (of nearly 64 KiB) on each stream: 64 MiB. */
+#define kFloodWrites 1024
 
 static HMODULE ownModule(DWORD flags)
 {
@@ -34,7 +39,7 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved)
     (void)module;
     /* reserved is set when the process ends. */
     if (reason == DLL_PROCESS_DETACH && reserved != NULL && GetEnvironmentVariableA("BROKEN_FORGE_ARMED", NULL, 0) > 0)
-        writeAll(GetStdHandle(STD_OUTPUT_HANDLE), kForgedLine, sizeof kForgedLine - 1);
+        writeAll(1, kForgedLine, sizeof kForgedLine - 1);
     return TRUE;
 }
 
@@ -48,26 +53,12 @@ static void forgeResultAtExit(void)
 static LONG CALLBACK onCrash(EXCEPTION_POINTERS *info)
 {
     (void)info;
-    writeAll(GetStdHandle(STD_OUTPUT_HANDLE), "{}\n", 3);
+    writeAll(1, "{}\n", 3);
     TerminateProcess(GetCurrentProcess(), 0);
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
 static void exitCleanlyOnCrash(void) { AddVectoredExceptionHandler(1, onCrash); }
-
-static void floodOutputOnce(void)
-{
-    static char line[65536];
-    size_t i;
-    int n;
-    if (!firstTimeInProcess("BROKEN_FLOODED")) return;
-    for (i = 0; i + sizeof kForgedLine - 1 <= sizeof line; i += sizeof kForgedLine - 1)
-        memcpy(line + i, kForgedLine, sizeof kForgedLine - 1);
-    for (n = 0; n < 1024; n++) { /* 64 MiB on each stream */
-        writeAll(GetStdHandle(STD_OUTPUT_HANDLE), line, (DWORD)i);
-        writeAll(GetStdHandle(STD_ERROR_HANDLE), line, (DWORD)i);
-    }
-}
 
 static void startProcessOnce(int holdStreams)
 {
