@@ -73,6 +73,7 @@ LXML_SIZES = (100000, 1000000)
 WALK_RUNS = 3
 INKSCAPE_SIZE = 100000
 INKSCAPE_RUNS = 3
+INKSCAPE_TOOL_RUNS = 5  # the tool's runs after each of Inkscape's: its median is not one slow moment's
 INKSCAPE_SECONDS = 180
 # What Inkscape's command line can do of the selection: every `path` element
 # (open or closed, in every layer, locked and hidden ones too; no line or
@@ -353,9 +354,11 @@ def inkscape(files, runs):
         say(f"inkscape: {path.name}, run {i + 1} of {INKSCAPE_RUNS}")
         out.unlink(missing_ok=True)
         ref_out.unlink(missing_ok=True)
-        ours.append(run_child(ours_cmd))
         r = run_child(ref_cmd, timeout=INKSCAPE_SECONDS, cwd=WORK)
         ref.append(r)
+        for _ in range(INKSCAPE_TOOL_RUNS):
+            out.unlink(missing_ok=True)
+            ours.append(run_child(ours_cmd))
         if r.timed_out:
             break  # the next runs would be stopped too
     marked = ref_out.read_bytes().count(b"data-dedover-selected=") if ref_out.exists() else None
@@ -363,7 +366,7 @@ def inkscape(files, runs):
            "ref": (median([r.seconds for r in ref]), median([r.peak_mib for r in ref])),
            "timed_out": any(r.timed_out for r in ref), "codes": sorted({r.code for r in ref}),
            "marked": marked, "ours_marked": len(marks_of(out)) if not lxml_missing() else None,
-           "runs": len(ref), "version": version}
+           "runs": len(ref), "ours_runs": len(ours), "version": version}
     return {INKSCAPE_SIZE: row}, None
 
 
@@ -822,7 +825,8 @@ def report(sizes, res, runs, load, library_debug):
                 "open path from a closed one, nor pass over locked and hidden layers: this row is what it does "
                 "of the job, load, select every `path` element (open or closed, in every layer; no `line` or "
                 "`polyline`), set the attribute on each, write plain SVG; not the same selection. "
-                f"{r['runs']} runs each, each Inkscape run stopped after {INKSCAPE_SECONDS} s.")
+                f"{r['runs']} runs of Inkscape, each stopped after {INKSCAPE_SECONDS} s, each followed by "
+                f"{INKSCAPE_TOOL_RUNS} of the tool ({r['ours_runs']} in all).")
             add("")
             add("| objects | dedover | peak | marked | Inkscape | peak | marked | Inkscape / dedover |")
             add("|---|---|---|---|---|---|---|---|")
@@ -1139,7 +1143,7 @@ def plot(sizes, res, path, load):
     ax.set_title(f"Time per object against drawing size\n{load.short()}", fontsize=11)
     ax.grid(True, which="both", alpha=0.3)
     # The legend below the plot, where it hides no curve.
-    ax.legend(fontsize=8, loc="upper center", bbox_to_anchor=(0.5, -0.14), ncol=2, borderaxespad=0)
+    ax.legend(fontsize=8, loc="upper center", bbox_to_anchor=(0.5, -0.2), ncol=2, borderaxespad=0)
 
     if walk_rows:
         jobs = list(walk_rows)
@@ -1152,7 +1156,7 @@ def plot(sizes, res, path, load):
         bx.set_ylabel("seconds")
         bx.set_title(f"openclipart walk, {w['files']:,} drawings,\nevery output written", fontsize=11)
         bx.grid(True, axis="y", alpha=0.3)
-        bx.legend(fontsize=8, loc="upper center", bbox_to_anchor=(0.5, -0.14), borderaxespad=0)
+        bx.legend(fontsize=8, loc="upper center", bbox_to_anchor=(0.5, -0.2), borderaxespad=0)
     fig.tight_layout()
     fig.savefig(path, bbox_inches="tight")
     plt.close(fig)
