@@ -726,6 +726,30 @@ TEST_F(Cli, BatchWorkersStayWithinTheDescriptorLimit) {
     EXPECT_EQ(written, 8000u);
 }
 
+// --- a standard output that cannot be written
+
+// A write to the standard output that fails (here a full disk: /dev/full)
+// is said, and the status is 1, for every way a command prints: a
+// document's lines, each document of a batch (which ends there, in the
+// tool's own process or with workers), the marked drawing, a command's one
+// answer, and what is printed outside a command's run (--help).
+TEST_F(Cli, AStandardOutputThatCannotBeWrittenIsAnError) {
+    fs::create_directories(path("in"));
+    fs::copy_file(path("poster.svg"), path("in/a.svg"));
+    fs::copy_file(path("poster.svg"), path("in/b.svg"));
+    const Lines toFullDisk = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
+    const std::string said = "dedover: standard output: cannot write: No space left on device\n";
+    for (const Lines& args : {Lines{"select", "-f", "Select Paths", "poster.svg"}, Lines{"select", "-f", "Select Paths", "in"},
+                              Lines{"select", "-f", "Select Paths", "-j", "1", "in"}, Lines{"check", "--deny", "Select Paths", "in"},
+                              Lines{"select", "-f", "Select Paths", "poster.svg", "-o", "-"}, Lines{"menu"}, Lines{"--help"}}) {
+        const ToolResult r = runTool(args, dir, "", toFullDisk);
+        EXPECT_EQ(r.status, 1) << testing::PrintToString(args) << "\n" << r.err;
+        // The last thing said: a batch ends at the document it could not print, without its summary.
+        EXPECT_TRUE(r.err.size() >= said.size() && r.err.compare(r.err.size() - said.size(), said.size(), said) == 0)
+            << testing::PrintToString(args) << "\n" << r.err;
+    }
+}
+
 // --- the preview's bounds
 
 // text as a gzip stream (a .svgz file).

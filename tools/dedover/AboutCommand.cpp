@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "DialogTranscript.h"
 #include "Reports.h"
+#include "StandardOutput.h"
 #include "ToolErrors.h"
 
 #include <iostream>
@@ -22,13 +23,12 @@ int runAbout(const AboutOptions& options) {
         nlohmann::ordered_json out = {{"code", report.code()}};
         if (report.failed()) out["request"] = report.failures.front().request;
         out["dialogs"] = dialogsJson(report.dialogs);
-        std::cout << jsonLine(out) << "\n";
+        printOut(jsonLine(out) + "\n");
     } else if (!about.dialogs.empty()) {
-        std::cout << dialogsText(about.dialogs);
+        printOut(dialogsText(about.dialogs));
     } else if (!startup.failed()) {
-        std::cout << "the plug-in showed no dialog\n";
+        printOut("the plug-in showed no dialog\n");
     }
-    std::cout.flush();
     printFailures(std::cerr, "", report.failures);
     printWarnings(std::cerr, run.warnings());
     return report.failed() ? kExitRequestFailed : kExitOk;

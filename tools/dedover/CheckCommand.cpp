@@ -14,6 +14,7 @@
 #include "ParallelBatch.h"
 #include "PluginRun.h"
 #include "Progress.h"
+#include "StandardOutput.h"
 #include "ToolErrors.h"
 #include "WorkerProcess.h"
 
@@ -103,8 +104,7 @@ int checkDocuments(const CheckOptions& options) {
             outcome.selected = options.max - problems;
             stopped = true;
         }
-        std::cout << outcome.out;
-        std::cout.flush();
+        printOut(outcome.out);
         std::cerr << outcome.err;
         problems += outcome.selected;
         if (outcome.failed()) ++unchecked, incomplete = true;

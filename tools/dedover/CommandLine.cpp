@@ -6,6 +6,7 @@
 #include "HelpPages.h"
 #include "NearestName.h"
 #include "ProgramArguments.h"
+#include "StandardOutput.h"
 #include "ToolErrors.h"
 #include "ValidateCommand.h"
 #include "VersionText.h"
@@ -257,9 +258,9 @@ int runCommandLine(int argc, char** argv) {
     app.footer([] { return helpFooter(); });
     selectCmd->footer([] { return selectHelpFooter(); });
     // The build makes the manual page and the completions from these commands.
-    if (argc == 2 && std::string(argv[1]) == kPrintMan) return std::cout << manPage(app, DEDOVER_VERSION_TEXT), kExitOk;
-    if (argc == 2 && std::string(argv[1]) == kPrintBashCompletion) return std::cout << bashCompletion(app), kExitOk;
-    if (argc == 2 && std::string(argv[1]) == kPrintZshCompletion) return std::cout << zshCompletion(app), kExitOk;
+    if (argc == 2 && std::string(argv[1]) == kPrintMan) return printOut(manPage(app, DEDOVER_VERSION_TEXT)), kExitOk;
+    if (argc == 2 && std::string(argv[1]) == kPrintBashCompletion) return printOut(bashCompletion(app)), kExitOk;
+    if (argc == 2 && std::string(argv[1]) == kPrintZshCompletion) return printOut(zshCompletion(app)), kExitOk;
 
     refuseUnknownCommand(app, argc, argv);
     const std::vector<std::string> filesAfterDashes = takeFilesAfterDashes(argc, argv);

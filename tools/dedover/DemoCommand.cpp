@@ -5,6 +5,7 @@
 #include "Drawings.h"
 #include "FilterTitles.h"
 #include "Reports.h"
+#include "StandardOutput.h"
 #include "ToolErrors.h"
 
 #include "host/core/FileNames.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 
 namespace dedover::cli {
 
@@ -128,14 +130,15 @@ int runDemo(const DemoOptions& options) {
     }
     const RequestOutcome shutdown = run.shutdown();
 
-    printTable(std::cout, rows);
+    std::ostringstream text;
+    printTable(text, rows);
     if (host::svg::previewsSupported())
-        std::cout << "\nA marked SVG and a preview PNG per filter are in " << options.outDir << "/ ("
-                  << titleSlug(kExampleTitle) << ".svg, " << titleSlug(kExampleTitle) << ".png, ...)\n";
+        text << "\nA marked SVG and a preview PNG per filter are in " << options.outDir << "/ ("
+             << titleSlug(kExampleTitle) << ".svg, " << titleSlug(kExampleTitle) << ".png, ...)\n";
     else
-        std::cout << "\nA marked SVG per filter is in " << options.outDir << "/ (" << titleSlug(kExampleTitle)
-                  << ".svg, ...); previews need the Linux build\n";
-    std::cout.flush();
+        text << "\nA marked SVG per filter is in " << options.outDir << "/ (" << titleSlug(kExampleTitle)
+             << ".svg, ...); previews need the Linux build\n";
+    printOut(text.str());
     if (printFailures(std::cerr, options.input, {shutdown})) failed = true;
     printWarnings(std::cerr, run.warnings());
     return failed ? kExitRequestFailed : kExitOk;

@@ -37,9 +37,7 @@ std::string shownName(const BatchItem& item) { return item.input == "-" ? kStand
 // What the command prints of the selection: a JSON line, or the locators.
 std::string selectionText(const SelectJob& job, const BatchItem& item, const DocumentReport& report) {
     if (job.json) return jsonLine(reportJson(report)) + "\n";
-    std::ostringstream text;
-    printSelection(text, report, job.withFileName ? shownName(item) + "\t" : "", job.lineNumbers);
-    return std::move(text).str();
+    return selectionLines(report, job.withFileName ? shownName(item) + "\t" : "", job.lineNumbers);
 }
 
 struct Selected {

@@ -3,11 +3,13 @@
 #include "Commands.h"
 #include "Drawings.h"
 #include "Reports.h"
+#include "StandardOutput.h"
 #include "ToolErrors.h"
 
 #include <algorithm>
 #include <iostream>
 #include <optional>
+#include <sstream>
 
 namespace dedover::cli {
 
@@ -58,9 +60,10 @@ int runMenu(const MenuOptions& options) {
     const std::vector<MenuLine> lines = menuLines(run.session());
     const RequestOutcome shutdown = run.shutdown();
 
-    if (options.json) std::cout << jsonLine(menuJson(options.document, lines)) << "\n";
-    else printMenu(std::cout, lines);
-    std::cout.flush();
+    std::ostringstream text;
+    if (options.json) text << jsonLine(menuJson(options.document, lines)) << "\n";
+    else printMenu(text, lines);
+    printOut(text.str());
     const bool failed = printFailures(std::cerr, "", {startup, shutdown});
     printWarnings(std::cerr, run.warnings());
     return failed ? kExitRequestFailed : kExitOk;

@@ -9,6 +9,7 @@
 #include "PluginRun.h"
 #include "ReportData.h"
 #include "ReportPage.h"
+#include "StandardOutput.h"
 #include "ToolErrors.h"
 
 #include "host/core/FileNames.h"
@@ -76,7 +77,7 @@ int runReport(const ReportOptions& options) {
                 throw DocumentError(e.what(), {e.file(), e.line(), e.column(), e.message()});
             }
             entry.page = plan.batch ? host::pathOf(page).lexically_relative(host::pathOf(options.output)).generic_u8string() : page;
-            if (page != kStandardOutput) std::cout << page << "\n";
+            if (page != kStandardOutput) printOut(page + "\n");
             if (printFailures(std::cerr, item.input, drawing.requests.failures)) {
                 requestFailed = true;
                 entry.problem = answeredText(drawing.requests.failures.front());
@@ -99,7 +100,7 @@ int runReport(const ReportOptions& options) {
         } catch (const host::svg::SvgError& e) {
             throw InputError(e.what());
         }
-        std::cout << indexPath << "\n";
+        printOut(indexPath + "\n");
         std::cerr << "dedover: " << index.size() << " drawings, index: " << indexPath << "\n";
     }
     if (badInput) return kExitBadInput;

@@ -13,15 +13,44 @@ void RunReport::add(const RequestOutcome& outcome) {
     if (outcome.failed()) failures.push_back(outcome);
 }
 
-void printSelection(std::ostream& out, const DocumentReport& report, const std::string& prefix, bool lineNumbers) {
+namespace {
+
+std::size_t decimalDigits(std::size_t n) {
+    std::size_t digits = 1;
+    for (; n >= 10; n /= 10) ++digits;
+    return digits;
+}
+
+host::svg::TextPosition placeOf(const DocumentReport& report, std::size_t i) {
+    return i < report.places.size() ? report.places[i] : host::svg::TextPosition{};
+}
+
+}  // namespace
+
+std::string selectionLines(const DocumentReport& report, const std::string& prefix, bool lineNumbers) {
+    std::size_t size = 0;
     for (std::size_t i = 0; i < report.selected.size(); ++i) {
-        out << prefix;
+        size += prefix.size() + report.selected[i].size() + 1;
         if (lineNumbers) {
-            const host::svg::TextPosition place = i < report.places.size() ? report.places[i] : host::svg::TextPosition{};
-            out << place.line << ":" << place.column << ":";
+            const host::svg::TextPosition place = placeOf(report, i);
+            size += decimalDigits(place.line) + decimalDigits(place.column) + 2;
         }
-        out << report.selected[i] << "\n";
     }
+    std::string lines;
+    lines.reserve(size);
+    for (std::size_t i = 0; i < report.selected.size(); ++i) {
+        lines += prefix;
+        if (lineNumbers) {
+            const host::svg::TextPosition place = placeOf(report, i);
+            lines += std::to_string(place.line);
+            lines += ':';
+            lines += std::to_string(place.column);
+            lines += ':';
+        }
+        lines += report.selected[i];
+        lines += '\n';
+    }
+    return lines;
 }
 
 nlohmann::ordered_json placesJson(const std::vector<host::svg::TextPosition>& places) {

@@ -39,8 +39,10 @@ struct DocumentReport : RunReport {
 
 // The locators, one a line; with a prefix ("poster.svg\t") before each, and
 // with lineNumbers the element's "LINE:COLUMN:" after it, as grep -n has them.
-void printSelection(std::ostream& out, const DocumentReport& report, const std::string& prefix,
-                    bool lineNumbers = false);
+// Made at its full size at once (the lines of a large drawing's selection
+// are hundreds of MB, room a 32-bit process may have once but not while a
+// buffer grows by doubling); throws std::bad_alloc when there is no room.
+std::string selectionLines(const DocumentReport& report, const std::string& prefix, bool lineNumbers = false);
 
 // {"file", "filter", "code", "selected", "places", "dialogs"[, "request"]}:
 // places holds {"line", "column"} for each of selected (0, 0: no place in

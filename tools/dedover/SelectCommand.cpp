@@ -15,6 +15,7 @@
 #include "Progress.h"
 #include "Reports.h"
 #include "SharedPluginRun.h"
+#include "StandardOutput.h"
 #include "ToolErrors.h"
 #include "WorkerProcess.h"
 
@@ -72,8 +73,7 @@ int runSelect(const SelectOptions& options) {
         DocumentOutcome outcome = parallel ? parallel->take(i) : runDocument(job, item, shared ? &*shared : nullptr);
         progress.clear();
         if (outcome.endStatus != 0) throw CommandEnded(outcome.endStatus, outcome.endMessage);
-        std::cout << outcome.out;
-        std::cout.flush();
+        printOut(outcome.out);
         std::cerr << outcome.err;
         if (outcome.failed()) ++failed;
         badInput = badInput || outcome.badInput;

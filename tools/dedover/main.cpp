@@ -4,6 +4,7 @@
 #include "ParallelBatch.h"
 #include "ProgramArguments.h"
 #include "RendererProcess.h"
+#include "StandardOutput.h"
 #include "ToolErrors.h"
 #include "WorkerProcess.h"
 
@@ -19,6 +20,19 @@ namespace {
 using namespace dedover;
 using namespace dedover::cli;
 
+// An output that could not be written is status 1, unless the command
+// already ends with a status that says more.
+int withOutputFailed(int status) { return status == kExitOk || status == kExitRequestFailed ? kExitBadInput : status; }
+
+// Whatever the command printed reached the standard output, or it is said
+// that it did not.
+int withStandardOutputWritten(int status) {
+    const std::string failure = standardOutputFailure();
+    if (failure.empty()) return status;
+    std::cerr << "dedover: " << failure << "\n";
+    return withOutputFailed(status);
+}
+
 int runCommand(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == kWorkerArgument) return runBatchWorker();
     if (argc >= 2 && std::string(argv[1]) == kRendererArgument) return runRendererProcess(argc, argv);
@@ -27,7 +41,7 @@ int runCommand(int argc, char** argv) {
         std::vector<char*> pointers;
         for (std::string& argument : arguments) pointers.push_back(argument.data());
         pointers.push_back(nullptr);
-        return runCommandLine(static_cast<int>(arguments.size()), pointers.data());
+        return withStandardOutputWritten(runCommandLine(static_cast<int>(arguments.size()), pointers.data()));
     } catch (...) {
         const CommandEnd end = commandEndOf(std::current_exception());
         std::cerr << "dedover: " << end.message << "\n";
@@ -37,13 +51,11 @@ int runCommand(int argc, char** argv) {
 
 // Whatever the command wrote is on disk before it ends (a worker's too,
 // before the parent is told it ended): a file system that cannot be flushed
-// is an output that cannot be written, status 1, unless the command already
-// ends with a status that says more.
+// is an output that cannot be written.
 int withOutputsOnDisk(int status) {
     const std::vector<std::string> failures = dedover::host::svg::makeOutputsDurable();
     for (const std::string& failure : failures) std::cerr << "dedover: " << failure << "\n";
-    if (failures.empty()) return status;
-    return status == kExitOk || status == kExitRequestFailed ? kExitBadInput : status;
+    return failures.empty() ? status : withOutputFailed(status);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 /* Once a process: the environment outlives the module's unloading. */
-static int firstTimeInProcess(const char *what)
+static inline int firstTimeInProcess(const char *what)
 {
     if (getenv(what) != NULL) return 0;
     setenv(what, "1", 1);
@@ -17,7 +17,7 @@ static int firstTimeInProcess(const char *what)
 }
 
 /* stream 1: standard output, 2: standard error. */
-static void writeAll(int stream, const char *bytes, size_t n)
+static inline void writeAll(int stream, const char *bytes, size_t n)
 {
     while (n > 0) {
         ssize_t done = write(stream, bytes, n);
@@ -30,7 +30,7 @@ static void writeAll(int stream, const char *bytes, size_t n)
 /* floodOutputOnce's blocks (of nearly 64 KiB) on each stream: 512 MiB. */
 #define kFloodWrites 8192
 
-static void forgeLine(void) { writeAll(1, kForgedLine, sizeof kForgedLine - 1); }
+static inline void forgeLine(void) { writeAll(1, kForgedLine, sizeof kForgedLine - 1); }
 
 /* The module stays loaded to the end of the process, where its destructor
    writes the line: after everything the validator's child wrote. */
@@ -39,7 +39,7 @@ __attribute__((destructor)) static void forgeAtUnload(void)
     if (getenv("BROKEN_FORGE_ARMED") != NULL) forgeLine();
 }
 
-static void forgeResultAtExit(void)
+static inline void forgeResultAtExit(void)
 {
     Dl_info self;
     if (!firstTimeInProcess("BROKEN_FORGE_ARMED")) return;
@@ -47,14 +47,14 @@ static void forgeResultAtExit(void)
         (void)dlopen(self.dli_fname, RTLD_NOW | RTLD_NODELETE);
 }
 
-static void onCrash(int signal)
+static inline void onCrash(int signal)
 {
     (void)signal;
     writeAll(1, "{}\n", 3);
     _exit(0);
 }
 
-static void exitCleanlyOnCrash(void)
+static inline void exitCleanlyOnCrash(void)
 {
     struct sigaction action;
     memset(&action, 0, sizeof action);
@@ -65,7 +65,7 @@ static void exitCleanlyOnCrash(void)
 
 /* holdStreams 0: a daemon, in a session of its own with its streams on
    /dev/null; 1: a plain child that sleeps with the streams it was given. */
-static void startProcessOnce(int holdStreams)
+static inline void startProcessOnce(int holdStreams)
 {
     pid_t pid;
     if (!firstTimeInProcess("BROKEN_STARTED")) return;

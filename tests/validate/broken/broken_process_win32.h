@@ -3,7 +3,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-static int firstTimeInProcess(const char *what)
+static inline int firstTimeInProcess(const char *what)
 {
     char value[4];
     if (GetEnvironmentVariableA(what, value, sizeof value) > 0) return 0;
@@ -12,7 +12,7 @@ static int firstTimeInProcess(const char *what)
 }
 
 /* stream 1: standard output, 2: standard error. */
-static void writeAll(int stream, const char *bytes, size_t n)
+static inline void writeAll(int stream, const char *bytes, size_t n)
 {
     HANDLE h = GetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
     while (n > 0) {
@@ -26,7 +26,7 @@ static void writeAll(int stream, const char *bytes, size_t n)
 /* floodOutputOnce's blocks (of nearly 64 KiB) on each stream: 64 MiB. */
 #define kFloodWrites 1024
 
-static HMODULE ownModule(DWORD flags)
+static inline HMODULE ownModule(DWORD flags)
 {
     HMODULE self = NULL;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | flags, (LPCSTR)(void *)ownModule, &self);
@@ -43,14 +43,14 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved)
     return TRUE;
 }
 
-static void forgeResultAtExit(void)
+static inline void forgeResultAtExit(void)
 {
     if (!firstTimeInProcess("BROKEN_FORGE_ARMED")) return;
     (void)ownModule(GET_MODULE_HANDLE_EX_FLAG_PIN);
 }
 #endif
 
-static LONG CALLBACK onCrash(EXCEPTION_POINTERS *info)
+static inline LONG CALLBACK onCrash(EXCEPTION_POINTERS *info)
 {
     (void)info;
     writeAll(1, "{}\n", 3);
@@ -58,9 +58,9 @@ static LONG CALLBACK onCrash(EXCEPTION_POINTERS *info)
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
-static void exitCleanlyOnCrash(void) { AddVectoredExceptionHandler(1, onCrash); }
+static inline void exitCleanlyOnCrash(void) { AddVectoredExceptionHandler(1, onCrash); }
 
-static void startProcessOnce(int holdStreams)
+static inline void startProcessOnce(int holdStreams)
 {
     char module[MAX_PATH], command[2 * MAX_PATH + 64];
     STARTUPINFOA startup;

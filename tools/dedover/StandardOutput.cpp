@@ -1,0 +1,31 @@
+#include "StandardOutput.h"
+
+#include "ToolErrors.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace dedover::cli {
+
+namespace {
+
+std::string cannotWrite(const std::string& reason) {
+    return "standard output: cannot write" + (reason.empty() ? std::string() : ": " + reason);
+}
+
+}  // namespace
+
+void printOut(std::string_view text) {
+    platform::forgetWriteError();
+    if (std::cout.write(text.data(), static_cast<std::streamsize>(text.size())).flush()) return;
+    throw CommandEnded(kExitBadInput, cannotWrite(platform::writeError()));
+}
+
+std::string standardOutputFailure() {
+    platform::forgetWriteError();
+    const bool flushed = static_cast<bool>(std::cout.flush()) && std::fflush(stdout) == 0;
+    if (flushed && !std::ferror(stdout)) return {};
+    return cannotWrite(platform::writeError());
+}
+
+}  // namespace dedover::cli
