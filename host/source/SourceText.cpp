@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 namespace dedover::host::svg {
@@ -69,13 +70,21 @@ void prepareSource(SvgSource& src, std::string bytes, const std::string& name, s
         // Without entities the parser reads the text as it is: both at once.
         src.buffer.assign(text.begin(), text.end());
         std::exception_ptr fault;
-        std::thread checks([&] {
-            try {
-                checkText(text, name);
-            } catch (...) {
-                fault = std::current_exception();
-            }
-        });
+        std::thread checks;
+        try {
+            checks = std::thread([&] {
+                try {
+                    checkText(text, name);
+                } catch (...) {
+                    fault = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had (a process near its memory's end): one after the other.
+            checkText(text, name);
+            parse();
+            return;
+        }
         std::exception_ptr parseFault;
         try {
             parse();
