@@ -9,9 +9,8 @@
  * between them. What crosses is bytes, in PreviewCodec.h's encoding, and
  * plain numbers.
  *
- * Every function below returns (it never throws, ends the process or keeps
- * a pointer it was given past the call), and may be called from any thread,
- * one call at a time or several at once. */
+ * Every function below returns: none throws, ends the process or keeps a
+ * pointer it was given past the call. */
 #ifndef DEDOVER_HOST_MARKING_PREVIEW_RENDERER_H
 #define DEDOVER_HOST_MARKING_PREVIEW_RENDERER_H
 
@@ -62,9 +61,9 @@ typedef uint32_t (*DedoverPreviewVersionFunction)(void);
  * `scene` in encodePreviewScene's encoding (read during the call only),
  * calling `encodeOverlay(overlayContext, ...)` for the overlay drawing when
  * the scene has one. Returns one of DEDOVER_PREVIEW_*, and sets *answer and
- * *answerSize to what it answers: bytes the module allocated, which the
- * caller owns from then on and gives back with DEDOVER_PREVIEW_RELEASE_SYMBOL
- * (once, from any thread); null and 0 when it answers nothing. */
+ * *answerSize (neither pointer may be null) to what it answers: bytes the
+ * module allocated, which the caller owns from then on and gives back with
+ * DEDOVER_PREVIEW_RELEASE_SYMBOL, once; null and 0 when it answers nothing. */
 typedef int32_t (*DedoverPreviewRenderFunction)(const uint8_t* scene, uint64_t sceneSize,
                                                 DedoverPreviewOverlayEncoder encodeOverlay, void* overlayContext,
                                                 uint8_t** answer, uint64_t* answerSize);
