@@ -140,14 +140,6 @@ std::optional<bool> lastOf(const CLI::App& command, const CLI::Option* yes, cons
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
-    // `dedover --version` alone is answered before the command line is
-    // built, as the parser answers it (the text, then std::endl): building
-    // every command's options took much of its time. Any other use of
-    // --version goes through the parser.
-    if (argc == 2 && std::string(argv[1]) == "--version") {
-        std::cout << versionText() << std::endl;
-        return kExitOk;
-    }
     CLI::App app{"Runs the Dedover \"Select\" filters on SVG drawings, through the emulated host.", "dedover"};
     app.require_subcommand(1);
     // "/drawings/a.svg" is a path on Windows too, never an option; set
