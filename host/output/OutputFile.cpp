@@ -28,20 +28,42 @@ std::string placeKey(const std::string& path) {
     return platform::comparableName(nameOf(resolved));
 }
 
-std::string PlaceKeys::of(const std::string& path) {
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(pathOf(path), ec);
-    const fs::path leaf = absolute.filename();
-    if (ec || leaf.empty() || leaf == "." || leaf == ".." || fs::is_symlink(fs::symlink_status(absolute, ec)))
-        return placeKey(path);
+const PlaceKeys::Folder* PlaceKeys::folderOf(const std::string& file, std::string& leaf) {
+    const fs::path absolute = pathOf(file);
+    const fs::path name = absolute.filename();
+    if (name.empty() || name == "." || name == "..") return nullptr;
+    leaf = nameOf(name);
     const std::string folder = nameOf(absolute.parent_path());
     auto known = folders_.find(folder);
     if (known == folders_.end()) {
+        std::error_code ec;
+        Folder f;
         fs::path resolved = fs::weakly_canonical(absolute.parent_path(), ec);
-        if (ec) resolved = absolute.parent_path().lexically_normal();
-        known = folders_.emplace(folder, nameOf(resolved)).first;
+        f.resolved = nameOf(ec ? absolute.parent_path().lexically_normal() : resolved);
+        // Not there (ENOENT, ENOTDIR) or a file: what a path in it names is not there either.
+        const fs::file_type type = fs::status(absolute.parent_path(), ec).type();
+        f.holdsNothing = type == fs::file_type::not_found || type == fs::file_type::regular;
+        known = folders_.emplace(folder, std::move(f)).first;
     }
-    return platform::comparableName(nameOf(pathOf(known->second) / leaf));
+    return &known->second;
+}
+
+std::string PlaceKeys::of(const std::string& path) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(pathOf(path), ec);
+    std::string leaf;
+    const Folder* folder = ec ? nullptr : folderOf(nameOf(absolute), leaf);
+    if (!folder || (!folder->holdsNothing && fs::is_symlink(fs::symlink_status(absolute, ec)))) return placeKey(path);
+    return platform::comparableName(nameOf(pathOf(folder->resolved) / pathOf(leaf)));
+}
+
+std::optional<FileIdentity> PlaceKeys::identity(const std::string& path) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(pathOf(path), ec);
+    std::string leaf;
+    if (const Folder* folder = ec ? nullptr : folderOf(nameOf(absolute), leaf); folder && folder->holdsNothing)
+        return std::nullopt;
+    return fileIdentity(path);
 }
 
 std::string nameKey(const std::string& path) {
