@@ -5,6 +5,7 @@
 #include "host/source/SvgError.h"
 #include "host/output/TemporaryFiles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -72,10 +73,34 @@ std::string nameKey(const std::string& path) {
     return platform::comparableName(nameOf((ec ? pathOf(path) : absolute).lexically_normal()));
 }
 
+namespace {
+
+bool hasParentStep(const fs::path& path) {
+    return std::any_of(path.begin(), path.end(), [](const fs::path& part) { return part == ".."; });
+}
+
+// Whether the identities alone tell that an output is not its input, which
+// is there (`input`), without placeKey resolving both names part by part.
+// They do where names compare as they are written: the key of a name that
+// leads to a file is the file's one resolved name, shared by no other file,
+// and the key of a name that leads nowhere names nothing that is there,
+// unless a ".." takes it back out of a folder that is not there
+// ("new/../in.svg"), which the keys are left to compare.
+bool identitiesTellApart(const std::string& outPath, const platform::FileLookup& output) {
+    if (!platform::namesCompareAsWritten()) return false;
+    return output.id || (output.absent && !hasParentStep(pathOf(outPath)));
+}
+
+}  // namespace
+
 void refuseToOverwrite(const std::string& inputPath, const std::string& outPath) {
     if (inputPath.empty()) return;
-    const auto input = fileIdentity(inputPath), output = fileIdentity(outPath);
-    if ((input && output && *input == *output) || placeKey(inputPath) == placeKey(outPath))
+    const auto input = fileIdentity(inputPath);
+    const platform::FileLookup output = platform::lookUpFile(outPath);
+    if (input && output.id && *input == *output.id)
+        throw SvgError(outPath, "refusing to write over the input file " + inputPath);
+    if (input && identitiesTellApart(outPath, output)) return;
+    if (placeKey(inputPath) == placeKey(outPath))
         throw SvgError(outPath, "refusing to write over the input file " + inputPath);
 }
 

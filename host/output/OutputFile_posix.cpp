@@ -146,7 +146,15 @@ std::optional<FileIdentity> fileId(const std::string& path) {
     return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+FileLookup lookUpFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {std::nullopt, errno == ENOENT || errno == ENOTDIR};
+    return {FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}};
+}
+
 std::string comparableName(const std::string& path) { return path; }
+
+bool namesCompareAsWritten() { return true; }
 
 std::string systemPlace(const std::string& path) {
     const std::filesystem::path p(path);
