@@ -173,12 +173,20 @@ void produceOutput(const OutputBytes& file, const ByteWriter& out) {
     gathered.flush();
 }
 
+// For the temporary files' names: an engine seeded once a thread, not a
+// random_device made for every document (some microseconds each, most of
+// them in a virtual machine's cpuid). A name that is taken is drawn again.
+std::uint64_t randomNumber() {
+    thread_local std::mt19937_64 engine{std::random_device{}()};
+    return engine();
+}
+
 // Temporary files written beside their targets, each in its folder held
 // open; those not yet moved into place are removed when it goes. Their names
 // have a fixed length, so that any name the target may have leaves room for them.
 class StagedFiles {
 public:
-    explicit StagedFiles(const OutputGuard& guard) : guard_(guard), random_(std::random_device{}()) {}
+    explicit StagedFiles(const OutputGuard& guard) : guard_(guard) {}
     StagedFiles(const StagedFiles&) = delete;
     StagedFiles& operator=(const StagedFiles&) = delete;
     ~StagedFiles() {
@@ -204,7 +212,7 @@ public:
         platform::rememberFileSystemOf(folder);
         for (int attempt = 0; attempt < 100; ++attempt) {
             char name[40];
-            std::snprintf(name, sizeof name, ".dedover-%016llx.tmp", static_cast<unsigned long long>(random_()));
+            std::snprintf(name, sizeof name, ".dedover-%016llx.tmp", static_cast<unsigned long long>(randomNumber()));
             // Known before it exists: an interruption from here on removes it.
             TemporaryFileEntry entry(nameOf(dir / name));
             platform::NewFileResult written{};
@@ -260,7 +268,6 @@ private:
         TemporaryFileEntry entry;
     };
     const OutputGuard& guard_;
-    std::mt19937_64 random_;
     std::vector<Staged> staged_;
     std::size_t moved_ = 0;
 };
@@ -268,7 +275,7 @@ private:
 }  // namespace
 
 void writeFilesAtomically(const std::vector<OutputBytes>& files, const OutputGuard& guard) {
-    if (files.empty()) return;  // nothing to stage: no random source either
+    if (files.empty()) return;
     StagedFiles staged(guard);
     for (const OutputBytes& file : files) staged.stage(file);
     staged.moveIntoPlace();
