@@ -39,8 +39,9 @@ TEST(OutputFile, NamesCompareAsTheFileSystemComparesThem) {
     EXPECT_EQ(nameKey(dir.file("d1/Doc.svg")) == nameKey(dir.file("d1/DOC.SVG")), kNamesIgnoreCase);
 }
 
-// The keys of many paths, folders resolved once, are placeKey's: through a
-// linked folder, at a linked file, in folders that are not there, with "..".
+// The keys of many paths, folders resolved once, are placeKey's, and their
+// identities fileIdentity's: through a linked folder, at a linked file, in
+// folders that are not there or are files, with "..".
 TEST(OutputFile, PlaceKeysOfManyPathsArePlaceKeysOwn) {
     ScratchDir dir;
     fs::create_directories(dir.path() / "real/sub");
@@ -53,9 +54,10 @@ TEST(OutputFile, PlaceKeysOfManyPathsArePlaceKeysOwn) {
     PlaceKeys keys;
     for (const char* name : {"real/new.svg", "linked/new.svg", "real/there.svg", "linked/there.svg", "real/link.svg",
                              "linked/link.svg", "linked/sub/../new.svg", "missing/deeper/new.svg", "linked/missing/x.svg",
-                             "real/sub", "real/."}) {
+                             "real/sub", "real/.", "real/there.svg/x.svg", "missing/../real/there.svg"}) {
         EXPECT_EQ(keys.of(dir.file(name)), placeKey(dir.file(name))) << name;
         EXPECT_EQ(keys.of(dir.file(name)), placeKey(dir.file(name))) << name << ", asked again";
+        EXPECT_EQ(keys.identity(dir.file(name)), fileIdentity(dir.file(name))) << name;
     }
     EXPECT_EQ(keys.of(dir.file("linked/new.svg")), keys.of(dir.file("real/new.svg")));
     EXPECT_EQ(keys.of(dir.file("real/link.svg")), keys.of(dir.file("elsewhere.svg")));
