@@ -5,6 +5,7 @@
 #include "host/source/SvgError.h"
 #include "host/output/TemporaryFiles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -28,20 +29,42 @@ std::string placeKey(const std::string& path) {
     return platform::comparableName(nameOf(resolved));
 }
 
-std::string PlaceKeys::of(const std::string& path) {
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(pathOf(path), ec);
-    const fs::path leaf = absolute.filename();
-    if (ec || leaf.empty() || leaf == "." || leaf == ".." || fs::is_symlink(fs::symlink_status(absolute, ec)))
-        return placeKey(path);
+const PlaceKeys::Folder* PlaceKeys::folderOf(const std::string& file, std::string& leaf) {
+    const fs::path absolute = pathOf(file);
+    const fs::path name = absolute.filename();
+    if (name.empty() || name == "." || name == "..") return nullptr;
+    leaf = nameOf(name);
     const std::string folder = nameOf(absolute.parent_path());
     auto known = folders_.find(folder);
     if (known == folders_.end()) {
+        std::error_code ec;
+        Folder f;
         fs::path resolved = fs::weakly_canonical(absolute.parent_path(), ec);
-        if (ec) resolved = absolute.parent_path().lexically_normal();
-        known = folders_.emplace(folder, nameOf(resolved)).first;
+        f.resolved = nameOf(ec ? absolute.parent_path().lexically_normal() : resolved);
+        // Not there (ENOENT, ENOTDIR) or a file: what a path in it names is not there either.
+        const fs::file_type type = fs::status(absolute.parent_path(), ec).type();
+        f.holdsNothing = type == fs::file_type::not_found || type == fs::file_type::regular;
+        known = folders_.emplace(folder, std::move(f)).first;
     }
-    return platform::comparableName(nameOf(pathOf(known->second) / leaf));
+    return &known->second;
+}
+
+std::string PlaceKeys::of(const std::string& path) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(pathOf(path), ec);
+    std::string leaf;
+    const Folder* folder = ec ? nullptr : folderOf(nameOf(absolute), leaf);
+    if (!folder || (!folder->holdsNothing && fs::is_symlink(fs::symlink_status(absolute, ec)))) return placeKey(path);
+    return platform::comparableName(nameOf(pathOf(folder->resolved) / pathOf(leaf)));
+}
+
+std::optional<FileIdentity> PlaceKeys::identity(const std::string& path) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(pathOf(path), ec);
+    std::string leaf;
+    if (const Folder* folder = ec ? nullptr : folderOf(nameOf(absolute), leaf); folder && folder->holdsNothing)
+        return std::nullopt;
+    return fileIdentity(path);
 }
 
 std::string nameKey(const std::string& path) {
@@ -50,10 +73,34 @@ std::string nameKey(const std::string& path) {
     return platform::comparableName(nameOf((ec ? pathOf(path) : absolute).lexically_normal()));
 }
 
+namespace {
+
+bool hasParentStep(const fs::path& path) {
+    return std::any_of(path.begin(), path.end(), [](const fs::path& part) { return part == ".."; });
+}
+
+// Whether the identities alone tell that an output is not its input, which
+// is there (`input`), without placeKey resolving both names part by part.
+// They do where names compare as they are written: the key of a name that
+// leads to a file is the file's one resolved name, shared by no other file,
+// and the key of a name that leads nowhere names nothing that is there,
+// unless a ".." takes it back out of a folder that is not there
+// ("new/../in.svg"), which the keys are left to compare.
+bool identitiesTellApart(const std::string& outPath, const platform::FileLookup& output) {
+    if (!platform::namesCompareAsWritten()) return false;
+    return output.id || (output.absent && !hasParentStep(pathOf(outPath)));
+}
+
+}  // namespace
+
 void refuseToOverwrite(const std::string& inputPath, const std::string& outPath) {
     if (inputPath.empty()) return;
-    const auto input = fileIdentity(inputPath), output = fileIdentity(outPath);
-    if ((input && output && *input == *output) || placeKey(inputPath) == placeKey(outPath))
+    const auto input = fileIdentity(inputPath);
+    const platform::FileLookup output = platform::lookUpFile(outPath);
+    if (input && output.id && *input == *output.id)
+        throw SvgError(outPath, "refusing to write over the input file " + inputPath);
+    if (input && identitiesTellApart(outPath, output)) return;
+    if (placeKey(inputPath) == placeKey(outPath))
         throw SvgError(outPath, "refusing to write over the input file " + inputPath);
 }
 
@@ -126,12 +173,20 @@ void produceOutput(const OutputBytes& file, const ByteWriter& out) {
     gathered.flush();
 }
 
+// For the temporary files' names: an engine seeded once a thread, not a
+// random_device made for every document (some microseconds each, most of
+// them in a virtual machine's cpuid). A name that is taken is drawn again.
+std::uint64_t randomNumber() {
+    thread_local std::mt19937_64 engine{std::random_device{}()};
+    return engine();
+}
+
 // Temporary files written beside their targets, each in its folder held
 // open; those not yet moved into place are removed when it goes. Their names
 // have a fixed length, so that any name the target may have leaves room for them.
 class StagedFiles {
 public:
-    explicit StagedFiles(const OutputGuard& guard) : guard_(guard), random_(std::random_device{}()) {}
+    explicit StagedFiles(const OutputGuard& guard) : guard_(guard) {}
     StagedFiles(const StagedFiles&) = delete;
     StagedFiles& operator=(const StagedFiles&) = delete;
     ~StagedFiles() {
@@ -157,7 +212,7 @@ public:
         platform::rememberFileSystemOf(folder);
         for (int attempt = 0; attempt < 100; ++attempt) {
             char name[40];
-            std::snprintf(name, sizeof name, ".dedover-%016llx.tmp", static_cast<unsigned long long>(random_()));
+            std::snprintf(name, sizeof name, ".dedover-%016llx.tmp", static_cast<unsigned long long>(randomNumber()));
             // Known before it exists: an interruption from here on removes it.
             TemporaryFileEntry entry(nameOf(dir / name));
             platform::NewFileResult written{};
@@ -213,7 +268,6 @@ private:
         TemporaryFileEntry entry;
     };
     const OutputGuard& guard_;
-    std::mt19937_64 random_;
     std::vector<Staged> staged_;
     std::size_t moved_ = 0;
 };
@@ -221,7 +275,7 @@ private:
 }  // namespace
 
 void writeFilesAtomically(const std::vector<OutputBytes>& files, const OutputGuard& guard) {
-    if (files.empty()) return;  // nothing to stage: no random source either
+    if (files.empty()) return;
     StagedFiles staged(guard);
     for (const OutputBytes& file : files) staged.stage(file);
     staged.moveIntoPlace();

@@ -66,16 +66,28 @@ unsigned newFileMode(const std::string& inputPath);
 // that do not exist yet, which have no identity.
 std::string placeKey(const std::string& path);
 
-// placeKey for many paths: each folder's part resolved once (as the names
-// are when it is first asked for), so that a plan of thousands of outputs in
-// a few folders resolves a few folders, not every path's every part. A path
-// whose last part is a symbolic link is resolved whole, as placeKey does.
+// placeKey and fileIdentity for many paths, each folder looked at once (as
+// it is when it is first asked for), so that a plan of thousands of outputs
+// in a few folders resolves a few folders, not every path's every part, and
+// asks nothing of the files of a folder that is not there yet. A path whose
+// last part is a symbolic link is resolved whole, as placeKey does.
 class PlaceKeys {
 public:
     std::string of(const std::string& path);
+    // fileIdentity(path); nothing, without asking, when its folder is not
+    // there (or is a file): no file can be in it.
+    std::optional<FileIdentity> identity(const std::string& path);
 
 private:
-    std::map<std::string, std::string> folders_;  // absolute folder -> its resolved name
+    struct Folder {
+        std::string resolved;       // its name, resolved as placeKey resolves it
+        bool holdsNothing = false;  // not there, or a file
+    };
+    // The folder of the absolute path `file`; nothing for a path whose last
+    // part is none of a file ("", "." or "..").
+    const Folder* folderOf(const std::string& file, std::string& leaf);
+
+    std::map<std::string, Folder> folders_;  // absolute folder -> what it is
 };
 
 // A key that two paths share when they are the same name as the file system

@@ -87,9 +87,21 @@ std::optional<FileIdentity> standardInputId();
 // is there (or it cannot be looked at).
 std::optional<FileIdentity> fileId(const std::string& path);
 
+// fileId, and where it finds nothing, whether that is because nothing is
+// there: no such name, or a part of the path that is no folder (rather
+// than a file that could not be looked at).
+struct FileLookup {
+    std::optional<FileIdentity> id;
+    bool absent = false;
+};
+FileLookup lookUpFile(const std::string& path);
+
 // A path as the file system compares names: unchanged where names are
 // case-sensitive, folded to one case where they are not (Windows).
 std::string comparableName(const std::string& path);
+
+// Whether comparableName leaves every name as it is.
+bool namesCompareAsWritten();
 
 // Why no output file may be at `path` although it looks like a file name:
 // "the system's proc file system" for a path inside /proc (and the like),

@@ -1,5 +1,5 @@
 // POSIX backend of OutputFile.cpp: openat(O_CREAT | O_EXCL) in the output's
-// folder, write, then, after fstatat looked at what it replaces, fsync and
+// folder, write, the write-out to disk begun (sync_file_range), then, after fstatat looked at what it replaces, fsync and
 // renameat over an existing output in that same folder, or renameat2
 // (RENAME_NOREPLACE) to a new name, which the run's syncfs makes durable
 // (OutputDurability_posix.cpp); identities from stat, pseudo file systems
@@ -60,6 +60,11 @@ NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, co
         ::close(fd);
         return {NewFileResult::Status::WriteFailed, std::strerror(error)};
     }
+    // The disk starts on the bytes now, without waiting for them: the flush
+    // that makes them durable (fsync before a replacing rename, or the run's
+    // syncfs) then finds little left to write. A hint only: what it fails to
+    // start, that flush writes.
+    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     return {NewFileResult::Status::Written, {}, fd};
 }
 
@@ -141,7 +146,15 @@ std::optional<FileIdentity> fileId(const std::string& path) {
     return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+FileLookup lookUpFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {std::nullopt, errno == ENOENT || errno == ENOTDIR};
+    return {FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}};
+}
+
 std::string comparableName(const std::string& path) { return path; }
+
+bool namesCompareAsWritten() { return true; }
 
 std::string systemPlace(const std::string& path) {
     const std::filesystem::path p(path);

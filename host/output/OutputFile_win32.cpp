@@ -184,11 +184,16 @@ std::wstring withoutTrailingDots(const std::wstring& path) {
 
 }  // namespace
 
+// Not told apart: names fold case here, and refuseToOverwrite compares their keys whatever.
+FileLookup lookUpFile(const std::string& path) { return {fileId(path)}; }
+
 std::string comparableName(const std::string& path) {
     std::wstring wide = withoutTrailingDots(systemPath(path));
     if (!wide.empty()) CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
     return narrow(wide);
 }
+
+bool namesCompareAsWritten() { return false; }
 
 std::string systemPlace(const std::string& path) {
     const std::wstring wide = systemPath(path);

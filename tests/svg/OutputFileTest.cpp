@@ -39,8 +39,9 @@ TEST(OutputFile, NamesCompareAsTheFileSystemComparesThem) {
     EXPECT_EQ(nameKey(dir.file("d1/Doc.svg")) == nameKey(dir.file("d1/DOC.SVG")), kNamesIgnoreCase);
 }
 
-// The keys of many paths, folders resolved once, are placeKey's: through a
-// linked folder, at a linked file, in folders that are not there, with "..".
+// The keys of many paths, folders resolved once, are placeKey's, and their
+// identities fileIdentity's: through a linked folder, at a linked file, in
+// folders that are not there or are files, with "..".
 TEST(OutputFile, PlaceKeysOfManyPathsArePlaceKeysOwn) {
     ScratchDir dir;
     fs::create_directories(dir.path() / "real/sub");
@@ -53,9 +54,10 @@ TEST(OutputFile, PlaceKeysOfManyPathsArePlaceKeysOwn) {
     PlaceKeys keys;
     for (const char* name : {"real/new.svg", "linked/new.svg", "real/there.svg", "linked/there.svg", "real/link.svg",
                              "linked/link.svg", "linked/sub/../new.svg", "missing/deeper/new.svg", "linked/missing/x.svg",
-                             "real/sub", "real/."}) {
+                             "real/sub", "real/.", "real/there.svg/x.svg", "missing/../real/there.svg"}) {
         EXPECT_EQ(keys.of(dir.file(name)), placeKey(dir.file(name))) << name;
         EXPECT_EQ(keys.of(dir.file(name)), placeKey(dir.file(name))) << name << ", asked again";
+        EXPECT_EQ(keys.identity(dir.file(name)), fileIdentity(dir.file(name))) << name;
     }
     EXPECT_EQ(keys.of(dir.file("linked/new.svg")), keys.of(dir.file("real/new.svg")));
     EXPECT_EQ(keys.of(dir.file("real/link.svg")), keys.of(dir.file("elsewhere.svg")));
@@ -75,6 +77,31 @@ TEST(OutputFile, AFileIsKnownByItsIdentityWhateverNameLeadsThere) {
         EXPECT_THROW(refuseToOverwrite(dir.file("a.svg"), dir.file("A.SVG")), SvgError);
     }
     EXPECT_NO_THROW(refuseToOverwrite(dir.file("a.svg"), dir.file("b.svg")));
+}
+
+// Every name that leads to the input is refused, whether the name is there
+// or only would be once its folders are made ("new/../a.svg"), and no name of
+// another file or of none.
+TEST(OutputFile, EveryNameOfTheInputIsRefusedAndNoOther) {
+    ScratchDir dir;
+    fs::create_directories(dir.path() / "sub");
+    fs::create_directories(dir.path() / "other/deep");
+    writeFile(dir.file("a.svg"), "drawing");
+    writeFile(dir.file("b.svg"), "drawing");
+    std::error_code ec;
+    fs::create_symlink(dir.path() / "a.svg", dir.path() / "link.svg", ec);
+    if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+    fs::create_directory_symlink(dir.path() / "other/deep", dir.path() / "far");
+    fs::create_symlink(dir.path() / "nowhere.svg", dir.path() / "dangling.svg");
+    for (const auto& [name, refused] :
+         {std::pair<const char*, bool>{"a.svg", true}, {"./a.svg", true}, {"sub/../a.svg", true},
+          {"far/../a.svg", false},  // other/a.svg: ".." leaves the folder the link leads to
+          {"new/../a.svg", true}, {"new/deeper/../../a.svg", true}, {"link.svg", true},
+          {"b.svg", false}, {"new.svg", false}, {"new/a.svg", false}, {"a.svg/x.svg", false},
+          {"dangling.svg", false}, {"sub/a.svg", false}}) {
+        if (refused) EXPECT_THROW(refuseToOverwrite(dir.file("a.svg"), dir.file(name)), SvgError) << name;
+        else EXPECT_NO_THROW(refuseToOverwrite(dir.file("a.svg"), dir.file(name))) << name;
+    }
 }
 
 // The temporary file beside an output has a name of its own length, so an

@@ -180,31 +180,45 @@ bool namesDirectory(const std::string& value) {
     return !value.empty() && (value.back() == '/' || value.back() == static_cast<char>(fs::path::preferred_separator));
 }
 
+// An option's value (--output, --preview) as the system has it, looked at
+// once for every document of the plan.
+struct OptionValue {
+    std::string value;
+    bool isDirectory = false;  // a directory of that name is there (links followed)
+    bool exists = false;       // something of that name is there
+};
+
+OptionValue lookAt(const std::string& value) {
+    OptionValue v{value};
+    if (value.empty() || value == kStandardOutput) return v;
+    std::error_code ec;
+    v.isDirectory = fs::is_directory(host::pathOf(value), ec);
+    v.exists = v.isDirectory || fs::exists(host::pathOf(value), ec);
+    return v;
+}
+
 // Whether an option's value stands for a directory of outputs: always with
 // several documents, and otherwise when it is one or is written as one
 // (`extensionless`: or has no extension, see OutputNames.h).
-bool takenAsDirectory(const std::string& value, bool batch, bool extensionless) {
-    if (value.empty() || value == kStandardOutput) return false;
-    std::error_code ec;
-    return batch || namesDirectory(value) || fs::is_directory(host::pathOf(value), ec) ||
-           (extensionless && namesNewDirectory(value));
+bool takenAsDirectory(const OptionValue& v, bool batch, bool extensionless) {
+    if (v.value.empty() || v.value == kStandardOutput) return false;
+    return batch || namesDirectory(v.value) || v.isDirectory || (extensionless && namesNewDirectory(v.value));
 }
 
 // Where one document's file goes for an option (--output DIR or FILE).
-std::string destination(const std::string& option, const std::string& value, bool batch, const Found& input,
+std::string destination(const std::string& option, const OptionValue& v, bool batch, const Found& input,
                         const char* extension, bool extensionless) {
+    const std::string& value = v.value;
     if (value.empty()) return {};
     if (value == kStandardOutput) {
         if (batch) throw UsageError(option + " -: the standard output takes one document only");
         return value;
     }
-    std::error_code ec;
     // A path that exists as a file, or that is named like one of the files it
     // would hold, is not taken for a directory to be made.
-    if (batch && !fs::is_directory(host::pathOf(value), ec) &&
-        (fs::exists(host::pathOf(value), ec) || hasExtension(host::pathOf(value), extension)))
+    if (batch && !v.isDirectory && (v.exists || hasExtension(host::pathOf(value), extension)))
         throw UsageError(option + " " + value + ": with several documents this must be a directory");
-    if (takenAsDirectory(value, batch, extensionless))
+    if (takenAsDirectory(v, batch, extensionless))
         return host::shownName((host::pathOf(value) / input.relative).replace_extension(extension), value);
     return value;
 }
@@ -286,7 +300,7 @@ void refuseOverlaps(const std::vector<Planned>& planned) {
         for (const auto& [option, path] :
              {std::pair<const char*, const std::string*>{"--output", &p.item.output}, {"--preview", &p.item.preview}}) {
             if (path->empty() || *path == kStandardOutput) continue;
-            if (const auto id = svg::fileIdentity(*path))
+            if (const auto id = places.identity(*path))
                 if (const auto in = inputs.find(*id); in != inputs.end())
                     throw UsageError(std::string(option) + " " + *path + " would overwrite the input " + in->second);
             const auto [first, added] = outputs.emplace(places.of(*path), Written{option, &p.item.input});
@@ -337,16 +351,17 @@ BatchPlan planBatch(const BatchRequest& request) {
     }
     plan.batch = plan.batch || files.size() > 1;
 
+    const OptionValue output = lookAt(request.output), preview = lookAt(request.preview);
     std::vector<Planned> planned;
     for (const Found& in : files)
-        planned.push_back({BatchItem{in.path, destination("--output", request.output, plan.batch, in, svg::markedFileExtension(in.path),
+        planned.push_back({BatchItem{in.path, destination("--output", output, plan.batch, in, svg::markedFileExtension(in.path),
                                                          request.extensionlessIsDirectory),
-                                     destination("--preview", request.preview, plan.batch, in, ".png", request.extensionlessIsDirectory),
+                                     destination("--preview", preview, plan.batch, in, ".png", request.extensionlessIsDirectory),
                                      plan.batch},
                            writes ? inputIdentity(in.path) : std::nullopt});
     planned = readOncePerName(std::move(planned), plan.notes);
     refuseOverlaps(planned);
-    if (takenAsDirectory(request.output, plan.batch, request.extensionlessIsDirectory))
+    if (takenAsDirectory(output, plan.batch, request.extensionlessIsDirectory))
         if (const auto id = svg::fileIdentity(request.output);
             id && std::find(walk.passedOver().begin(), walk.passedOver().end(), *id) != walk.passedOver().end())
             refuseToReplaceDrawings(planned, request.output);
@@ -355,11 +370,11 @@ BatchPlan planBatch(const BatchRequest& request) {
         plan.items.push_back(std::move(p.item));
     }
 
-    for (const std::string* dir : {&request.output, &request.preview}) {
+    for (const OptionValue* dir : {&output, &preview}) {
         if (!takenAsDirectory(*dir, plan.batch, request.extensionlessIsDirectory)) continue;
         std::error_code ec;
-        fs::create_directories(host::pathOf(*dir), ec);
-        if (ec) throw InputError(*dir + ": cannot create the directory: " + ec.message());
+        fs::create_directories(host::pathOf(dir->value), ec);
+        if (ec) throw InputError(dir->value + ": cannot create the directory: " + ec.message());
     }
     return plan;
 }
