@@ -64,8 +64,8 @@ std::size_t scanOutsideStrings(std::string_view s, std::size_t pos, Stop stop) {
 }
 
 // Splits s at each separator that stands outside strings, parentheses and brackets.
-std::vector<std::string_view> splitTopLevel(std::string_view s, char separator) {
-    std::vector<std::string_view> parts;
+template <class Part>
+void forEachTopLevel(std::string_view s, char separator, Part part) {
     std::size_t start = 0;
     int depth = 0;
     scanOutsideStrings(s, 0, [&](std::size_t pos) {
@@ -73,12 +73,17 @@ std::vector<std::string_view> splitTopLevel(std::string_view s, char separator) 
         if (c == '(' || c == '[') ++depth;
         else if ((c == ')' || c == ']') && depth > 0) --depth;
         else if (c == separator && depth == 0) {
-            parts.push_back(s.substr(start, pos - start));
+            part(s.substr(start, pos - start));
             start = pos + 1;
         }
         return false;
     });
-    parts.push_back(s.substr(start < s.size() ? start : s.size()));
+    part(s.substr(start < s.size() ? start : s.size()));
+}
+
+std::vector<std::string_view> splitTopLevel(std::string_view s, char separator) {
+    std::vector<std::string_view> parts;
+    forEachTopLevel(s, separator, [&](std::string_view p) { parts.push_back(p); });
     return parts;
 }
 
@@ -170,13 +175,19 @@ bool matchesWith(const CssSelector& selector, const CssElement& element,
 
 }  // namespace
 
-std::vector<CssDeclaration> parseCssDeclarations(std::string_view text) {
-    std::vector<CssDeclaration> out;
-    const std::string clean = withoutComments(text);
-    for (std::string_view part : splitTopLevel(clean, ';')) {
+void readCssDeclarations(std::string_view text, std::string& storage,
+                         const std::function<void(std::string_view, std::string_view, bool)>& declaration) {
+    // Text without comments is read as it stands.
+    std::string_view clean = text;
+    if (text.find("/*") != std::string_view::npos) {
+        storage = withoutComments(text);
+        clean = storage;
+    }
+    std::string lowered;  // a name not written in lower case
+    forEachTopLevel(clean, ';', [&](std::string_view part) {
         const std::size_t colon = part.find(':');
-        if (colon == std::string_view::npos) continue;
-        const std::string_view name = trim(part.substr(0, colon));
+        if (colon == std::string_view::npos) return;
+        std::string_view name = trim(part.substr(0, colon));
         std::string_view value = trim(part.substr(colon + 1));
         bool important = false;
         const std::size_t bang = value.rfind('!');
@@ -184,9 +195,21 @@ std::vector<CssDeclaration> parseCssDeclarations(std::string_view text) {
             important = true;
             value = trim(value.substr(0, bang));
         }
-        if (name.empty() || value.empty()) continue;
-        out.push_back({toLower(name), std::string(value), important});
-    }
+        if (name.empty() || value.empty()) return;
+        if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+            lowered = toLower(name);
+            name = lowered;
+        }
+        declaration(name, value, important);
+    });
+}
+
+std::vector<CssDeclaration> parseCssDeclarations(std::string_view text) {
+    std::vector<CssDeclaration> out;
+    std::string storage;
+    readCssDeclarations(text, storage, [&](std::string_view name, std::string_view value, bool important) {
+        out.push_back({std::string(name), std::string(value), important});
+    });
     return out;
 }
 

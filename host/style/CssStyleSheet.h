@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -24,6 +25,12 @@ struct CssDeclaration {
 // The declarations of a declaration list (a style attribute, a rule's block),
 // in order. Declarations without a name or a value are dropped.
 std::vector<CssDeclaration> parseCssDeclarations(std::string_view text);
+// The same declarations handed to `declaration` one at a time, as (name in
+// lower case, value, important), nothing copied: the views point into text,
+// or into storage where comments had to be taken out of it (keep storage as
+// long as a value is used); a name is valid during its call only.
+void readCssDeclarations(std::string_view text, std::string& storage,
+                         const std::function<void(std::string_view, std::string_view, bool)>& declaration);
 
 struct CssSpecificity {
     int ids = 0;

@@ -14,8 +14,8 @@ constexpr std::string_view kNames[kPropertyCount] = {
 };
 
 bool isWideKeyword(std::string_view value) {
-    const std::string v = toLower(trim(value));
-    return v == "inherit" || v == "initial" || v == "unset";
+    const std::string_view v = trim(value);
+    return equalsIgnoreCase(v, "inherit") || equalsIgnoreCase(v, "initial") || equalsIgnoreCase(v, "unset");
 }
 
 // Where a declaration comes from, lowest priority first.
@@ -112,11 +112,14 @@ public:
     // The style attribute's declarations, then the winners. The declarations
     // live until the result is built, as `best_` may point into them.
     SpecifiedStyle finish(const StyleSources& sources) {
-        const std::vector<CssDeclaration> inline_ =
-            sources.styleAttribute.empty() ? std::vector<CssDeclaration>() : parseCssDeclarations(sources.styleAttribute);
-        for (std::size_t i = 0; i < inline_.size(); ++i) {
-            const CssDeclaration& d = inline_[i];
-            offer(d.property, d.value, d.important ? Origin::StyleAttributeImportant : Origin::StyleAttribute, {}, i);
+        std::string storage;
+        if (!sources.styleAttribute.empty()) {
+            std::size_t i = 0;
+            readCssDeclarations(sources.styleAttribute, storage,
+                                [&](std::string_view name, std::string_view value, bool important) {
+                                    offer(name, value,
+                                          important ? Origin::StyleAttributeImportant : Origin::StyleAttribute, {}, i++);
+                                });
         }
         SpecifiedStyle out;
         for (std::size_t i = 0; i < kPropertyCount; ++i)

@@ -54,6 +54,7 @@ const CascadeCase kCascadeCases[] = {
     {"SemicolonInsideAString", "rect { font-family: 'a;b'; fill: red }", nullptr, "", "red"},
     {"UnclosedBlockStillApplies", "rect { fill: red", nullptr, "", "red"},
     {"WideKeywordsAreValid", ".a { fill: inherit }", "red", "", "inherit"},
+    {"WideKeywordsIgnoreCase", "", "red", "fill: UnSet ", "UnSet"},
 };
 
 class Cascade : public ::testing::TestWithParam<CascadeCase> {};
