@@ -25,10 +25,12 @@ with --only (e.g. `--only lxml,stages`):
             inkscape package is installed; each run limited in time
   batch     the distinct files of /usr/share/openclipart/svg with -j 1 and
             -j 8 (and -j <cores>), interleaved, when the tool has -j
-  walk      the package walked (-r) with every output written, "Select Open
-            Paths", at -j 8 and -j <cores>, beside the lxml script run by
-            `xargs -P N -n 100`; the selections of every drawing the script
-            handles compared first (the run stops when they differ)
+  walk      each tree of WALK_TREES that is installed (openclipart,
+            breeze's light theme) walked (-r) with every output written,
+            "Select Open Paths", at -j 8 and -j <cores>, beside the lxml
+            script run by `xargs -P N -n 100`; the selections of every
+            drawing the script handles compared first (the run stops when
+            they differ)
   start     `dedover --version` beside `true` (hyperfine, medians)
   bounds    small files that once took minutes (clone cycle and chain, deep
             nesting, many style rules), each with a time and memory limit
@@ -505,7 +507,12 @@ def walk_missing(name, package):
 def walks():
     """Each tree of WALK_TREES walked: {name: (the walk's figures or None,
     why not)}."""
-    return {name: walk(name, root, package, about) for name, root, package, about in WALK_TREES}, None
+    found = {}
+    for name, root, package, about in WALK_TREES:
+        found[name] = walk(name, root, package, about)
+        if found[name][0] is None:
+            say(f"walk: {name}: not measured: {found[name][1]}")
+    return found, None
 
 
 def tree_names(root, files):
