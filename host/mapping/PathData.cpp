@@ -3,7 +3,6 @@
 #include "host/source/Text.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace dedover::host::svg {
 
@@ -21,7 +20,14 @@ int argumentCount(char command) {
     }
 }
 
-bool isCommand(char c) { return c != '\0' && std::strchr("MmZzLlHhVvCcSsQqTtAa", c) != nullptr; }
+bool isCommand(char c) {
+    switch (c) {
+        case 'M': case 'm': case 'Z': case 'z': case 'L': case 'l': case 'H': case 'h': case 'V': case 'v':
+        case 'C': case 'c': case 'S': case 's': case 'Q': case 'q': case 'T': case 't': case 'A': case 'a':
+            return true;
+        default: return false;
+    }
+}
 
 // An arc flag: a single 0 or 1, which may stand without a separator ("a1 1 0 00 1 1").
 bool scanFlag(std::string_view s, std::size_t& pos) {

@@ -599,7 +599,9 @@ std::size_t startTagBound(const std::string& text) {
         std::memcpy(&word, text.data() + i, 8);
         const uint64_t x = word ^ (kOnes * '<');
         const uint64_t zeroHighs = ~(((x & kLows) + kLows) | x) & kHighs;
-        n += static_cast<std::size_t>(__builtin_popcountll(zeroHighs));
+        // One bit at most in each byte: a multiply sums them in the top byte
+        // (no popcount instruction is taken for granted).
+        n += static_cast<std::size_t>(((zeroHighs >> 7) * kOnes) >> 56);
     }
     for (; i < text.size(); ++i) n += text[i] == '<';
     return n;

@@ -28,13 +28,17 @@ void writeMarks(const SvgDocument& doc, const ByteWriter& write) {
             const uint32_t element = doc.origins->markedElement(*art);
             if (element != ElementIndex::kNone) marks.push_back({element, art});
         }
-    std::stable_sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.element < b.element; });
+    // Art in document order is mostly marked on elements in document order
+    // too (a clone's copies are marked on its element): sorted, as a rule, already.
+    const auto byElement = [](const Mark& a, const Mark& b) { return a.element < b.element; };
+    if (!std::is_sorted(marks.begin(), marks.end(), byElement)) std::stable_sort(marks.begin(), marks.end(), byElement);
 
     // The marks, and the removal of those an earlier run left on elements
     // not selected now (the loader noted them), element by element in
     // document order, spliced into the original bytes as they come.
     const std::vector<uint32_t>& carrying = index.carrying();
     const std::string name = kSelectedAttribute;
+    const bool noted = index.notes(name);
     OrderedAttributeEdits out(*doc.source, write);
     std::size_t m = 0, c = 0;
     while (m < marks.size() || c < carrying.size()) {
@@ -48,7 +52,10 @@ void writeMarks(const SvgDocument& doc, const ByteWriter& write) {
                 if (part.empty()) whole = true;
                 else parts += (parts.empty() ? "" : " ") + part;
             }
-            out.edit(index.element(next), name, whole ? std::string() : parts);
+            // The index noted every element that has the attribute: the others need no look.
+            const bool carries = !noted || (c < carrying.size() && carrying[c] == next);
+            if (carries) out.edit(index.element(next), name, whole ? std::string() : parts);
+            else out.add(index.element(next), name, whole ? std::string() : parts);
         } else {
             out.edit(index.element(next), name, std::nullopt);
         }

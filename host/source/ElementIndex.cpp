@@ -1,5 +1,7 @@
 #include "host/source/ElementIndex.h"
 
+#include "host/source/XmlNames.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -139,6 +141,7 @@ ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char
         return true;
     };
 
+    if (noted) noted_ = noted;
     if (!root) return;
     elements_.reserve(elementBound);
     pendingIds_.reserve(elementBound);
@@ -240,7 +243,7 @@ bool ElementIndex::isPlainId(std::string_view id) {
 std::string ElementIndex::locator(uint32_t ordinal) const {
     if (ordinal >= elements_.size()) throw std::logic_error("element not in the index");
     const pugi::xml_node element = elements_[ordinal];
-    const pugi::xml_attribute id = element.attribute("id");
+    const pugi::xml_attribute id = XmlNames::attribute(element, "id");
     ids();  // which ids are shared
     const Info& in = info_[ordinal];
     if (id && !(in.depth & kIdShared) && isPlainId(id.value())) return id.value();

@@ -65,6 +65,9 @@ public:
     // The elements that carry an attribute of that name, which the index was
     // asked to note (see the constructor), in document order.
     const std::vector<uint32_t>& carrying() const { return carrying_; }
+    // Whether the index was asked to note that name: then an element not
+    // carrying() it has no attribute of the name.
+    bool notes(std::string_view name) const { return !noted_.empty() && name == noted_; }
 
     // The element's locator (see above).
     std::string locator(pugi::xml_node element) const { return locator(ordinalOf(element)); }
@@ -132,6 +135,7 @@ private:
     // a time; the position among all elements of the same name, for all at once.
     mutable std::vector<uint32_t> steps_, namesakes_;
     std::vector<uint32_t> carrying_;
+    std::string noted_;
 };
 
 }  // namespace dedover::host::svg

@@ -18,11 +18,10 @@ struct Splice {
     std::string text;
 };
 
-// A value as written between double quotes. Where the file's encoding does
-// not hold every character, what is not ASCII is written as a character
-// reference (a locator may hold a character that came from one).
-std::string escapeAttribute(const std::string& value, bool asciiOnly) {
-    std::string out;
+// Appends a value as written between double quotes. Where the file's
+// encoding does not hold every character, what is not ASCII is written as a
+// character reference (a locator may hold a character that came from one).
+void appendEscaped(std::string& out, std::string_view value, bool asciiOnly) {
     for (std::size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
         if (asciiOnly && (static_cast<unsigned char>(c) & 0x80)) {
@@ -45,7 +44,6 @@ std::string escapeAttribute(const std::string& value, bool asciiOnly) {
             default: out += c;
         }
     }
-    return out;
 }
 
 std::size_t offsetIn(const SvgSource& source, const char* p) {
@@ -74,21 +72,33 @@ std::size_t attributesEnd(const SvgSource& source, pugi::xml_node element) {
     return offsetIn(source, element.name()) + std::strlen(element.name());
 }
 
-// The splice that makes one edit; none for removing an attribute the element lacks.
-std::optional<Splice> spliceFor(const SvgSource& source, pugi::xml_node element, const std::string& name,
-                                const std::optional<std::string>& value) {
+// The bytes [begin, end) of the text that one edit replaces; the text that
+// replaces them is appended to `with`. None for removing an attribute the
+// element lacks.
+// An element known to lack the attribute is not searched for it.
+std::optional<std::pair<std::size_t, std::size_t>> spliceFor(const SvgSource& source, pugi::xml_node element,
+                                                             const std::string& name,
+                                                             const std::optional<std::string>& value,
+                                                             std::string& with, bool knownAbsent = false) {
     const bool asciiOnly = !source.form.holdsAnyCharacter();
-    const pugi::xml_attribute existing = element.attribute(name.c_str());
-    if (existing) {
+    if (const pugi::xml_attribute existing = knownAbsent ? pugi::xml_attribute() : XmlNames::attribute(element, name.c_str())) {
         const auto [first, end] = valueSpan(source, existing);
-        if (value) return Splice{first, end, escapeAttribute(*value, asciiOnly)};
+        if (value) {
+            appendEscaped(with, *value, asciiOnly);
+            return std::make_pair(first, end);
+        }
         std::size_t begin = offsetIn(source, existing.name());
         while (begin > 0 && isSpace(source.text[begin - 1])) --begin;
-        return Splice{begin, end + 1, {}};
+        return std::make_pair(begin, end + 1);
     }
     if (!value) return std::nullopt;
     const std::size_t at = attributesEnd(source, element);
-    return Splice{at, at, " " + name + "=\"" + escapeAttribute(*value, asciiOnly) + "\""};
+    with += ' ';
+    with += name;
+    with += "=\"";
+    appendEscaped(with, *value, asciiOnly);
+    with += '"';
+    return std::make_pair(at, at);
 }
 
 }  // namespace
@@ -102,13 +112,23 @@ std::size_t contentStart(const SvgSource& source, pugi::xml_node element) {
 
 void OrderedAttributeEdits::edit(pugi::xml_node element, const std::string& name,
                                  const std::optional<std::string>& value) {
-    const std::optional<Splice> s = spliceFor(source_, element, name, value);
-    if (!s) return;
-    if (s->begin < pos_) throw std::logic_error("edits out of document order");
+    splice(element, name, value, false);
+}
+
+void OrderedAttributeEdits::add(pugi::xml_node element, const std::string& name, const std::string& value) {
+    splice(element, name, value, true);
+}
+
+void OrderedAttributeEdits::splice(pugi::xml_node element, const std::string& name,
+                                   const std::optional<std::string>& value, bool knownAbsent) {
+    piece_.clear();
+    const auto span = spliceFor(source_, element, name, value, piece_, knownAbsent);
+    if (!span) return;
+    if (span->first < pos_) throw std::logic_error("edits out of document order");
     const std::string_view text = source_.text;
-    write_(text.substr(pos_, s->begin - pos_));
-    write_(s->text);
-    pos_ = s->end;
+    write_(text.substr(pos_, span->first - pos_));
+    if (!piece_.empty()) write_(piece_);
+    pos_ = span->second;
 }
 
 void OrderedAttributeEdits::finish() {
@@ -119,9 +139,11 @@ void OrderedAttributeEdits::finish() {
 std::string applyAttributeEdits(const SvgSource& source, const std::vector<AttributeEdit>& edits,
                                 const std::vector<TextInsertion>& insertions) {
     std::vector<Splice> splices;
-    for (const AttributeEdit& edit : edits)
-        if (std::optional<Splice> s = spliceFor(source, edit.element, edit.name, edit.value))
-            splices.push_back(std::move(*s));
+    for (const AttributeEdit& edit : edits) {
+        std::string with;
+        if (const auto span = spliceFor(source, edit.element, edit.name, edit.value, with))
+            splices.push_back({span->first, span->second, std::move(with)});
+    }
     for (const TextInsertion& insertion : insertions)
         splices.push_back({insertion.offset, insertion.offset, insertion.text});
     std::stable_sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) { return a.begin < b.begin; });

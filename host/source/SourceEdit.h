@@ -39,13 +39,20 @@ public:
     // An edit as AttributeEdit makes it (see applyAttributeEdits), of an
     // element after every one edited before.
     void edit(pugi::xml_node element, const std::string& name, const std::optional<std::string>& value);
+    // The same edit of an element known not to have the attribute: it is
+    // not looked for, the new one goes after the last.
+    void add(pugi::xml_node element, const std::string& name, const std::string& value);
     // Writes the rest of the text; nothing may be edited after.
     void finish();
 
 private:
+    void splice(pugi::xml_node element, const std::string& name, const std::optional<std::string>& value,
+                bool knownAbsent);
+
     const SvgSource& source_;
     const Writer& write_;
     std::size_t pos_ = 0;  // the source's bytes before pos_ are written
+    std::string piece_;    // the text of the edit being made (kept: its room is reused)
 };
 
 // The source text with the edits made. An attribute the element already has

@@ -19,18 +19,6 @@ std::string_view trim(std::string_view s) {
     return s.substr(b, e - b);
 }
 
-void skipSpaces(std::string_view s, std::size_t& pos) {
-    while (pos < s.size() && isSpace(s[pos])) ++pos;
-}
-
-void skipSeparator(std::string_view s, std::size_t& pos) {
-    skipSpaces(s, pos);
-    if (pos < s.size() && s[pos] == ',') {
-        ++pos;
-        skipSpaces(s, pos);
-    }
-}
-
 std::string toLower(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = lowerAscii(c);
@@ -136,6 +124,29 @@ bool scanNumber(std::string_view s, std::size_t& pos, double& value, NumberSynta
 }
 
 bool skipNumber(std::string_view s, std::size_t& pos, NumberSyntax syntax) {
+    // Most numbers have neither an exponent nor 300 digits: such a number
+    // lies within what a double holds, and its digits are only passed over.
+    const char* const begin = s.data();
+    const char* const end = begin + s.size();
+    const char* p = begin + pos;
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    const char* digitsFrom = p;
+    while (p < end && isDigit(*p)) ++p;
+    std::size_t digits = static_cast<std::size_t>(p - digitsFrom);
+    if (p < end && *p == '.') {
+        const char* const dot = p++;
+        digitsFrom = p;
+        while (p < end && isDigit(*p)) ++p;
+        const auto fraction = static_cast<std::size_t>(p - digitsFrom);
+        if (fraction == 0 && (syntax == NumberSyntax::Css || digits == 0)) p = dot;  // as lexNumber
+        digits += fraction;
+    }
+    if (digits == 0) return false;
+    const bool exponent = p < end && (*p == 'e' || *p == 'E');
+    if (!exponent && digits < 300) {
+        pos = static_cast<std::size_t>(p - begin);
+        return true;
+    }
     const NumberText n = lexNumber(s, pos, syntax);
     double value = 0;
     if (!n.found || (!n.surelyInRange && !convert(s, n, value))) return false;

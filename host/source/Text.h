@@ -13,9 +13,17 @@ namespace dedover::host::svg {
 inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 std::string_view trim(std::string_view s);
-void skipSpaces(std::string_view s, std::size_t& pos);
+inline void skipSpaces(std::string_view s, std::size_t& pos) {
+    while (pos < s.size() && isSpace(s[pos])) ++pos;
+}
 // Skips whitespace and at most one comma (the separator of SVG number lists).
-void skipSeparator(std::string_view s, std::size_t& pos);
+inline void skipSeparator(std::string_view s, std::size_t& pos) {
+    skipSpaces(s, pos);
+    if (pos < s.size() && s[pos] == ',') {
+        ++pos;
+        skipSpaces(s, pos);
+    }
+}
 
 std::string toLower(std::string_view s);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);

@@ -37,6 +37,14 @@ std::string_view prefixOf(std::string_view qualified) {
 
 }  // namespace
 
+pugi::xml_attribute XmlNames::attribute(pugi::xml_node element, const char* name) {
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+        const char* n = a.name();
+        if (n[0] == name[0] && std::strcmp(n, name) == 0) return a;
+    }
+    return {};
+}
+
 XmlNames::XmlNames(pugi::xml_node root) {
     std::string uris[std::size(kKnown)];
     for (std::size_t k = 0; k < std::size(kKnown); ++k)

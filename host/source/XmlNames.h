@@ -38,6 +38,10 @@ public:
     // The same, told whether the element has an attribute "xmlns" (as an
     // index knows): an element without one and without a prefix is not looked at.
     bool isSvg(pugi::xml_node element, bool declaresDefault) const;
+    // The element's first attribute named exactly so, as pugixml's own
+    // look-up finds it, with names that differ in their first letter told
+    // apart without a call; empty when absent.
+    static pugi::xml_attribute attribute(pugi::xml_node element, const char* name);
     // The name without its prefix.
     static std::string_view localName(pugi::xml_node element);
     // Whether element is in namespace ns with that local name.

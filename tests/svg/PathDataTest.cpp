@@ -30,12 +30,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, PathDataReading, testing::ValuesIn(kPathDataCase
 // scan that skips a number takes exactly what the one that converts it
 // takes, at the edges of what a double holds too.
 TEST(NumberSkipping, TakesWhatConvertingTakes) {
-    const std::string longDigits(400, '9');
+    const std::string longDigits(400, '9'), digits299(299, '9'), digits309(309, '9');
     const std::string texts[] = {"0", "-0", "+1", "12.5", ".5", "6.", "6.e1", "-.e1", "1e", "1e+", "2E-3x",
                                  "1e300", "1e308", "1.7e308", "1.8e308", "1e309", "-1e309", "1e-300", "1e-307",
                                  "1e-320", "1e-330", "1e-999", "0e999", "0.000e-999", "0.0001e-305", "0.0001e-320",
                                  "1e00000000000000000002", "1e99999999999999999999", longDigits, "0." + longDigits,
-                                 longDigits + "e-300", "0.00" + longDigits + "e310", "", "-", ".", "e5", "+-1"};
+                                 longDigits + "e-300", "0.00" + longDigits + "e310", digits299, digits299 + ".9", digits309,
+                                 "0." + std::string(320, '0') + "1", "", "-", ".", "e5", "+-1"};
     for (const NumberSyntax syntax : {NumberSyntax::Css, NumberSyntax::PathData})
         for (const std::string& text : texts) {
             std::size_t converted = 0, skipped = 0;
