@@ -30,9 +30,10 @@ bench's check compares only the others):
   - clones of groups and of paths of several subpaths: the tool marks the
     open paths of their copies on the `use` (`clone/...`); the script
     does not expand clones;
-  - path data is split at its command letters and not checked: data in
-    error is read past the error, where the tool stops at it (outside()
-    cannot tell these);
+  - path data is split at its command letters (a moveto's numbers counted,
+    for the linetos after its first pair) and not checked: data in error is
+    read past the error, where the tool stops at it (outside() cannot tell
+    these);
   - files lxml refuses (an xmlns that is no URI, a broken declaration): an
     error on standard error, exit 1 at the end, the other files done;
   - `.svgz` is read (libxml2 inflates it) but written uncompressed.
@@ -95,18 +96,23 @@ def queries(names):
     return _QUERIES[names.key]
 
 
-COMMANDS = re.compile(r"[MmZzLlHhVvCcSsQqTtAa]")
+COMMANDS = re.compile(r"([MmZzLlHhVvCcSsQqTtAa])([^MmZzLlHhVvCcSsQqTtAa]*)")
+NUMBER = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
 
 
 def subpaths(d):
     """Whether each subpath of path data d is closed. A moveto starts a
-    subpath only when something is drawn after it; a drawing command after
-    a closepath starts one at the same point."""
+    subpath only when something is drawn after it: a drawing command, or
+    the coordinate pairs after its first, which are linetos; a drawing
+    command after a closepath starts one at the same point."""
     closed = []
     moved = after_close = False
-    for c in COMMANDS.findall(d or ""):
-        if c in "Mm":
+    for c, args in COMMANDS.findall(d or ""):
+        if c in "Mm" and len(NUMBER.findall(args)) <= 2:
             moved = True
+        elif c in "Mm":  # a moveto and its linetos
+            closed.append(False)
+            moved = after_close = False
         elif c in "Zz":
             if moved or not closed:
                 closed.append(True)

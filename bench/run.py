@@ -25,10 +25,12 @@ with --only (e.g. `--only lxml,stages`):
             inkscape package is installed; each run limited in time
   batch     the distinct files of /usr/share/openclipart/svg with -j 1 and
             -j 8 (and -j <cores>), interleaved, when the tool has -j
-  walk      the package walked (-r) with every output written, "Select Open
-            Paths", at -j 8 and -j <cores>, beside the lxml script run by
-            `xargs -P N -n 100`; the selections of every drawing the script
-            handles compared first (the run stops when they differ)
+  walk      each tree of WALK_TREES that is installed (openclipart,
+            breeze's light theme) walked (-r) with every output written,
+            "Select Open Paths", at -j 8 and -j <cores>, beside the lxml
+            script run by `xargs -P N -n 100`; the selections of every
+            drawing the script handles compared first (the run stops when
+            they differ)
   start     `dedover --version` beside `true` (hyperfine, medians)
   bounds    small files that once took minutes (clone cycle and chain, deep
             nesting, many style rules), each with a time and memory limit
@@ -66,6 +68,21 @@ DEDOVER = BUILD / "dedover"
 SELECTION_BENCH = BUILD / "bench" / "selection_bench"
 PUGIXML = BUILD / "bench" / "pugixml_roundtrip"
 OPENCLIPART = Path("/usr/share/openclipart/svg")
+# The trees the walk reads: (name, root, the Debian package that installs it,
+# what the report says of the tree beyond the common text; openclipart's
+# section keeps the text of the reports before breeze's).
+BREEZE = Path("/usr/share/icons/breeze")
+WALK_TREES = (
+    ("openclipart", OPENCLIPART, "openclipart-svg", None),
+    # The light theme alone: -o mirrors each folder named on the command line
+    # from its own top, so breeze-dark named beside it would land its
+    # actions/16/x.svg on breeze's (refused before anything runs), and
+    # /usr/share/icons holds other packages' themes.
+    ("breeze", BREEZE, "breeze-icon-theme",
+     "The light theme of Debian's breeze-icon-theme alone: breeze-dark is the same icons recoloured, many of its "
+     "names links into breeze, and named beside breeze on one command line its copies would land on breeze's "
+     "(each folder is mirrored from its own top)."),
+)
 COMMAND_FILTER = "Select Paths"
 OPEN_FILTER = "Select Open Paths"  # the filter set beside the lxml script and Inkscape
 LXML_SCRIPT = Path(__file__).resolve().parent / "lxml_select.py"
@@ -403,24 +420,45 @@ def batch(runs):
     return rows, note
 
 
-def walk_files():
-    """The drawings the tool's walk (-r) of the package reaches, in its order:
-    links followed, names sorted."""
+def walk_files(root):
+    """The drawings the tool's walk (-r) of root reaches, under the names it
+    reads them by, in its order: each folder's entries sorted by their
+    names' bytes, files and folders together; links to folders followed,
+    except one back into a folder being walked; .svg and .svgz in any case,
+    a link that leads nowhere too, special files left out."""
     found = []
-    for folder, subfolders, names in os.walk(OPENCLIPART, followlinks=True):
-        subfolders.sort()
-        found.extend(os.path.join(folder, f) for f in sorted(names) if f.endswith(".svg"))
+
+    def walk_folder(folder, walking):
+        with os.scandir(folder) as listing:
+            entries = sorted(listing, key=lambda e: os.fsencode(e.name))
+        for e in entries:
+            try:
+                folder_here = e.is_dir()
+            except OSError:
+                folder_here = False
+            if folder_here:
+                st = os.stat(e.path)
+                if (st.st_dev, st.st_ino) not in walking:
+                    walk_folder(e.path, walking | {(st.st_dev, st.st_ino)})
+                continue
+            if not e.name.lower().endswith((".svg", ".svgz")):
+                continue
+            if e.is_file() or not os.path.exists(e.path):
+                found.append(e.path)
+
+    st = os.stat(root)
+    walk_folder(str(root), {(st.st_dev, st.st_ino)})
     return found
 
 
-def walk_check_one(rel, ours_dir, ref_dir):
+def walk_check_one(root, rel, ours_dir, ref_dir):
     """Compares the tool's and the script's copies of one drawing of the
-    package: (rel, why it was left out or None, same, marks)."""
+    tree at root: (rel, why it was left out or None, same, marks)."""
     import lxml_select
     from lxml import etree
     ref = Path(ref_dir) / rel
     try:
-        tree = etree.parse(str(OPENCLIPART / rel), lxml_select.PARSER)
+        tree = etree.parse(str(Path(root) / rel), lxml_select.PARSER)
     except etree.XMLSyntaxError:
         return rel, "lxml cannot parse it", None, 0
     if not ref.exists():
@@ -435,15 +473,17 @@ def walk_check_one(rel, ours_dir, ref_dir):
     return rel, None, same_marks(a, b) or differences(a, b, 3), len(a)
 
 
-def walk_check(files, ours_dir, ref_dir):
-    """The selections of every drawing the script handles, compared; stops
-    the run where they differ. Returns the counts for the report."""
+def walk_check(root, files, ours_dir, ref_dir):
+    """The selections of every drawing of the tree at root that the script
+    handles, compared; stops the run where they differ. Returns the counts
+    for the report."""
     import concurrent.futures
-    rels = [os.path.relpath(f, OPENCLIPART) for f in files]
+    rels = [os.path.relpath(f, root) for f in files]
     left_out, compared, marks, differ = {}, 0, 0, []
+    many = len(rels)
     with concurrent.futures.ProcessPoolExecutor(max_workers=cores()) as pool:
-        for rel, why, same, n in pool.map(walk_check_one, rels, [ours_dir] * len(rels), [ref_dir] * len(rels),
-                                          chunksize=64):
+        for rel, why, same, n in pool.map(walk_check_one, [root] * many, rels, [ours_dir] * many,
+                                          [ref_dir] * many, chunksize=64):
             if why:
                 left_out[why] = left_out.get(why, 0) + 1
             elif same is True:
@@ -453,34 +493,70 @@ def walk_check(files, ours_dir, ref_dir):
                 differ.append(f"{rel}: {same}")
     if differ:
         raise SystemExit(f"bench: walk: the script and the tool select differently on {len(differ)} drawings "
-                         "the script handles:\n  " + "\n  ".join(differ[:10]))
+                         f"of {root} the script handles:\n  " + "\n  ".join(differ[:10]))
     return {"compared": compared, "marks": marks, "left_out": left_out}
 
 
-def walk(runs):
-    """The walk of the package with every marked copy written (to build/bench,
-    on the disk), "Select Open Paths", beside the lxml script under
-    `xargs -P N -n 100` at the same N: -j 8 and -j <cores>, interleaved.
-    The tool's time includes making its outputs durable; the script's does
-    not (it writes as Python does)."""
-    if not OPENCLIPART.is_dir():
-        return None, "openclipart-svg is not installed (apt-get install openclipart-svg)"
+def walk_missing(name, package):
+    """Why the tree of package is not there to walk."""
+    if name == "openclipart":
+        return "openclipart-svg is not installed (apt-get install openclipart-svg)"
+    return f"{package} is not installed (apt-get install {package}, or scripts/install-deps --bench)"
+
+
+def walks():
+    """Each tree of WALK_TREES walked: {name: (the walk's figures or None,
+    why not)}."""
+    found = {}
+    for name, root, package, about in WALK_TREES:
+        found[name] = walk(name, root, package, about)
+        if found[name][0] is None:
+            say(f"walk: {name}: not measured: {found[name][1]}")
+    return found, None
+
+
+def tree_names(root, files):
+    """How the tree's drawings are reached: the .svg and .svgz names in its
+    folders, the links among them, the links to folders, and the drawings
+    reached through one of those links (a linked name, or a name in a linked
+    folder)."""
+    names = links = folder_links = 0
+    for folder, subfolders, entries in os.walk(root):
+        folder_links += sum(1 for d in subfolders if os.path.islink(os.path.join(folder, d)))
+        for e in entries:
+            if e.lower().endswith((".svg", ".svgz")):
+                names += 1
+                links += os.path.islink(os.path.join(folder, e))
+    top = os.path.realpath(root)
+    linked = sum(1 for f in files if os.path.realpath(f) != os.path.join(top, os.path.relpath(f, root)))
+    return {"names": names, "links": links, "folder_links": folder_links, "linked": linked}
+
+
+def walk(name, root, package, about):
+    """The walk of the tree at root with every marked copy written (to
+    build/bench, on the disk), "Select Open Paths", beside the lxml script
+    under `xargs -P N -n 100` at the same N: -j 8 and -j <cores>,
+    interleaved. The tool's time includes making its outputs durable; the
+    script's does not (it writes as Python does). Both write into the same
+    folders of build/bench, emptied before each run."""
+    if not root.is_dir():
+        return None, walk_missing(name, package)
     if not tool_has_jobs():
         return None, "the tool has no -j yet"
     missing = lxml_missing()
-    files = walk_files()
-    listing = WORK / "openclipart-walk"
+    files = walk_files(root)
+    listing = WORK / f"{name}-walk"
     listing.write_text("\n".join(files) + "\n")
     ours_dir, ref_dir = WORK / "walk-dedover", WORK / "walk-lxml"
     n_cores = cores()
     settings = sorted({8, n_cores})
 
     def ours_cmd(j):
-        return [DEDOVER, "select", "--filter", OPEN_FILTER, "-r", OPENCLIPART, "-j", str(j), "-o", ours_dir]
+        return [DEDOVER, "select", "--filter", OPEN_FILTER, "-r", root, "-j", str(j), "-o", ours_dir]
 
     def ref_cmd(j):
         return ["xargs", "-d", "\n", "-a", listing, "-P", str(j), "-n", "100", sys.executable, LXML_SCRIPT,
-                "--tree", OPENCLIPART, "-o", ref_dir]
+                "--tree", root, "-o", ref_dir]
 
     def fresh():
         shutil.rmtree(ours_dir, ignore_errors=True)
@@ -489,17 +565,17 @@ def walk(runs):
 
     check = None
     if not missing:
-        say(f"walk: {len(files):,} drawings, the two selections compared")
+        say(f"walk: {name}: {len(files):,} drawings, the two selections compared")
         fresh()
         run_child(ours_cmd(n_cores))
         run_child(ref_cmd(n_cores))
-        check = walk_check(files, ours_dir, ref_dir)
-        say(f"walk: {check['compared']:,} drawings the same, {sum(check['left_out'].values()):,} left out")
+        check = walk_check(root, files, ours_dir, ref_dir)
+        say(f"walk: {name}: {check['compared']:,} drawings the same, {sum(check['left_out'].values()):,} left out")
     results = {j: ([], []) for j in settings}
     written = {}
     for i in range(WALK_RUNS):
         for j in settings:
-            say(f"walk: -r {OPENCLIPART}, -j {j}, run {i + 1} of {WALK_RUNS}")
+            say(f"walk: -r {root}, -j {j}, run {i + 1} of {WALK_RUNS}")
             fresh()
             results[j][0].append(run_child(ours_cmd(j)))
             written["ours"] = sum(1 for p in ours_dir.rglob("*") if p.is_file())
@@ -513,7 +589,8 @@ def walk(runs):
         rows[j] = {"ours": (median([r.seconds for r in ours]), median([r.peak_mib for r in ours])),
                    "ref": (median([r.seconds for r in ref]), median([r.peak_mib for r in ref])) if ref else None,
                    "codes": (sorted({r.code for r in ours}), sorted({r.code for r in ref}))}
-    return {"rows": rows, "files": len(files), "written": written, "check": check, "missing": missing}, None
+    return {"rows": rows, "files": len(files), "written": written, "check": check, "missing": missing,
+            "root": root, "about": about, "names": tree_names(root, files)}, None
 
 
 # --- Where the time goes: a profile of one command, stage by stage.
@@ -891,19 +968,25 @@ def report(sizes, res, runs, load, library_debug):
                     f"{ratio(one['seconds'], r['seconds']) if j else '—'} | {', '.join(map(str, r['codes']))} |")
         add("")
 
-    if res.get("walk"):
-        w, note = res["walk"]
-        add("### The openclipart walk with outputs, beside the lxml script under xargs")
+    for name, (w, note) in (res["walk"][0] if res.get("walk") else {}).items():
+        add(f"### The {name} walk with outputs, beside the lxml script under xargs")
         add("")
         if w is None:
             add(f"Not measured: {note}.")
         else:
-            add(f"`dedover select --filter \"{OPEN_FILTER}\" -r {OPENCLIPART} -j N -o DIR` (every marked copy "
+            add(f"`dedover select --filter \"{OPEN_FILTER}\" -r {w['root']} -j N -o DIR` (every marked copy "
                 "written, to build/bench on the disk, and made durable before the tool ends) against "
-                f"`xargs -d '\\n' -a LIST -P N -n 100 python3 bench/lxml_select.py --tree {OPENCLIPART} -o DIR` "
+                f"`xargs -d '\\n' -a LIST -P N -n 100 python3 bench/lxml_select.py --tree {w['root']} -o DIR` "
                 f"over the same {w['files']:,} drawings (LIST: the walk's files, links followed; the script's "
                 f"outputs are not made durable); {WALK_RUNS} runs each, interleaved.")
             add("")
+            if w["about"]:
+                t = w["names"]
+                add(f"{w['about']} Its {t['names']:,} drawing names ({t['links']:,} of them links) and "
+                    f"{t['folder_links']:,} links to folders make the {w['files']:,} drawings the walk reaches, "
+                    f"{t['linked']:,} of them through a link; the tool and the script read each by its name in "
+                    "the walk and write its copy at that name below DIR.")
+                add("")
             if w["missing"]:
                 add(f"The script did not run: {w['missing']}.")
                 add("")
@@ -1063,12 +1146,15 @@ def targets(sizes, res, titles):
             out.append(("batch -j 8 at least 6× faster than -j 1", f"{s:.2f}×", verdict(s >= 6)))
         else:
             out.append(("batch -j 8 at least 6× faster than -j 1", "not measured (no -j)", "—"))
-    w = res["walk"][0] if res.get("walk") else None
-    if w and not w["missing"]:
+    for name, (w, _) in (res["walk"][0] if res.get("walk") else {}).items():
+        if not w or w["missing"]:
+            continue
+        # openclipart's rows keep the names of the reports before breeze's.
+        tree = "" if name == "openclipart" else f"{name} "
         for j, r in w["rows"].items():
             s = r["ref"][0] / r["ours"][0]
-            out.append((f"walk with outputs at -j {j} at least 2× faster than the lxml script under xargs -P {j}",
-                        f"{s:.2f}×", verdict(s >= 2)))
+            out.append((f"{tree}walk with outputs at -j {j} at least 2× faster than the lxml script under "
+                        f"xargs -P {j}", f"{s:.2f}×", verdict(s >= 2)))
     start = res["start"][0] if res.get("start") else None
     if start:
         over = (start["dedover"] - start["true"]) * 1e3
@@ -1090,10 +1176,13 @@ def plot(sizes, res, path, load):
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
 
-    w = res["walk"][0] if res.get("walk") else None
-    walk_rows = w["rows"] if w and not w["missing"] else None
-    if walk_rows:
-        fig, (ax, bx) = plt.subplots(1, 2, figsize=(14, 5), dpi=110, gridspec_kw={"width_ratios": [3, 1]})
+    # The walk panel: a pair of bars for each tree and N.
+    walked = [(name, w) for name, (w, _) in (res["walk"][0] if res.get("walk") else {}).items()
+              if w and not w["missing"]]
+    if walked:
+        pairs = sum(len(w["rows"]) for _, w in walked)
+        fig, (ax, bx) = plt.subplots(1, 2, figsize=(14 + max(0, pairs - 2), 5), dpi=110,
+                                     gridspec_kw={"width_ratios": [3, max(1, pairs / 2)]})
     else:
         fig, ax = plt.subplots(figsize=(11, 5), dpi=110)
 
@@ -1145,16 +1234,17 @@ def plot(sizes, res, path, load):
     # The legend below the plot, where it hides no curve.
     ax.legend(fontsize=8, loc="upper center", bbox_to_anchor=(0.5, -0.2), ncol=2, borderaxespad=0)
 
-    if walk_rows:
-        jobs = list(walk_rows)
-        xs = range(len(jobs))
-        bx.bar([x - 0.2 for x in xs], [walk_rows[j]["ours"][0] for j in jobs], width=0.4, color="C4",
+    if walked:
+        bars = [(name, w, j) for name, w in walked for j in w["rows"]]
+        xs = range(len(bars))
+        bx.bar([x - 0.2 for x in xs], [w["rows"][j]["ours"][0] for _, w, j in bars], width=0.4, color="C4",
                label=f"dedover -r -o ({OPEN_FILTER})")
-        bx.bar([x + 0.2 for x in xs], [walk_rows[j]["ref"][0] for j in jobs], width=0.4, color="C4", alpha=0.4,
-               hatch="//", label="lxml script, xargs -P N -n 100")
-        bx.set_xticks(list(xs), [f"N = {j}" for j in jobs])
+        bx.bar([x + 0.2 for x in xs], [w["rows"][j]["ref"][0] for _, w, j in bars], width=0.4, color="C4",
+               alpha=0.4, hatch="//", label="lxml script, xargs -P N -n 100")
+        bx.set_xticks(list(xs), [f"{name}\nN = {j}" for name, _, j in bars], fontsize=8)
         bx.set_ylabel("seconds")
-        bx.set_title(f"openclipart walk, {w['files']:,} drawings,\nevery output written", fontsize=11)
+        bx.set_title(", ".join(f"{name} {w['files']:,}" for name, w in walked) +
+                     " drawings:\nthe walks, every output written", fontsize=11)
         bx.grid(True, axis="y", alpha=0.3)
         bx.legend(fontsize=8, loc="upper center", bbox_to_anchor=(0.5, -0.2), borderaxespad=0)
     fig.tight_layout()
@@ -1217,7 +1307,7 @@ def main():
         "lxml": lambda: lxml(files, args.runs),
         "inkscape": lambda: inkscape(files, args.runs),
         "batch": lambda: batch(args.runs),
-        "walk": lambda: walk(args.runs),
+        "walk": walks,
         "start": lambda: (start_time(args.runs), None),
         "bounds": lambda: (bounds(), None),
         "stages": lambda: stages(files),
