@@ -33,6 +33,8 @@ TEST(OutputFile, NamesCompareAsTheFileSystemComparesThem) {
     ScratchDir dir;
     fs::create_directories(dir.path() / "d1");
     EXPECT_EQ(nameKey(dir.file("d1/./x.svg")), nameKey(dir.file("d2/../d1/x.svg")));
+    EXPECT_EQ(nameKey(dir.file("d1/x.svg")), nameKey(dir.file("d2/../d1/x.svg")));
+    EXPECT_EQ(nameKey(dir.file("d1/x.svg")), nameKey(dir.file("d1//x.svg")));
     EXPECT_NE(nameKey(dir.file("d1/x.svg")), nameKey(dir.file("d2/x.svg")));
     // Outputs that are not there yet: their names alone tell whether they meet.
     EXPECT_EQ(placeKey(dir.file("d1/Doc.svg")) == placeKey(dir.file("D1/doc.svg")), kNamesIgnoreCase);
