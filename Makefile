@@ -34,9 +34,14 @@ XVFB_RUN = xvfb-run -a -s "-screen 0 1024x768x24"
 
 # Both builds come first: the native tests check the DLL's file, and the
 # Windows tests compare the Windows tool with the native one.
+# The two sets run at once (the Windows set waits mostly on Wine); its report
+# comes after the native one's, from build/win32-tests.log.
 test: native win32
-	ctest --preset native -j $(JOBS)
-	$(XVFB_RUN) ctest --preset win32 -j $(JOBS)
+	@$(XVFB_RUN) ctest --preset win32 -j $(JOBS) >build/win32-tests.log 2>&1 & windows=$$!; \
+	  ctest --preset native -j $(JOBS); native=$$?; \
+	  wait $$windows; wine=$$?; \
+	  echo "--- the Windows tests, under Wine (build/win32-tests.log)"; cat build/win32-tests.log; \
+	  test $$native -eq 0 && test $$wine -eq 0
 
 # The native tests once more, everything (the plug-in module and the tool
 # too) built with AddressSanitizer and UndefinedBehaviorSanitizer.

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -86,8 +87,12 @@ bool previewsSupported();
 PreviewScene previewScene(const SvgDocument& doc, const PreviewOptions& options = {});
 
 // Renders a scene. Throws SvgError when the renderer refuses it or the
-// picture would be larger than its limits allow.
+// picture would be larger than its limits allow, std::bad_alloc when the
+// renderer could not have the memory it asked for.
 PreviewPicture renderScene(const PreviewScene& scene);
+// The same for a scene as PreviewCodec.h encodes it (as the renderer's
+// process is given it), which the renderer reads as it is.
+PreviewPicture renderEncodedScene(std::string_view encoded);
 
 // Renders doc. Selected guides are drawn as lines across the page; selected
 // elements that draw nothing are not shown. Clones and images show only

@@ -7,12 +7,15 @@
 #include "host/source/SvgError.h"
 #include "host/source/SvgSource.h"
 
+#include "host/marking/PreviewCodec.h"
 #include "host/marking/PreviewRenderer.h"
 
 #include <dlfcn.h>
 
+#include <exception>
 #include <filesystem>
 #include <mutex>
+#include <new>
 
 #include <algorithm>
 #include <cmath>
@@ -157,13 +160,51 @@ std::filesystem::path programFolder() {
     return ec ? std::filesystem::path() : self.parent_path();
 }
 
-}  // namespace
+// The module's functions (PreviewRenderer.h).
+struct PreviewModule {
+    DedoverPreviewRenderFunction render = nullptr;
+    DedoverPreviewReleaseFunction release = nullptr;
+};
 
-RenderSceneFunction previewRenderer(const std::string& fileName) {
+// The module at `place`, loaded and kept loaded for the life of the process,
+// as the libraries it brings expect; false, with why in `why`, when it
+// cannot be loaded or is of another interface version.
+bool loadPreviewModule(const std::filesystem::path& place, PreviewModule& loaded, std::string& why) {
+    void* module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        why = ::dlerror();
+        return false;
+    }
+    const auto version = reinterpret_cast<DedoverPreviewVersionFunction>(::dlsym(module, DEDOVER_PREVIEW_VERSION_SYMBOL));
+    if (!version) {
+        why = place.string() + " is of another version: it has no " + DEDOVER_PREVIEW_VERSION_SYMBOL;
+        return false;
+    }
+    if (const uint32_t its = version(); its != DEDOVER_PREVIEW_INTERFACE_VERSION) {
+        why = place.string() + " is of interface version " + std::to_string(its) + ", this program takes version " +
+              std::to_string(DEDOVER_PREVIEW_INTERFACE_VERSION);
+        return false;
+    }
+    loaded.render = reinterpret_cast<DedoverPreviewRenderFunction>(::dlsym(module, DEDOVER_PREVIEW_RENDER_SYMBOL));
+    loaded.release = reinterpret_cast<DedoverPreviewReleaseFunction>(::dlsym(module, DEDOVER_PREVIEW_RELEASE_SYMBOL));
+    if (!loaded.render || !loaded.release) {
+        why = place.string() + " has no " + (loaded.render ? DEDOVER_PREVIEW_RELEASE_SYMBOL : DEDOVER_PREVIEW_RENDER_SYMBOL);
+        loaded = PreviewModule();
+        return false;
+    }
+    return true;
+}
+
+// The module, loaded the first time: from beside the running program, else
+// where an installation puts it (lib/dedover beside bin), else where the
+// build made it (for the test programs). A module of another interface
+// version is passed over. Throws SvgError naming `fileName` when none can be
+// loaded.
+const PreviewModule& previewModule(const std::string& fileName) {
     static std::mutex lock;
-    static RenderSceneFunction loaded = nullptr;
+    static PreviewModule loaded;
     std::lock_guard<std::mutex> hold(lock);
-    if (loaded) return loaded;
+    if (loaded.render) return loaded;
     // Beside the program (the build tree), or where the installation puts
     // it; DEDOVER_PREVIEW_MODULE, when set, names it instead (the test
     // programs, which live in folders of their own). No path of the build
@@ -171,29 +212,61 @@ RenderSceneFunction previewRenderer(const std::string& fileName) {
     std::vector<std::filesystem::path> places;
     if (const char* named = std::getenv("DEDOVER_PREVIEW_MODULE"); named && *named) places.push_back(named);
     if (const std::filesystem::path folder = programFolder(); !folder.empty()) {
-        places.push_back(folder / kPreviewModuleFileName);
-        places.push_back((folder / DEDOVER_INSTALLED_PREVIEW_DIR / kPreviewModuleFileName).lexically_normal());
+        places.push_back(folder / DEDOVER_PREVIEW_MODULE_FILE);
+        places.push_back((folder / DEDOVER_INSTALLED_PREVIEW_DIR / DEDOVER_PREVIEW_MODULE_FILE).lexically_normal());
     }
     std::string why = "not found";
     for (const std::filesystem::path& place : places) {
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(place, ec)) continue;
-        // Kept loaded for the life of the process, as the libraries it brings expect.
-        void* module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) {
-            why = ::dlerror();
-            continue;
-        }
-        if (void* function = ::dlsym(module, kRenderSceneSymbol)) {
-            loaded = reinterpret_cast<RenderSceneFunction>(function);
-            return loaded;
-        }
-        why = place.string() + " has no " + kRenderSceneSymbol;
+        if (std::filesystem::is_regular_file(place, ec) && loadPreviewModule(place, loaded, why)) return loaded;
     }
-    throw SvgError(fileName, std::string("cannot render the preview: the renderer's module ") + kPreviewModuleFileName +
-                                 " cannot be loaded: " + why);
+    throw SvgError(fileName, std::string("cannot render the preview: the renderer's module ") +
+                                 DEDOVER_PREVIEW_MODULE_FILE + " cannot be loaded: " + why);
 }
 
+// What the module's overlay encoder is given: the scene's file and form, and
+// the exception that stopped the encoding, to be thrown once the module has
+// returned (none may pass through it).
+struct OverlayContext {
+    const PreviewSceneHead& head;
+    std::exception_ptr failure;
+};
+
+int32_t encodeOverlay(void* context, const uint8_t* utf8, uint64_t size, DedoverPreviewSink put, void* sink) noexcept {
+    OverlayContext& c = *static_cast<OverlayContext*>(context);
+    try {
+        const std::string encoded = encodeSource(
+            c.head.form, std::string(reinterpret_cast<const char*>(utf8), static_cast<std::size_t>(size)),
+            c.head.fileName, false);
+        return put(sink, reinterpret_cast<const uint8_t*>(encoded.data()), encoded.size());
+    } catch (...) {
+        c.failure = std::current_exception();
+        return 1;
+    }
+}
+
+// An answer of the module, given back to it when done with.
+class ModuleAnswer {
+public:
+    explicit ModuleAnswer(DedoverPreviewReleaseFunction release) : release_(release) {}
+    ~ModuleAnswer() { release_(bytes_); }
+    ModuleAnswer(const ModuleAnswer&) = delete;
+    ModuleAnswer& operator=(const ModuleAnswer&) = delete;
+
+    uint8_t** bytes() { return &bytes_; }
+    uint64_t* size() { return &size_; }
+    std::string_view view() const {
+        return bytes_ ? std::string_view(reinterpret_cast<const char*>(bytes_), static_cast<std::size_t>(size_))
+                      : std::string_view();
+    }
+
+private:
+    DedoverPreviewReleaseFunction release_;
+    uint8_t* bytes_ = nullptr;
+    uint64_t size_ = 0;
+};
+
+}  // namespace
 
 // Where the stroke width goes in the outline drawing.
 constexpr const char* kWidthPlaceholder = "\x01width\x01";
@@ -242,16 +315,29 @@ PreviewScene previewScene(const SvgDocument& doc, const PreviewOptions& options)
     return scene;
 }
 
-PreviewPicture renderScene(const PreviewScene& scene) {
-    const RenderSceneFunction render = previewRenderer(scene.fileName);
-    PreviewPicture picture;
-    std::string refusal;
-    const OverlayEncoder encode = [&](const std::string& overlay) {
-        return encodeSource(scene.form, overlay, scene.fileName, false);
-    };
-    if (!render(scene, encode, picture, refusal)) throw SvgError(scene.fileName, refusal);
-    return picture;
+PreviewPicture renderEncodedScene(std::string_view encoded) {
+    const PreviewSceneHead head = decodePreviewSceneHead(encoded);
+    const PreviewModule& module = previewModule(head.fileName);
+    OverlayContext context{head, nullptr};
+    ModuleAnswer answer(module.release);
+    const int32_t status = module.render(reinterpret_cast<const uint8_t*>(encoded.data()), encoded.size(),
+                                         encodeOverlay, &context, answer.bytes(), answer.size());
+    switch (status) {
+    case DEDOVER_PREVIEW_RENDERED: return decodePreviewPicture(answer.view());
+    case DEDOVER_PREVIEW_REFUSED: throw SvgError(head.fileName, std::string(answer.view()));
+    case DEDOVER_PREVIEW_OUT_OF_MEMORY: throw std::bad_alloc();
+    case DEDOVER_PREVIEW_OVERLAY_FAILED:
+        if (context.failure) std::rethrow_exception(context.failure);
+        [[fallthrough]];
+    default:
+        throw SvgError(head.fileName, "cannot render the preview: " +
+                                          (answer.view().empty() ? "the renderer failed (its answer " +
+                                                                       std::to_string(status) + ")"
+                                                                 : std::string(answer.view())));
+    }
 }
+
+PreviewPicture renderScene(const PreviewScene& scene) { return renderEncodedScene(encodePreviewScene(scene)); }
 
 PreviewPicture renderPreviewPicture(const SvgDocument& doc, const PreviewOptions& options) {
     return renderScene(previewScene(doc, options));

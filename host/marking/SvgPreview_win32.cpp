@@ -2,6 +2,7 @@
 // only here): asking for one is an error that says so.
 #include "host/marking/SvgPreview.h"
 
+#include "host/marking/PreviewCodec.h"
 #include "host/source/SvgError.h"
 
 namespace dedover::host::svg {
@@ -17,6 +18,10 @@ bool previewsSupported() { return false; }
 PreviewScene previewScene(const SvgDocument& doc, const PreviewOptions&) { throw SvgError(doc.fileName, kNoPreviews); }
 
 PreviewPicture renderScene(const PreviewScene& scene) { throw SvgError(scene.fileName, kNoPreviews); }
+
+PreviewPicture renderEncodedScene(std::string_view encoded) {
+    throw SvgError(decodePreviewSceneHead(encoded).fileName, kNoPreviews);
+}
 
 PreviewPicture renderPreviewPicture(const SvgDocument& doc, const PreviewOptions&) {
     throw SvgError(doc.fileName, kNoPreviews);

@@ -1,6 +1,7 @@
 // POSIX backend of OutputFile.cpp: openat(O_CREAT | O_EXCL) in the output's
-// folder, write, the write-out to disk begun (sync_file_range), then, after fstatat looked at what it replaces, fsync and
-// renameat over an existing output in that same folder, or renameat2
+// folder, write, the write-out to disk begun (sync_file_range), then, after
+// fstatat looked at what it replaces, fsync and renameat over an existing
+// output in that same folder, or renameat2
 // (RENAME_NOREPLACE) to a new name, which the run's syncfs makes durable
 // (OutputDurability_posix.cpp); identities from stat, pseudo file systems
 // from statfs.

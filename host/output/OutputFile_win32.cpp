@@ -72,6 +72,7 @@ NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, co
             const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
             DWORD written = 0;
             if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr)) error = GetLastError();
+            else if (written == 0) error = ERROR_WRITE_FAULT;  // a write that takes nothing would be tried for ever
             else done += written;
         }
     };
@@ -217,6 +218,7 @@ std::string writeStandardOutput(std::string_view bytes) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
         DWORD written = 0;
         if (!WriteFile(out, bytes.data() + done, chunk, &written, nullptr)) return systemMessage(GetLastError());
+        if (written == 0) return systemMessage(ERROR_WRITE_FAULT);  // it would be tried for ever
         done += written;
     }
     return {};

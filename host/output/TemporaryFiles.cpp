@@ -17,9 +17,12 @@ constexpr std::size_t kPathBytes = 4096;
 
 enum SlotState : int { kFree = 0, kFilling = 1, kHeld = 2 };
 
+// Every member has a constant initialiser, so that the table is initialised
+// before the program runs (zeros, in a section no page of which is touched
+// until a slot is taken), not by code at each start.
 struct Slot {
     std::atomic<int> state{kFree};
-    char path[kPathBytes];
+    char path[kPathBytes] = {};
 };
 
 Slot slots[kSlots];

@@ -6,11 +6,24 @@
 
 namespace dedover::host {
 
-std::unique_ptr<ResourceSource> openPluginResources(const std::string& modulePath) {
+namespace {
+
+// The .res file beside the module. Throws ResourceError when there is none.
+std::string resourceFileOf(const std::string& modulePath) {
     const std::filesystem::path res = std::filesystem::path(modulePath).replace_extension(".res");
     if (!std::filesystem::exists(res))
         throw ResourceError(res.string() + ": no resource file beside the plug-in module " + modulePath);
-    return ResFile::load(res.string());
+    return res.string();
+}
+
+}  // namespace
+
+std::unique_ptr<ResourceSource> openPluginResources(const std::string& modulePath) {
+    return ResFile::load(resourceFileOf(modulePath));
+}
+
+std::optional<VersionInfo> readPluginVersion(const std::string& modulePath) {
+    return ResFile::loadVersion(resourceFileOf(modulePath));
 }
 
 }  // namespace dedover::host

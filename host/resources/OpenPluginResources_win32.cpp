@@ -88,4 +88,8 @@ std::unique_ptr<ResourceSource> openPluginResources(const std::string& modulePat
     return std::make_unique<ModuleResources>(module, modulePath);
 }
 
+std::optional<VersionInfo> readPluginVersion(const std::string& modulePath) {
+    return openPluginResources(modulePath)->version();
+}
+
 }  // namespace dedover::host

@@ -18,15 +18,18 @@ ResourceKey keyOf(const NameOrOrdinal& n) {
 
 }  // namespace
 
-std::unique_ptr<ResFile> ResFile::load(const std::string& path) {
+std::vector<uint8_t> ResFile::readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ResourceError(path + ": cannot open the resource file");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    char chunk[16384];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.insert(bytes.end(), chunk, chunk + in.gcount());
     if (in.bad()) throw ResourceError(path + ": cannot read the resource file");
-    return parse(std::move(bytes), path);
+    return bytes;
 }
 
-std::unique_ptr<ResFile> ResFile::parse(std::vector<uint8_t> bytes, std::string origin) {
+std::unique_ptr<ResFile> ResFile::frame(const std::vector<uint8_t>& bytes, std::string origin,
+                                        const std::function<bool(const ResEntry&)>& keep) {
     std::unique_ptr<ResFile> file(new ResFile);
     file->origin_ = std::move(origin);
     ByteReader r(bytes.data(), bytes.size(), file->origin_);
@@ -67,10 +70,27 @@ std::unique_ptr<ResFile> ResFile::parse(std::vector<uint8_t> bytes, std::string 
             r.fail("data of resource " + e.type.toString() + "/" + e.name.toString() + " (" + std::to_string(dataSize) +
                    " bytes) runs past the end of the file (" + std::to_string(r.remaining()) + " bytes left)");
         const uint8_t* data = r.bytes(dataSize, "resource data");
-        e.data.assign(data, data + dataSize);
         if (!r.atEnd()) r.align4("padding after resource data");
+        if (!keep(e)) continue;
+        e.data.assign(data, data + dataSize);
         file->entries_.push_back(std::move(e));
     }
+
+    return file;
+}
+
+std::unique_ptr<ResFile> ResFile::load(const std::string& path) { return parse(readFile(path), path); }
+
+std::optional<VersionInfo> ResFile::loadVersion(const std::string& path, uint32_t id) {
+    if (id > 0xFFFF) return std::nullopt;
+    const ResourceKey type(rt::kVersion), name(static_cast<uint16_t>(id));
+    const std::unique_ptr<ResFile> file =
+        frame(readFile(path), path, [&](const ResEntry& e) { return e.type == type && e.name == name; });
+    return file->version(id);
+}
+
+std::unique_ptr<ResFile> ResFile::parse(std::vector<uint8_t> bytes, std::string origin) {
+    std::unique_ptr<ResFile> file = frame(bytes, std::move(origin), [](const ResEntry&) { return true; });
 
     // Parse what the host will read, so that a bad resource fails the load.
     for (const ResEntry& e : file->entries_) {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,11 @@ public:
     static std::unique_ptr<ResFile> load(const std::string& path);
     // Checks bytes already in memory; `origin` names them in messages.
     static std::unique_ptr<ResFile> parse(std::vector<uint8_t> bytes, std::string origin);
+    // The version block `id` of the file alone, as `dedover --version` shows
+    // it: the file's framing is checked (every entry's header), and of the
+    // resources only that block is kept and parsed. Throws ResourceError
+    // naming the file.
+    static std::optional<VersionInfo> loadVersion(const std::string& path, uint32_t id = 1);
 
     // Every entry but the leading empty one, in file order.
     const std::vector<ResEntry>& entries() const { return entries_; }
@@ -51,6 +57,11 @@ public:
 
 private:
     ResFile() = default;
+    static std::vector<uint8_t> readFile(const std::string& path);
+    // The entries of the file in `bytes`, its framing checked; of them only
+    // those `keep` takes are kept.
+    static std::unique_ptr<ResFile> frame(const std::vector<uint8_t>& bytes, std::string origin,
+                                          const std::function<bool(const ResEntry&)>& keep);
 
     std::string origin_;
     std::vector<ResEntry> entries_;

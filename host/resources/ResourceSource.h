@@ -47,6 +47,13 @@ public:
 // unreadable or malformed.
 std::unique_ptr<ResourceSource> openPluginResources(const std::string& modulePath);
 
+// The version block (id 1) of the plug-in module at `modulePath`, read
+// without the rest of its resources: natively, of the .res file beside it
+// only its framing is checked and only that block parsed (ResFile::loadVersion);
+// on Windows, as openPluginResources reads it. Nothing when the module has
+// none. Throws ResourceError as openPluginResources does.
+std::optional<VersionInfo> readPluginVersion(const std::string& modulePath);
+
 // Resources a test fills by hand. Anything not put in (and not hidden) is
 // taken from the fallback source, when one is given: a test can replace one
 // string table of the real module and keep its dialogs.

@@ -893,6 +893,46 @@ TEST_F(CliRenderer, MoreMemoryThanItsBoundFailsThatPreview) {
                      "the renderer needed more than 120 MiB");
 }
 
+// Memory the module cannot have is answered as such through its interface
+// (no exception passes it): that preview fails, the batch goes on.
+TEST_F(CliRenderer, MemoryTheModuleCannotHaveFailsThatPreview) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address space is not bounded under the sanitizer";
+#endif
+    breakRenderer("exhaust");
+    ::setenv("DEDOVER_PREVIEW_MIB", "500", 1);
+    expectEachFailed(run({"select", "-f", "Select Paths", "in", "-p", "previews"}), "the renderer needed more than 500 MiB");
+}
+
+// A renderer's module of another interface version is refused when it is
+// loaded, with its path and why; the selection is printed, the preview fails.
+TEST_F(CliRenderer, AModuleOfAnotherVersionIsRefused) {
+    // A copy of the tool, which looks for the module beside itself only.
+    fs::create_directories(path("bin"));
+    fs::copy_file(DEDOVER_EXE, path("bin/dedover"));
+    const std::string plugin = (fs::path(DEDOVER_EXE).parent_path() / "Dedover.so").string();
+    const char* named = std::getenv("DEDOVER_PREVIEW_MODULE");
+    const std::string given = named ? named : "";
+    ::unsetenv("DEDOVER_PREVIEW_MODULE");
+    const std::string module = path("bin/dedover-preview.so");
+    const std::pair<const char*, std::string> cases[] = {
+        {STALE_RENDERER, "is of interface version 2, this program takes version 1"},
+        {UNVERSIONED_RENDERER, "is of another version: it has no dedoverPreviewInterfaceVersion"},
+    };
+    for (const auto& [stale, why] : cases) {
+        SCOPED_TRACE(stale);
+        fs::copy_file(stale, module, fs::copy_options::overwrite_existing);
+        const ToolResult r =
+            runToolAt(path("bin/dedover"), {"select", "-f", "Select Paths", "--plugin", plugin, "in/b-small.svg", "-p", "small.png"}, dir);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.out, "r\n");
+        EXPECT_EQ(r.err, "dedover: in/b-small.svg: cannot render the preview: the renderer's module dedover-preview.so "
+                         "cannot be loaded: " + module + " " + why + "\n");
+        EXPECT_FALSE(fs::exists(path("small.png")));
+    }
+    if (named) ::setenv("DEDOVER_PREVIEW_MODULE", given.c_str(), 1);
+}
+
 // --- version
 
 // The tool's version and the plug-in's (from its version block) are both the project's.

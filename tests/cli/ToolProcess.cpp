@@ -12,12 +12,10 @@ extern char** environ;
 
 namespace dedover::clitest {
 
-int startTool(const std::vector<std::string>& args, const std::string& workDir, const std::string& input,
-              bool ownGroup, const std::vector<std::string>& launcher) {
+namespace {
+
+int startProgram(std::vector<std::string> argv, const std::string& workDir, const std::string& input, bool ownGroup) {
     const std::string outPath = workDir + "/.stdout", errPath = workDir + "/.stderr";
-    std::vector<std::string> argv = launcher;
-    argv.push_back(DEDOVER_EXE);
-    argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
@@ -45,6 +43,16 @@ int startTool(const std::vector<std::string>& args, const std::string& workDir, 
     return pid;
 }
 
+}  // namespace
+
+int startTool(const std::vector<std::string>& args, const std::string& workDir, const std::string& input,
+              bool ownGroup, const std::vector<std::string>& launcher) {
+    std::vector<std::string> argv = launcher;
+    argv.push_back(DEDOVER_EXE);
+    argv.insert(argv.end(), args.begin(), args.end());
+    return startProgram(std::move(argv), workDir, input, ownGroup);
+}
+
 ToolResult waitForTool(int process, const std::string& workDir) {
     int wstatus = 0;
     waitpid(process, &wstatus, 0);
@@ -59,6 +67,12 @@ ToolResult waitForTool(int process, const std::string& workDir) {
 ToolResult runTool(const std::vector<std::string>& args, const std::string& workDir, const std::string& input,
                    const std::vector<std::string>& launcher) {
     return waitForTool(startTool(args, workDir, input, false, launcher), workDir);
+}
+
+ToolResult runToolAt(const std::string& exe, const std::vector<std::string>& args, const std::string& workDir) {
+    std::vector<std::string> argv{exe};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return waitForTool(startProgram(std::move(argv), workDir, "", false), workDir);
 }
 
 std::vector<std::string> lines(const std::string& text) {

@@ -23,6 +23,10 @@ struct ToolResult {
 ToolResult runTool(const std::vector<std::string>& args, const std::string& workDir, const std::string& input = "",
                    const std::vector<std::string>& launcher = {});
 
+// The same for a copy of the tool at `exe`, which looks for its modules
+// beside itself.
+ToolResult runToolAt(const std::string& exe, const std::vector<std::string>& args, const std::string& workDir);
+
 // The same in two steps: started, then waited for (what lies between is the
 // caller's: a signal sent, a file changed while it runs). With ownGroup, the
 // tool leads a process group of its own, which its workers join, as a shell

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,39 +37,40 @@ struct Damage {
     const char* what;
     std::function<void(Bytes&)> apply;
     const char* message;  // part of the expected message
+    bool inVersionRead;   // in the framing or the version block, which the version alone reads
 };
 
 const Damage kDamages[] = {
-    {"empty file", [](Bytes& b) { b.clear(); }, "empty"},
-    {"cut inside the leading header", [](Bytes& b) { b.resize(20); }, "truncated resource header"},
-    {"no leading empty entry", [](Bytes& b) { put32(b, 0, 4); }, "not a 32-bit compiled resource file"},
+    {"empty file", [](Bytes& b) { b.clear(); }, "empty", true},
+    {"cut inside the leading header", [](Bytes& b) { b.resize(20); }, "truncated resource header", true},
+    {"no leading empty entry", [](Bytes& b) { put32(b, 0, 4); }, "not a 32-bit compiled resource file", true},
     {"header size beyond the file",
-     [](Bytes& b) { put32(b, entry("PIPL", 16000).headerOffset + 4, 0x00FFFFFF); }, "header size"},
+     [](Bytes& b) { put32(b, entry("PIPL", 16000).headerOffset + 4, 0x00FFFFFF); }, "header size", true},
     {"header size below the minimum",
-     [](Bytes& b) { put32(b, entry("PIPL", 16000).headerOffset + 4, 16); }, "header size 16"},
+     [](Bytes& b) { put32(b, entry("PIPL", 16000).headerOffset + 4, 16); }, "header size 16", true},
     {"type name without terminator",
      [](Bytes& b) {
          const auto& e = entry("PIPL", 16000);
          std::memset(&b[e.headerOffset + 8], 'A', e.dataOffset - e.headerOffset - 8);
      },
-     "no terminator"},
+     "no terminator", true},
     {"data size beyond the file",
-     [](Bytes& b) { put32(b, entry("PIPL", 16000).headerOffset, 0x00100000); }, "runs past the end of the file"},
-    {"file cut inside the last resource", [](Bytes& b) { b.resize(b.size() - 100); }, "runs past the end of the file"},
+     [](Bytes& b) { put32(b, entry("PIPL", 16000).headerOffset, 0x00100000); }, "runs past the end of the file", true},
+    {"file cut inside the last resource", [](Bytes& b) { b.resize(b.size() - 100); }, "runs past the end of the file", true},
     {"string longer than its block",
-     [](Bytes& b) { put16(b, entry(host::rt::kString, 1001).dataOffset, 0x7FFF); }, "string text"},
+     [](Bytes& b) { put16(b, entry(host::rt::kString, 1001).dataOffset, 0x7FFF); }, "string text", false},
     {"dialog with more items than it holds",
-     [](Bytes& b) { put16(b, entry(host::rt::kDialog, 16050).dataOffset + 8, 200); }, "item 5 of 200"},
+     [](Bytes& b) { put16(b, entry(host::rt::kDialog, 16050).dataOffset + 8, 200); }, "item 5 of 200", false},
     {"extended dialog template",
-     [](Bytes& b) { put32(b, entry(host::rt::kDialog, 16051).dataOffset, 0xFFFF0001); }, "extended dialog"},
+     [](Bytes& b) { put32(b, entry(host::rt::kDialog, 16051).dataOffset, 0xFFFF0001); }, "extended dialog", false},
     {"bitmap header too small",
-     [](Bytes& b) { put32(b, entry(host::rt::kBitmap, 108).dataOffset, 12); }, "not a BITMAPINFOHEADER"},
+     [](Bytes& b) { put32(b, entry(host::rt::kBitmap, 108).dataOffset, 12); }, "not a BITMAPINFOHEADER", false},
     {"bitmap taller than its pixels",
-     [](Bytes& b) { put32(b, entry(host::rt::kBitmap, 108).dataOffset + 8, 400); }, "pixels"},
+     [](Bytes& b) { put32(b, entry(host::rt::kBitmap, 108).dataOffset + 8, 400); }, "pixels", false},
     {"version block longer than its resource",
-     [](Bytes& b) { put16(b, entry(host::rt::kVersion, 1).dataOffset, 0xFFF0); }, "does not fit"},
+     [](Bytes& b) { put16(b, entry(host::rt::kVersion, 1).dataOffset, 0xFFF0); }, "does not fit", true},
     {"version block with a bad signature",
-     [](Bytes& b) { put32(b, entry(host::rt::kVersion, 1).dataOffset + 40, 0x12345678); }, "signature"},
+     [](Bytes& b) { put32(b, entry(host::rt::kVersion, 1).dataOffset + 40, 0x12345678); }, "signature", true},
 };
 
 TEST(CorruptRes, EachDamageIsRefusedAtLoadWithFileOffsetAndReason) {
@@ -89,6 +91,42 @@ TEST(CorruptRes, EachDamageIsRefusedAtLoadWithFileOffsetAndReason) {
             EXPECT_NE(msg.find(d.message), std::string::npos) << msg;
         }
     }
+}
+
+// The version alone (what `dedover --version` prints) checks the framing and
+// the version block, with the same messages, and reads nothing else.
+TEST(CorruptRes, TheVersionAloneIsRefusedForDamageWhereItReadsOnly) {
+    const Bytes good = builtResBytes();
+    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "dedover-version-alone.res";
+    const auto written = [&](const Bytes& bytes) {
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return file.string();
+    };
+    const auto expected = host::ResFile::parse(Bytes(good), "good.res")->version(1);
+    ASSERT_TRUE(expected);
+    const auto read = host::ResFile::loadVersion(written(good));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->fileVersionMS, expected->fileVersionMS);
+    EXPECT_EQ(read->fileVersionLS, expected->fileVersionLS);
+    EXPECT_EQ(read->stringTables[0].values, expected->stringTables[0].values);
+    EXPECT_FALSE(host::ResFile::loadVersion(written(good), 2)) << "a block the file has not";
+    for (const Damage& d : kDamages) {
+        SCOPED_TRACE(d.what);
+        Bytes bad = good;
+        d.apply(bad);
+        try {
+            const auto version = host::ResFile::loadVersion(written(bad));
+            EXPECT_FALSE(d.inVersionRead) << "accepted";
+            ASSERT_TRUE(version);
+            EXPECT_EQ(version->fileVersionLS, expected->fileVersionLS);
+        } catch (const host::ResourceError& e) {
+            const std::string msg = e.what();
+            EXPECT_TRUE(d.inVersionRead) << msg;
+            EXPECT_EQ(msg.rfind(file.string(), 0), 0u) << msg;
+            EXPECT_NE(msg.find(d.message), std::string::npos) << msg;
+        }
+    }
+    std::filesystem::remove(file);
 }
 
 TEST(CorruptRes, OffsetsInMessagesAreFileOffsets) {

@@ -5,6 +5,7 @@
 #include "BoundedText.h"
 #include "ChildProcess.h"
 #include "Probe.h"
+#include "Check.h"
 #include "VerdictChannel.h"
 #include "support/PluginUnderTest.h"
 
@@ -97,6 +98,38 @@ const BrokenCase kBroken[] = {
     {"leaks_2gb", "filters.selection", "out of memory", "needed more than 256 MiB"},
     {"swallows_failure", "faults.filters", "failed", "a failure the host's rules do not let it ignore (strict)"},
 };
+
+// A check whose work is shared among processes reports what one process
+// doing all of it would: its parts' problems in part order, within the same
+// bound and with the same "... and more", their fault runs and requests
+// added up, the first memory bound met.
+TEST(Validate, APartedChecksResultsMergeAsOneProcessFindsThem) {
+    const std::vector<std::vector<int>> cases = {{3, 0, 4}, {10, 10}, {19, 0, 1}, {20, 1}, {0, 25}, {30, 30}, {0, 0}};
+    for (const std::vector<int>& problemsPerPart : cases) {
+        validate::CheckResult whole, merged;
+        int found = 0;
+        for (std::size_t part = 0; part < problemsPerPart.size(); ++part) {
+            validate::CheckResult share;
+            for (int i = 0; i < problemsPerPart[part]; ++i) {
+                const std::string problem = "problem " + std::to_string(++found);
+                share.fail(problem);
+                whole.fail(problem);
+            }
+            share.faultPoints = 10 * (part + 1);
+            share.requestCalls = {part, part + 100};
+            if (part == 1) share.outOfMemory = "the second part's";
+            merged.append(share);
+        }
+        SCOPED_TRACE(testing::PrintToString(problemsPerPart));
+        EXPECT_EQ(merged.problems, whole.problems);
+        EXPECT_EQ(merged.full(), whole.full());
+        uint64_t runs = 0;
+        for (std::size_t part = 0; part < problemsPerPart.size(); ++part) runs += 10 * (part + 1);
+        EXPECT_EQ(merged.faultPoints, runs);
+        EXPECT_EQ(merged.requestCalls.size(), 2 * problemsPerPart.size());
+        EXPECT_EQ(merged.outOfMemory, problemsPerPart.size() > 1 ? "the second part's" : "");
+    }
+}
 
 class BrokenPlugin : public ::testing::TestWithParam<BrokenCase> {};
 

@@ -63,10 +63,8 @@ int runRendererProcess(int argc, char** argv) {
         StandardChannel channel;
         std::string message;
         if (!receiveMessage(channel, message)) return 2;
-        const svg::PreviewScene scene = decodeScene(message);
-        std::string().swap(message);
         try {
-            answer.picture = svg::renderScene(scene);
+            answer.picture = svg::renderEncodedScene(message);
             answer.rendered = true;
         } catch (const svg::SvgError& e) {
             answer.error = e.message();

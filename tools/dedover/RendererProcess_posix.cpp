@@ -9,6 +9,8 @@
 #include "ChildStart.h"
 #include "WorkerMessages.h"
 
+#include "host/marking/PreviewCodec.h"
+
 #include "host/source/SvgError.h"
 
 #include <fcntl.h>
@@ -121,7 +123,7 @@ svg::PreviewPicture renderInRendererProcess(const svg::PreviewScene& scene, cons
     if (!child.process)
         throw fail(std::string("cannot start the renderer: ") + std::strerror(static_cast<int>(child.error)));
 
-    const std::string request = framed(encodeScene(scene));
+    const std::string request = framed(svg::encodePreviewScene(scene));
     std::size_t written = 0;
     std::string answer, errors;
     std::size_t errorsSeen = 0;

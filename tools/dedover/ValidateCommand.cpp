@@ -1,5 +1,6 @@
 #include "ValidateCommand.h"
 
+#include "BatchWorkers.h"
 #include "PluginRun.h"
 #include "Progress.h"
 #include "ToolErrors.h"
@@ -12,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -50,7 +52,13 @@ CLI::App* addValidateCommand(CLI::App& app, ValidateOptions& options) {
                   "Also fail a request that answers 0 after one of its host calls failed, where the host's rules do "
                   "not let that failure be ignored");
     cmd->add_flag("--json", options.json, "Print the results as one JSON object (the text goes to standard error)");
+    cmd->add_option("-j,--jobs", options.jobs,
+                    "Share the long checks' work among N processes at once (default: one per core); the results are "
+                    "the same")
+        ->check(CLI::Range(1, 1024))
+        ->type_name("N");
     cmd->add_option("--child", options.child)->group("");  // the child mode, started by the validator itself
+    cmd->add_option("--part", options.part)->group("");    // with --child: I/N, the share of the check to do
     return cmd;
 }
 
@@ -72,6 +80,17 @@ uint64_t parseSeed(const std::string& text) {
     return seed;
 }
 
+// "I/N": part I (from 0) of N.
+bool parsePart(const std::string& text, unsigned& part, unsigned& parts) {
+    unsigned i = 0, n = 0;
+    char slash = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%u%c%u%c", &i, &slash, &n, &extra) != 3 || slash != '/' || n == 0 || i >= n)
+        return false;
+    part = i;
+    parts = n;
+    return true;
+}
+
 }  // namespace
 
 int runValidate(const ValidateOptions& options) {
@@ -83,8 +102,12 @@ int runValidate(const ValidateOptions& options) {
     std::string module = pluginModulePath(options.plugin);
     module = std::filesystem::absolute(module).string();
     const uint64_t memoryMiB = options.memory ? options.memory : validate::kDefaultMemoryMiB;
-    if (!options.child.empty())
-        return validate::runChildCheck(options.child, {module, seed, options.strict}, memoryMiB << 20, std::cerr);
+    if (!options.child.empty()) {
+        validate::CheckContext context{module, seed, options.strict};
+        if (!options.part.empty() && !parsePart(options.part, context.part, context.parts))
+            throw UsageError("--part: \"" + options.part + "\" is not I/N");
+        return validate::runChildCheck(options.child, context, memoryMiB << 20, std::cerr);
+    }
 
     validate::RunSettings settings;
     settings.modulePath = module;
@@ -92,6 +115,7 @@ int runValidate(const ValidateOptions& options) {
     settings.timeoutSeconds = options.timeout;
     settings.memoryMiB = memoryMiB;
     settings.strict = options.strict;
+    settings.jobs = static_cast<unsigned>(workerCount(options.jobs));
     settings.only = options.only;
     settings.skip = options.skip;
     settings.json = options.json;

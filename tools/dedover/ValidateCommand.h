@@ -23,7 +23,9 @@ struct ValidateOptions {
     uint64_t memory = 0;  // MiB; 0: the validator's default
     bool strict = false;
     bool json = false;
+    int jobs = 0;       // processes at once for a check that can share its work; 0: one per core
     std::string child;  // hidden: run this one check here (the validator's child mode)
+    std::string part;   // hidden, with child: "I/N", the share of the check's work to do
 };
 
 // Adds the subcommand to `app`; returns it.

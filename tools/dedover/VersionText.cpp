@@ -20,7 +20,7 @@ std::string pluginLine() {
     std::string module;
     try {
         module = pluginModulePath({});
-        const auto version = host::openPluginResources(module)->version();
+        const auto version = host::readPluginVersion(module);
         if (!version) return "plug-in: " + module + " has no version block";
         return "plug-in " + dotted(version->fileVersionMS, version->fileVersionLS) + " (" + module + ")";
     } catch (const std::exception& e) {

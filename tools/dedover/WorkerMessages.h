@@ -1,27 +1,25 @@
 // What the parent and its worker processes say to each other: the job once,
 // then a run of documents at a time, answered with their outcomes in order. A message is
-// its length (8 bytes, little-endian) and its fields, each a length and its
-// bytes, so that any byte of a file name or an output passes unchanged.
+// its length (8 bytes, little-endian) and its fields (host/core/MessageFields.h),
+// each a length and its bytes, so that any byte of a file name or an output
+// passes unchanged.
 #pragma once
 
 #include "BatchPlan.h"
 #include "DocumentRun.h"
 
+#include "host/core/MessageFields.h"
 #include "host/marking/SvgPreview.h"
 
 #include <cstddef>
 #include <limits>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace dedover::cli {
 
 // A message that does not read as one (a worker that wrote something else).
-class MessageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using host::MessageError;
 
 std::string encodeJob(const SelectJob& job);
 SelectJob decodeJob(const std::string& message);
@@ -32,10 +30,8 @@ std::vector<BatchItem> decodeItems(const std::string& message);
 std::string encodeOutcomes(const std::vector<DocumentOutcome>& outcomes);
 std::vector<DocumentOutcome> decodeOutcomes(const std::string& message);
 
-// The preview renderer's process (RendererProcess.h): the scene, and what
-// it answers: the picture, or why there is none.
-std::string encodeScene(const host::svg::PreviewScene& scene);
-host::svg::PreviewScene decodeScene(const std::string& message);
+// The preview renderer's process (RendererProcess.h) is given the scene
+// (host/marking/PreviewCodec.h), and answers the picture, or why there is none.
 
 struct RendererAnswer {
     bool rendered = false;

@@ -20,6 +20,14 @@ void CheckResult::failEach(const std::string& where, const std::vector<std::stri
 
 bool CheckResult::full() const { return problems.size() > kMaxProblems; }
 
+void CheckResult::append(const CheckResult& later) {
+    for (std::size_t i = 0; i < later.problems.size() && i < kMaxProblems; ++i) fail(later.problems[i]);
+    if (later.full()) fail(std::string());  // its "... and more"
+    faultPoints += later.faultPoints;
+    requestCalls.insert(requestCalls.end(), later.requestCalls.begin(), later.requestCalls.end());
+    if (outOfMemory.empty()) outOfMemory = later.outOfMemory;
+}
+
 const std::vector<Check>& allChecks() {
     static const std::vector<Check> checks = [] {
         std::vector<Check> all;

@@ -17,6 +17,10 @@ struct CheckContext {
     // The strict level: a request that answers 0 after one of its host calls
     // failed, where the host's rules do not let that failure be ignored, fails.
     bool strict = false;
+    // The share of the check's work this process does: part `part` of
+    // `parts` (Check::maxParts); part 0 of 1 is all of it.
+    unsigned part = 0;
+    unsigned parts = 1;
 };
 
 // What a check found. It passed when it found no problem.
@@ -33,12 +37,21 @@ struct CheckResult {
     void failEach(const std::string& where, const std::vector<std::string>& found);
     // Whether further problems are no longer recorded (the first ones and "... and more" are).
     bool full() const;
+    // Takes in what a later share of the same work found, as if it had been
+    // found here after this: its problems (within the same bound), fault
+    // runs, requests swept and memory bound met. Not its notes.
+    void append(const CheckResult& later);
 };
 
 struct Check {
     std::string name;    // e.g. "lifecycle.unload-reload"
     std::string proves;  // one sentence
     std::function<CheckResult(const CheckContext&)> run;
+    // How many processes may share the work at most (1: it runs whole). A
+    // check that can be shared does the part its context names, and `merge`
+    // makes the one result of the parts' results, given in part order.
+    unsigned maxParts = 1;
+    std::function<CheckResult(std::vector<CheckResult>)> merge = nullptr;
 };
 
 // Every check, in the order they run.

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <set>
 #include <thread>
@@ -80,15 +81,33 @@ int randomDescriptorNumber(int avoid) {
     return n;
 }
 
+// The checks' processes running now (several at once when a check's work
+// is shared): each is this process's child, and none is what another left.
+// A process is started and entered here under the lock, and the look for
+// leftovers is made under it, so that no look sees a check's process that
+// is not entered yet.
+struct RunningChecks {
+    std::mutex lock;
+    std::set<pid_t> pids;
+};
+
+RunningChecks& runningChecks() {
+    static RunningChecks running;
+    return running;
+}
+
 // The processes that are left of a check: those of its process group, and
 // those that left the group but were handed to this process (the
-// subreaper) when their parent ended. Zombies are reaped, not counted.
+// subreaper) when their parent ended. Zombies are reaped, not counted; the
+// checks still running are no one's leftovers.
 struct Leftover {
     pid_t pid;
     bool ours;  // this process is its parent
 };
 std::vector<Leftover> leftovers(pid_t group) {
     std::vector<Leftover> out;
+    RunningChecks& running = runningChecks();
+    std::lock_guard<std::mutex> hold(running.lock);
     const pid_t self = getpid();
     DIR* proc = opendir("/proc");
     if (!proc) return out;
@@ -104,6 +123,9 @@ std::vector<Leftover> leftovers(pid_t group) {
         char state = 0;
         long ppid = 0, pgrp = 0;
         if (std::sscanf(line.c_str() + close + 1, " %c %ld %ld", &state, &ppid, &pgrp) != 3) continue;
+        // Another check's own process, running or ended but not yet reaped by
+        // the thread that waits for it, is not this check's.
+        if (running.pids.count(static_cast<pid_t>(pid))) continue;
         const bool ours = ppid == self;
         if (pgrp != group && !ours) continue;
         if (state == 'Z' || state == 'X') {
@@ -178,7 +200,11 @@ ChildOutcome runChild(const ChildRequest& request) {
         setup.environment.push_back(std::string(kVerdictVariable) + "=" + std::to_string(number) + ":" +
                                     request.verdictSecret);
     }
+    RunningChecks& running = runningChecks();
+    std::unique_lock<std::mutex> entering(running.lock);
     const process::StartedChild child = process::startChild(request.program, argv, streams, setup);
+    if (child.process) running.pids.insert(static_cast<pid_t>(child.process));
+    entering.unlock();
     out.closeWrite();
     err.closeWrite();
     verdict.closeWrite();
@@ -238,6 +264,10 @@ ChildOutcome runChild(const ChildRequest& request) {
     if (open[1]) drain(fds[1], toErr);
     if (open[2]) drain(fds[2], toVerdict);
     recordEnding(outcome, timedOut, *ending);
+    {
+        std::lock_guard<std::mutex> hold(running.lock);
+        running.pids.erase(pid);
+    }
     outcome.leftRunning = stopLeftovers(pid);
     return outcome;
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,11 @@ ChildOutcome runChild(const ChildRequest& request) {
     ChildOutcome outcome;
     Pipe out, err, verdict;
     const bool withVerdict = !request.verdictSecret.empty();
+    // A process started inherits every inheritable handle there is: while
+    // this child's pipe ends are inheritable, no other check's process
+    // starts (they run at once when a check's work is shared).
+    static std::mutex starting;
+    std::unique_lock<std::mutex> alone(starting);
     if (!out.open() || !err.open() || (withVerdict && !verdict.open())) {
         outcome.how = "no pipe (error " + std::to_string(GetLastError()) + ")";
         return outcome;
@@ -150,6 +156,7 @@ ChildOutcome runChild(const ChildRequest& request) {
     out.closeWrite();
     err.closeWrite();
     verdict.closeWrite();
+    alone.unlock();
     if (!child.process) {
         outcome.how = request.program + ": cannot start it (error " + std::to_string(child.error) + ")";
         return outcome;

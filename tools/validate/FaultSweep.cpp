@@ -185,7 +185,11 @@ CheckResult filters(const CheckContext& context) {
         for (FilterEntry* f : filtersOf(*s)) titles.push_back(f->title);
         s->shutdown();
     }
-    for (std::size_t i = 0; i < titles.size(); ++i) {
+    // This process's share: a run of consecutive filters, so that the parts'
+    // results, in part order, are in the order one process finds them.
+    const std::size_t first = titles.size() * context.part / context.parts;
+    const std::size_t end = titles.size() * (context.part + 1) / context.parts;
+    for (std::size_t i = first; i < end; ++i) {
         Request r;
         r.label = "\"" + titles[i] + "\" on the fixture document";
         r.before = [](PluginSession& s) { s.startup(); };
@@ -201,6 +205,15 @@ CheckResult filters(const CheckContext& context) {
     return finish(std::move(result));
 }
 
+CheckResult mergeParts(std::vector<CheckResult> parts) {
+    CheckResult merged;
+    for (const CheckResult& part : parts) merged.append(part);
+    return finish(std::move(merged));
+}
+
+// Enough processes for a filter each, as many as a plug-in is likely to register.
+constexpr unsigned kFilterParts = 16;
+
 }  // namespace
 
 std::vector<Check> faultSweepChecks() {
@@ -211,7 +224,7 @@ std::vector<Check> faultSweepChecks() {
         "as without the fault";
     return {
         {"faults.startup", "\"Startup\" with " + every + ".", startup},
-        {"faults.filters", "Each filter on the fixture document with " + every + ".", filters},
+        {"faults.filters", "Each filter on the fixture document with " + every + ".", filters, kFilterParts, mergeParts},
         {"faults.about", "\"About\" with " + every + ".", about},
         {"faults.error-report", "A filter run whose failure the plug-in reports, with " + every + ".", errorReport},
         {"faults.shutdown", "\"Shutdown\" with " + every + ".", shutdown},

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace dedover::validate {
 
@@ -75,8 +76,11 @@ void listChecks(std::ostream& out) {
 namespace {
 
 json toJson(const CheckResult& r) {
-    return json{
-        {"problems", r.problems}, {"notes", r.notes}, {"faultPoints", r.faultPoints}, {"outOfMemory", r.outOfMemory}};
+    return json{{"problems", r.problems},
+                {"notes", r.notes},
+                {"faultPoints", r.faultPoints},
+                {"requestCalls", r.requestCalls},
+                {"outOfMemory", r.outOfMemory}};
 }
 
 // The last lines of what a child wrote on standard error.
@@ -93,22 +97,42 @@ std::string countText(uint64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// The verdict of a check from how its process ended and what came on its
-// verdict channel; its standard streams are shown, never believed.
-CheckOutcome judge(const RunSettings& settings, const Check& check, const ChildOutcome& child, const std::string& secret) {
-    CheckOutcome outcome;
+// How one process of a check ended: with the result it gave on its verdict
+// channel, or, when it gave none it could stand by, with the outcome that
+// says why (crashed, timed out, ...). Its standard streams are shown, never
+// believed.
+struct ProcessVerdict {
+    std::optional<CheckResult> result;
+    CheckOutcome outcome;  // when there is no result
+};
+
+CheckResult resultFromJson(const json& j) {
+    CheckResult r;
+    r.problems = j["problems"].get<std::vector<std::string>>();
+    r.notes = j["notes"].get<std::vector<std::string>>();
+    if (j.contains("faultPoints") && j["faultPoints"].is_number_unsigned()) r.faultPoints = j["faultPoints"].get<uint64_t>();
+    if (j.contains("requestCalls") && j["requestCalls"].is_array())
+        for (const json& n : j["requestCalls"])
+            if (n.is_number_unsigned()) r.requestCalls.push_back(n.get<uint64_t>());
+    if (j.contains("outOfMemory") && j["outOfMemory"].is_string()) r.outOfMemory = j["outOfMemory"].get<std::string>();
+    return r;
+}
+
+ProcessVerdict judgeProcess(const RunSettings& settings, const Check& check, const ChildOutcome& child,
+                            const std::string& secret) {
+    ProcessVerdict judged;
+    CheckOutcome& outcome = judged.outcome;
     outcome.name = check.name;
     const std::string errText = child.err.text();
     auto showErr = [&] {
         for (const std::string& line : tail(errText, 4)) outcome.problems.push_back(line);
     };
     const Verdict verdict = readVerdict(child.verdict, child.verdictOverflowed, secret, check.name);
-    json result;
     switch (child.ending) {
     case ChildOutcome::Ending::NotStarted:
         outcome.status = Status::Failed;
         outcome.problems.push_back(child.how);
-        return outcome;
+        break;
     case ChildOutcome::Ending::TimedOut:
         outcome.status = Status::TimedOut;
         outcome.problems.push_back("timed out after " + std::to_string(static_cast<int>(settings.timeoutSeconds)) +
@@ -135,48 +159,100 @@ CheckOutcome judge(const RunSettings& settings, const Check& check, const ChildO
                                        " after it gave its result");
             showErr();
         } else {
-            result = json::parse(verdict.result);
-            outcome.problems = result["problems"].get<std::vector<std::string>>();
-            outcome.notes = result["notes"].get<std::vector<std::string>>();
-            if (result.contains("faultPoints") && result["faultPoints"].is_number_unsigned())
-                outcome.faultPoints = result["faultPoints"].get<uint64_t>();
-            outcome.status = outcome.problems.empty() ? Status::Passed : Status::Failed;
-            if (result.contains("outOfMemory") && result["outOfMemory"].is_string() &&
-                !result["outOfMemory"].get<std::string>().empty()) {
-                outcome.status = Status::OutOfMemory;
-                outcome.problems.insert(outcome.problems.begin(), "needed more than " +
-                                                                      std::to_string(settings.memoryMiB) + " MiB: " +
-                                                                      result["outOfMemory"].get<std::string>());
-            }
+            judged.result = resultFromJson(json::parse(verdict.result));
         }
         break;
     }
+    return judged;
+}
+
+// The outcome of a check whose processes all gave their results (merged into `result`).
+CheckOutcome outcomeOf(const RunSettings& settings, const Check& check, const CheckResult& result) {
+    CheckOutcome outcome;
+    outcome.name = check.name;
+    outcome.problems = result.problems;
+    outcome.notes = result.notes;
+    outcome.faultPoints = result.faultPoints;
+    outcome.status = outcome.problems.empty() ? Status::Passed : Status::Failed;
+    if (!result.outOfMemory.empty()) {
+        outcome.status = Status::OutOfMemory;
+        outcome.problems.insert(outcome.problems.begin(), "needed more than " + std::to_string(settings.memoryMiB) +
+                                                              " MiB: " + result.outOfMemory);
+    }
+    return outcome;
+}
+
+// What a check's process left behind: processes still running, a flood of output.
+void addWhatWasLeft(CheckOutcome& outcome, const ChildOutcome& child) {
     if (child.leftRunning > 0) {
         outcome.problems.push_back("left " + countText(static_cast<uint64_t>(child.leftRunning), "process", "processes") +
                                    " running; stopped");
         if (outcome.status == Status::Passed) outcome.status = Status::Failed;
     }
     if (const uint64_t dropped = child.out.dropped() + child.err.dropped())
-        outcome.notes.push_back("wrote " + countText(dropped + child.out.text().size() + errText.size(), "byte", "bytes") +
+        outcome.notes.push_back("wrote " +
+                                countText(dropped + child.out.text().size() + child.err.text().size(), "byte", "bytes") +
                                 " on its standard output and error, the last 64 KiB of each kept");
-    return outcome;
 }
 
-CheckOutcome runOne(const RunSettings& settings, const Check& check) {
+// The verdict of a check from how its processes ended and what came on their
+// verdict channels: the merged results of its parts when each gave one, else
+// the outcome of the first part that gave none.
+CheckOutcome judge(const RunSettings& settings, const Check& check, const std::vector<ChildOutcome>& children,
+                   const std::vector<std::string>& secrets) {
+    std::vector<CheckResult> results;
+    std::optional<CheckOutcome> outcome;
+    for (std::size_t i = 0; i < children.size() && !outcome; ++i) {
+        ProcessVerdict judged = judgeProcess(settings, check, children[i], secrets[i]);
+        if (judged.result) results.push_back(std::move(*judged.result));
+        else outcome = std::move(judged.outcome);
+    }
+    if (!outcome)
+        outcome = outcomeOf(settings, check, results.size() == 1 ? results.front() : check.merge(std::move(results)));
+    for (const ChildOutcome& child : children) addWhatWasLeft(*outcome, child);
+    return *outcome;
+}
+
+ChildRequest childRequest(const RunSettings& settings, const Check& check, unsigned part, unsigned parts) {
     ChildRequest request;
     request.program = settings.program;
     request.args = settings.childPrefix;
     for (const std::string& a : {std::string("--child"), check.name, std::string("--seed"), std::to_string(settings.seed),
                                  std::string("--memory"), std::to_string(settings.memoryMiB)})
         request.args.push_back(a);
+    if (parts > 1) {
+        request.args.push_back("--part");
+        request.args.push_back(std::to_string(part) + "/" + std::to_string(parts));
+    }
     if (settings.strict) request.args.push_back("--strict");
     request.args.push_back(settings.modulePath);
     request.timeoutSeconds = settings.timeoutSeconds;
     request.memoryBytes = settings.memoryMiB << 20;
     request.verdictSecret = newVerdictSecret();
+    return request;
+}
+
+// Runs a check in a process of its own, or, when its work can be shared, in
+// up to settings.jobs processes at once, each with its own bounds and channel.
+CheckOutcome runOne(const RunSettings& settings, const Check& check) {
+    const unsigned parts = std::max(1u, std::min(check.merge ? check.maxParts : 1u, settings.jobs));
+    std::vector<ChildRequest> requests;
+    std::vector<std::string> secrets;
+    for (unsigned part = 0; part < parts; ++part) {
+        requests.push_back(childRequest(settings, check, part, parts));
+        secrets.push_back(requests.back().verdictSecret);
+    }
     const auto start = std::chrono::steady_clock::now();
-    const ChildOutcome child = runChild(request);
-    CheckOutcome outcome = judge(settings, check, child, request.verdictSecret);
+    std::vector<ChildOutcome> children(parts);
+    if (parts == 1) {
+        children[0] = runChild(requests[0]);
+    } else {
+        std::vector<std::thread> running;
+        for (unsigned part = 0; part < parts; ++part)
+            running.emplace_back([&, part] { children[part] = runChild(requests[part]); });
+        for (std::thread& t : running) t.join();
+    }
+    CheckOutcome outcome = judge(settings, check, children, secrets);
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return outcome;
 }

@@ -27,6 +27,8 @@ struct RunSettings {
     double timeoutSeconds = 300;
     uint64_t memoryMiB = kDefaultMemoryMiB;  // the memory bound of each check
     bool strict = false;
+    // Processes at once for a check whose work can be shared (Check::maxParts).
+    unsigned jobs = 1;
     std::vector<std::string> only;  // globs; empty: every check
     std::vector<std::string> skip;  // globs
     bool json = false;              // the results as one JSON object on `out`; the text goes to `err`

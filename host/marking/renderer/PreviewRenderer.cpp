@@ -1,8 +1,11 @@
 // The preview's renderer, a module of its own (dedover-preview.so) so that
 // librsvg, cairo and the forty libraries they bring are loaded only by a
 // process that draws a preview (PreviewRenderer.h). Everything here works on
-// the scene SvgPreview_posix.cpp made; nothing of the host is linked in.
+// the scene SvgPreview_posix.cpp made, given as bytes; nothing of the host
+// is linked in but the scene's and the picture's codec (PreviewCodec.h).
 #include "host/marking/PreviewRenderer.h"
+
+#include "host/marking/PreviewCodec.h"
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
@@ -12,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <new>
 
 namespace dedover::host::svg {
 
@@ -30,6 +35,12 @@ constexpr const char* kMeasureSheet =
 struct Refusal {
     std::string message;
 };
+
+// The overlay drawing, given in UTF-8, in the scene's encoding.
+using OverlayEncoder = std::function<std::string(const std::string& utf8)>;
+
+// The loading program's encoder said it could not encode the overlay.
+struct OverlayFailed {};
 
 struct GObjectDeleter {
     void operator()(gpointer p) const { g_object_unref(p); }
@@ -325,14 +336,77 @@ PreviewPicture render(const PreviewScene& scene, const OverlayEncoder& encodeOve
 
 }  // namespace dedover::host::svg
 
-extern "C" __attribute__((visibility("default"))) bool dedoverRenderScene(
-    const dedover::host::svg::PreviewScene& scene, const dedover::host::svg::OverlayEncoder& encodeOverlay,
-    dedover::host::svg::PreviewPicture& picture, std::string& refusal) {
+namespace {
+
+using dedover::host::svg::OverlayEncoder;
+
+// The loading program's encoder as the renderer calls it. Throws
+// std::bad_alloc when the encoded overlay could not be taken, OverlayFailed
+// when the encoder failed otherwise.
+OverlayEncoder overlayEncoder(DedoverPreviewOverlayEncoder encode, void* context) {
+    return [encode, context](const std::string& utf8) {
+        struct Sink {
+            std::string encoded;
+            bool full = false;  // the memory for what was put ran out
+        } sink;
+        const DedoverPreviewSink put = [](void* to, const uint8_t* bytes, uint64_t size) noexcept -> int32_t {
+            Sink& s = *static_cast<Sink*>(to);
+            try {
+                s.encoded.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+                return 0;
+            } catch (...) {
+                s.full = true;
+                return 1;
+            }
+        };
+        if (encode(context, reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size(), put, &sink) != 0) {
+            if (sink.full) throw std::bad_alloc();
+            throw dedover::host::svg::OverlayFailed{};
+        }
+        return std::move(sink.encoded);
+    };
+}
+
+// `bytes` as an answer the caller owns; DEDOVER_PREVIEW_OUT_OF_MEMORY in
+// place of `status` when there is no memory for them.
+int32_t answerWith(int32_t status, std::string_view bytes, uint8_t** answer, uint64_t* answerSize) noexcept {
+    uint8_t* copy = static_cast<uint8_t*>(std::malloc(bytes.empty() ? 1 : bytes.size()));
+    if (!copy) return DEDOVER_PREVIEW_OUT_OF_MEMORY;
+    if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
+    *answer = copy;
+    *answerSize = bytes.size();
+    return status;
+}
+
+}  // namespace
+
+#define DEDOVER_PREVIEW_EXPORT extern "C" __attribute__((visibility("default")))
+
+DEDOVER_PREVIEW_EXPORT uint32_t dedoverPreviewInterfaceVersion(void) noexcept { return DEDOVER_PREVIEW_INTERFACE_VERSION; }
+
+DEDOVER_PREVIEW_EXPORT int32_t dedoverPreviewRender(const uint8_t* scene, uint64_t sceneSize,
+                                                    DedoverPreviewOverlayEncoder encodeOverlay, void* overlayContext,
+                                                    uint8_t** answer, uint64_t* answerSize) noexcept {
+    namespace svg = dedover::host::svg;
+    *answer = nullptr;
+    *answerSize = 0;
     try {
-        picture = dedover::host::svg::render(scene, encodeOverlay);
-        return true;
-    } catch (const dedover::host::svg::Refusal& r) {
-        refusal = r.message;
-        return false;
+        const svg::PreviewScene decoded =
+            svg::decodePreviewScene(std::string_view(reinterpret_cast<const char*>(scene), static_cast<std::size_t>(sceneSize)));
+        const std::string picture =
+            svg::encodePreviewPicture(svg::render(decoded, overlayEncoder(encodeOverlay, overlayContext)));
+        return answerWith(DEDOVER_PREVIEW_RENDERED, picture, answer, answerSize);
+    } catch (const svg::Refusal& r) {
+        return answerWith(DEDOVER_PREVIEW_REFUSED, r.message, answer, answerSize);
+    } catch (const svg::OverlayFailed&) {
+        return DEDOVER_PREVIEW_OVERLAY_FAILED;
+    } catch (const std::bad_alloc&) {
+        return DEDOVER_PREVIEW_OUT_OF_MEMORY;
+    } catch (const std::exception& e) {
+        return answerWith(DEDOVER_PREVIEW_FAILED, e.what(), answer, answerSize);
+    } catch (...) {
+        return answerWith(DEDOVER_PREVIEW_FAILED, "an error the renderer does not name", answer, answerSize);
     }
 }
+
+DEDOVER_PREVIEW_EXPORT void dedoverPreviewRelease(uint8_t* answer) noexcept { std::free(answer); }
