@@ -37,8 +37,8 @@ namespace {
 // of them "." or "..", no "/" at its end (POSIX: a Windows name has a drive,
 // and two separators). Such a name is its own absolute and normal form, and
 // its last "/" divides it into its folder and its last part, without
-// std::filesystem taking it apart part by part (which costs more than the
-// rest of a batch's plan).
+// std::filesystem taking apart, part by part, each of a plan's thousands of
+// names.
 struct PlainName {
     std::string_view folder;
     std::string_view leaf;
