@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
+#include <string_view>
 
 namespace dedover::host::svg {
 
@@ -29,45 +31,91 @@ std::string placeKey(const std::string& path) {
     return platform::comparableName(nameOf(resolved));
 }
 
-const PlaceKeys::Folder* PlaceKeys::folderOf(const std::string& file, std::string& leaf) {
-    const fs::path absolute = pathOf(file);
+namespace {
+
+// A name written as the system's own: absolute, one "/" between parts, none
+// of them "." or "..", no "/" at its end (POSIX: a Windows name has a drive,
+// and two separators). Such a name is its own absolute and normal form, and
+// its last "/" divides it into its folder and its last part, without
+// std::filesystem taking apart, part by part, each of a plan's thousands of
+// names.
+struct PlainName {
+    std::string_view folder;
+    std::string_view leaf;
+};
+
+std::optional<PlainName> plainName(const std::string& path) {
+    if (fs::path::preferred_separator != '/' || path.size() < 2 || path.front() != '/' || path.back() == '/')
+        return std::nullopt;
+    for (std::size_t start = 1; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view part(path.data() + start, end - start);
+        if (part.empty() || part == "." || part == "..") return std::nullopt;
+        start = end + 1;
+    }
+    const std::size_t last = path.rfind('/');
+    return PlainName{last == 0 ? std::string_view("/") : std::string_view(path).substr(0, last),
+                     std::string_view(path).substr(last + 1)};
+}
+
+// The last part of an absolute path, when it can name a file (not "", "." or "..").
+std::optional<std::string> fileNameOf(const fs::path& absolute) {
     const fs::path name = absolute.filename();
-    if (name.empty() || name == "." || name == "..") return nullptr;
-    leaf = nameOf(name);
-    const std::string folder = nameOf(absolute.parent_path());
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    return nameOf(name);
+}
+
+}  // namespace
+
+const PlaceKeys::Folder& PlaceKeys::folderOf(const std::string& folder) {
     auto known = folders_.find(folder);
     if (known == folders_.end()) {
+        const fs::path path = pathOf(folder);
         std::error_code ec;
         Folder f;
-        fs::path resolved = fs::weakly_canonical(absolute.parent_path(), ec);
-        f.resolved = nameOf(ec ? absolute.parent_path().lexically_normal() : resolved);
+        fs::path resolved = fs::weakly_canonical(path, ec);
+        f.resolved = nameOf(ec ? path.lexically_normal() : resolved);
         // Not there (ENOENT, ENOTDIR) or a file: what a path in it names is not there either.
-        const fs::file_type type = fs::status(absolute.parent_path(), ec).type();
+        const fs::file_type type = fs::status(path, ec).type();
         f.holdsNothing = type == fs::file_type::not_found || type == fs::file_type::regular;
         known = folders_.emplace(folder, std::move(f)).first;
     }
-    return &known->second;
+    return known->second;
 }
 
 std::string PlaceKeys::of(const std::string& path) {
     std::error_code ec;
+    if (const auto plain = plainName(path)) {
+        const Folder& folder = folderOf(std::string(plain->folder));
+        if (!folder.holdsNothing && fs::is_symlink(fs::symlink_status(pathOf(path), ec))) return placeKey(path);
+        // Joined as pathOf(resolved) / leaf joins them.
+        const std::string& resolved = folder.resolved;
+        const bool separated = !resolved.empty() && resolved.back() == '/';
+        return platform::comparableName(resolved + (separated ? "" : "/") + std::string(plain->leaf));
+    }
     const fs::path absolute = fs::absolute(pathOf(path), ec);
-    std::string leaf;
-    const Folder* folder = ec ? nullptr : folderOf(nameOf(absolute), leaf);
-    if (!folder || (!folder->holdsNothing && fs::is_symlink(fs::symlink_status(absolute, ec)))) return placeKey(path);
-    return platform::comparableName(nameOf(pathOf(folder->resolved) / pathOf(leaf)));
+    const auto leaf = ec ? std::nullopt : fileNameOf(absolute);
+    if (!leaf) return placeKey(path);
+    const Folder& folder = folderOf(nameOf(absolute.parent_path()));
+    if (!folder.holdsNothing && fs::is_symlink(fs::symlink_status(absolute, ec))) return placeKey(path);
+    return platform::comparableName(nameOf(pathOf(folder.resolved) / pathOf(*leaf)));
 }
 
 std::optional<FileIdentity> PlaceKeys::identity(const std::string& path) {
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(pathOf(path), ec);
-    std::string leaf;
-    if (const Folder* folder = ec ? nullptr : folderOf(nameOf(absolute), leaf); folder && folder->holdsNothing)
-        return std::nullopt;
+    std::optional<std::string> folderName;
+    if (const auto plain = plainName(path)) {
+        folderName = std::string(plain->folder);
+    } else {
+        std::error_code ec;
+        const fs::path absolute = fs::absolute(pathOf(path), ec);
+        if (!ec && fileNameOf(absolute)) folderName = nameOf(absolute.parent_path());
+    }
+    if (folderName && folderOf(*folderName).holdsNothing) return std::nullopt;
     return fileIdentity(path);
 }
 
 std::string nameKey(const std::string& path) {
+    if (plainName(path)) return platform::comparableName(path);
     std::error_code ec;
     const fs::path absolute = fs::absolute(pathOf(path), ec);
     return platform::comparableName(nameOf((ec ? pathOf(path) : absolute).lexically_normal()));
@@ -75,8 +123,10 @@ std::string nameKey(const std::string& path) {
 
 namespace {
 
-bool hasParentStep(const fs::path& path) {
-    return std::any_of(path.begin(), path.end(), [](const fs::path& part) { return part == ".."; });
+bool hasParentStep(const std::string& path) {
+    if (plainName(path)) return false;
+    const fs::path parts = pathOf(path);
+    return std::any_of(parts.begin(), parts.end(), [](const fs::path& part) { return part == ".."; });
 }
 
 // Whether the identities alone tell that an output is not its input, which
@@ -88,7 +138,7 @@ bool hasParentStep(const fs::path& path) {
 // ("new/../in.svg"), which the keys are left to compare.
 bool identitiesTellApart(const std::string& outPath, const platform::FileLookup& output) {
     if (!platform::namesCompareAsWritten()) return false;
-    return output.id || (output.absent && !hasParentStep(pathOf(outPath)));
+    return output.id || (output.absent && !hasParentStep(outPath));
 }
 
 }  // namespace

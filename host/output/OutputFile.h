@@ -83,9 +83,7 @@ private:
         std::string resolved;       // its name, resolved as placeKey resolves it
         bool holdsNothing = false;  // not there, or a file
     };
-    // The folder of the absolute path `file`; nothing for a path whose last
-    // part is none of a file ("", "." or "..").
-    const Folder* folderOf(const std::string& file, std::string& leaf);
+    const Folder& folderOf(const std::string& absoluteFolder);
 
     std::map<std::string, Folder> folders_;  // absolute folder -> what it is
 };

@@ -13,6 +13,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace dedover::host::svg::test {
 namespace {
@@ -33,6 +35,8 @@ TEST(OutputFile, NamesCompareAsTheFileSystemComparesThem) {
     ScratchDir dir;
     fs::create_directories(dir.path() / "d1");
     EXPECT_EQ(nameKey(dir.file("d1/./x.svg")), nameKey(dir.file("d2/../d1/x.svg")));
+    EXPECT_EQ(nameKey(dir.file("d1/x.svg")), nameKey(dir.file("d2/../d1/x.svg")));
+    EXPECT_EQ(nameKey(dir.file("d1/x.svg")), nameKey(dir.file("d1//x.svg")));
     EXPECT_NE(nameKey(dir.file("d1/x.svg")), nameKey(dir.file("d2/x.svg")));
     // Outputs that are not there yet: their names alone tell whether they meet.
     EXPECT_EQ(placeKey(dir.file("d1/Doc.svg")) == placeKey(dir.file("D1/doc.svg")), kNamesIgnoreCase);
@@ -81,24 +85,27 @@ TEST(OutputFile, AFileIsKnownByItsIdentityWhateverNameLeadsThere) {
 
 // Every name that leads to the input is refused, whether the name is there
 // or only would be once its folders are made ("new/../a.svg"), and no name of
-// another file or of none.
+// another file or of none; through links too, where links can be made.
 TEST(OutputFile, EveryNameOfTheInputIsRefusedAndNoOther) {
     ScratchDir dir;
     fs::create_directories(dir.path() / "sub");
     fs::create_directories(dir.path() / "other/deep");
     writeFile(dir.file("a.svg"), "drawing");
     writeFile(dir.file("b.svg"), "drawing");
+    std::vector<std::pair<const char*, bool>> cases{
+        {"a.svg", true},        {"./a.svg", true},    {"sub/../a.svg", true},  {"new/../a.svg", true},
+        {"new/deeper/../../a.svg", true}, {"b.svg", false}, {"new.svg", false}, {"new/a.svg", false},
+        {"a.svg/x.svg", false}, {"sub/a.svg", false}};
     std::error_code ec;
     fs::create_symlink(dir.path() / "a.svg", dir.path() / "link.svg", ec);
-    if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
-    fs::create_directory_symlink(dir.path() / "other/deep", dir.path() / "far");
-    fs::create_symlink(dir.path() / "nowhere.svg", dir.path() / "dangling.svg");
-    for (const auto& [name, refused] :
-         {std::pair<const char*, bool>{"a.svg", true}, {"./a.svg", true}, {"sub/../a.svg", true},
-          {"far/../a.svg", false},  // other/a.svg: ".." leaves the folder the link leads to
-          {"new/../a.svg", true}, {"new/deeper/../../a.svg", true}, {"link.svg", true},
-          {"b.svg", false}, {"new.svg", false}, {"new/a.svg", false}, {"a.svg/x.svg", false},
-          {"dangling.svg", false}, {"sub/a.svg", false}}) {
+    if (!ec) {
+        fs::create_directory_symlink(dir.path() / "other/deep", dir.path() / "far");
+        fs::create_symlink(dir.path() / "nowhere.svg", dir.path() / "dangling.svg");
+        cases.insert(cases.end(), {{"link.svg", true},
+                                   {"far/../a.svg", false},  // other/a.svg: ".." leaves the folder the link leads to
+                                   {"dangling.svg", false}});
+    }
+    for (const auto& [name, refused] : cases) {
         if (refused) EXPECT_THROW(refuseToOverwrite(dir.file("a.svg"), dir.file(name)), SvgError) << name;
         else EXPECT_NO_THROW(refuseToOverwrite(dir.file("a.svg"), dir.file(name))) << name;
     }

@@ -14,9 +14,9 @@ std::size_t workerCount(int jobs);
 bool mayBeBatch(const std::vector<std::string>& inputs);
 
 // How many documents the inputs hold at least, counted up to `enough`: a
-// file each, and the drawings directly in each folder (a walk finds those in
-// its folders too). Workers started before the batch is planned are not
-// more than that.
-std::size_t documentsAtLeast(const std::vector<std::string>& inputs, std::size_t enough);
+// file each, and the drawings in each folder (with `recursive`, in its
+// folders too, as the walk reads them; links to folders are not followed
+// here). Workers started before the batch is planned are not more than that.
+std::size_t documentsAtLeast(const std::vector<std::string>& inputs, std::size_t enough, bool recursive);
 
 }  // namespace dedover::cli

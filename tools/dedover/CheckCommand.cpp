@@ -73,7 +73,7 @@ int checkDocuments(const CheckOptions& options) {
     std::optional<WorkerStarts> starts;
     if (mayBeBatch(options.inputs) && mostWorkers > 1) {
         const std::size_t ahead = std::min<std::size_t>(mostWorkers, workerCount(0));
-        if (const std::size_t count = documentsAtLeast(options.inputs, ahead); count > 1) starts.emplace(count);
+        if (const std::size_t count = documentsAtLeast(options.inputs, ahead, options.recursive); count > 1) starts.emplace(count);
     }
     const BatchPlan plan = planBatch({options.inputs, {}, {}, options.recursive});
     job.modulePath = pluginModulePath(options.common.plugin);
