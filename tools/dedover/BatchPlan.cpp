@@ -247,6 +247,16 @@ std::vector<Planned> readOncePerName(std::vector<Planned> planned, std::vector<s
     std::map<std::string, std::string> names;                   // name key -> the input as given
     std::multimap<svg::FileIdentity, std::size_t> documents;     // identity -> its names in kept
     svg::PlaceKeys places;
+    // The places of a kept document's outputs, worked out once it is compared:
+    // a document the walk reaches by many names (links to folders) is compared with each.
+    struct Places {
+        std::optional<std::string> output, preview;
+    };
+    std::vector<Places> keptPlaces;
+    const auto placeOf = [&](std::optional<std::string>& known, const std::string& path) -> const std::string& {
+        if (!known) known = places.of(path);
+        return *known;
+    };
     for (Planned& p : planned) {
         const auto [first, added] = names.emplace(svg::nameKey(p.item.input), p.item.input);
         if (!added) {
@@ -256,12 +266,14 @@ std::vector<Planned> readOncePerName(std::vector<Planned> planned, std::vector<s
             continue;
         }
         const Planned* same = nullptr;
+        Places own;  // p's, once asked
         if (p.identity && (!p.item.output.empty() || !p.item.preview.empty())) {
             const auto [from, to] = documents.equal_range(*p.identity);
             for (auto it = from; it != to && !same; ++it) {
                 const Planned& k = kept[it->second];
-                if (places.of(k.item.output) == places.of(p.item.output) &&
-                    places.of(k.item.preview) == places.of(p.item.preview))
+                Places& theirs = keptPlaces[it->second];
+                if (placeOf(theirs.output, k.item.output) == placeOf(own.output, p.item.output) &&
+                    placeOf(theirs.preview, k.item.preview) == placeOf(own.preview, p.item.preview))
                     same = &k;
             }
         }
@@ -272,6 +284,7 @@ std::vector<Planned> readOncePerName(std::vector<Planned> planned, std::vector<s
         }
         if (p.identity) documents.emplace(*p.identity, kept.size());
         kept.push_back(std::move(p));
+        keptPlaces.push_back(std::move(own));
     }
     return kept;
 }
