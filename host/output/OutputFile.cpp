@@ -278,7 +278,8 @@ public:
                 platform::closeFolder(folder);
                 throw SvgError(file.path, "cannot create the output file: " + written.reason);
             }
-            staged_.push_back({folder, written.file, name, nameOf(target.filename()), file.path, std::move(entry)});
+            staged_.push_back(
+                {folder, written.file, written.unnamed, name, nameOf(target.filename()), file.path, std::move(entry)});
             if (written.status == Status::WriteFailed)
                 throw SvgError(file.path, "cannot write the output file: " + written.reason);
             return;
@@ -302,7 +303,7 @@ public:
                 throw SvgError(s.path, refusal);
         for (; moved_ < staged_.size(); ++moved_) {
             const Staged& s = staged_[moved_];
-            const std::string reason = platform::moveOver(s.folder, s.file, s.tempName, s.targetName, check);
+            const std::string reason = platform::moveOver(s.folder, s.file, s.unnamed, s.tempName, s.targetName, check);
             if (!refusal.empty()) throw SvgError(s.path, refusal);
             if (!reason.empty()) throw SvgError(s.path, "cannot write the output file: " + reason);
         }
@@ -312,6 +313,7 @@ private:
     struct Staged {
         platform::OpenFolder folder;  // the target's
         std::intptr_t file;           // the temporary file, while open
+        bool unnamed;                 // it is not (yet) under tempName
         std::string tempName;         // in the folder
         std::string targetName;       // in the folder: where the path's links lead
         std::string path;             // as given, for messages

@@ -35,14 +35,22 @@ struct NewFileResult {
     Status status;
     std::string reason;         // with CreateFailed and WriteFailed
     std::intptr_t file = -1;    // with Written: the file, still open where the system lets it be (closeFile)
+    bool unnamed = false;       // with Written: the file is in the folder but not yet under `name` (see moveOver)
 };
 
 // Creates `name` in the folder, which must not exist yet (a link of that name
 // is not followed), with the permissions `mode` less the umask, and writes to
 // it what `produce` hands its writer (each piece written whole, at once).
+// Where the file system can hold a file without a name (Linux: O_TMPFILE),
+// the file is made without one (`unnamed`): until moveOver names it, nothing
+// in the folder changes, and a process that ends on the way leaves nothing.
 // When produce throws, the file is removed and the exception passed on.
 NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, const ByteProducer& produce,
                            unsigned mode);
+// Whether writeNewFile makes files without a name where it can (the
+// default): off, it makes each under its name, as where it cannot. For tests
+// of both ways; no effect where files have no such way (Windows).
+void makeUnnamedFiles(bool on);
 void closeFile(std::intptr_t file);
 
 // Keeps a way to the folder's file system, for makeOutputsDurable
@@ -64,8 +72,10 @@ using ReplaceCheck = std::function<std::string(const FileIdentity& replaced)>;
 // while it is still free (a file that comes there meanwhile is looked at, and
 // replaced, as above); it is made durable at the run's end (OutputDurability.h).
 // Returns the reason on failure, an empty string on success.
-std::string moveOver(const OpenFolder& folder, std::intptr_t file, const std::string& from, const std::string& to,
-                     const ReplaceCheck& check);
+// An unnamed file takes a new name `to` at once (one change to the folder);
+// to replace a file, it is first given the name `from`.
+std::string moveOver(const OpenFolder& folder, std::intptr_t file, bool unnamed, const std::string& from,
+                     const std::string& to, const ReplaceCheck& check);
 
 void removeFile(const OpenFolder& folder, const std::string& name);
 

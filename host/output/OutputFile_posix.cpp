@@ -1,10 +1,11 @@
-// POSIX backend of OutputFile.cpp: openat(O_CREAT | O_EXCL) in the output's
-// folder, write, the write-out to disk begun (sync_file_range), then, after
-// fstatat looked at what it replaces, fsync and renameat over an existing
-// output in that same folder, or renameat2
-// (RENAME_NOREPLACE) to a new name, which the run's syncfs makes durable
-// (OutputDurability_posix.cpp); identities from stat, pseudo file systems
-// from statfs.
+// POSIX backend of OutputFile.cpp: a file without a name in the output's
+// folder (O_TMPFILE; where the file system has none, openat(O_CREAT |
+// O_EXCL) of the temporary name), write, the write-out to disk begun
+// (sync_file_range); then a new name is taken with linkat, which refuses a
+// name that is there (or renameat2 with RENAME_NOREPLACE), made durable by
+// the run's syncfs (OutputDurability_posix.cpp); an existing output, after
+// fstatat looked at it, is replaced by fsync and renameat in that same
+// folder. Identities from stat, pseudo file systems from statfs.
 #include "host/output/OutputFilePlatform.h"
 
 #include <fcntl.h>
@@ -13,10 +14,12 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 namespace dedover::host::svg::platform {
 
@@ -33,10 +36,47 @@ void closeFolder(OpenFolder& folder) {
     folder.handle = -1;
 }
 
+namespace {
+
+// Whether files are made without a name and named by linkat through /proc:
+// where /proc is there (looked at when the first file is made), until a file
+// system turns out not to have them. 1 yes, 0 no, -1 not known yet.
+std::atomic<int> g_unnamedFiles{-1};
+
+bool unnamedFiles() {
+    int known = g_unnamedFiles.load(std::memory_order_relaxed);
+    if (known < 0) {
+        known = ::access("/proc/self/fd", X_OK) == 0 ? 1 : 0;
+        g_unnamedFiles.store(known, std::memory_order_relaxed);
+    }
+    return known == 1;
+}
+
+// Gives the unnamed file open as fd the name `name` in the folder; fails
+// with EEXIST where the name is taken, as O_EXCL and RENAME_NOREPLACE do.
+int linkUnnamed(int fd, int dir, const std::string& name) {
+    const std::string descriptor = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, descriptor.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW);
+}
+
+}  // namespace
+
+void makeUnnamedFiles(bool on) { g_unnamedFiles.store(on ? -1 : 0, std::memory_order_relaxed); }
+
 NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, const ByteProducer& produce,
                            unsigned mode) {
-    const int fd = ::openat(static_cast<int>(folder.handle), name.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode & 0777));
+    const int dir = static_cast<int>(folder.handle);
+    int fd = -1;
+    bool unnamed = false;
+    if (unnamedFiles()) {
+        fd = ::openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, static_cast<mode_t>(mode & 0777));
+        if (fd >= 0) unnamed = true;
+        else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
+            g_unnamedFiles.store(0, std::memory_order_relaxed);  // not on this system or file system: by name
+    }
+    if (fd < 0)
+        fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      static_cast<mode_t>(mode & 0777));
     if (fd < 0) {
         const int error = errno;
         if (error == EEXIST) return {NewFileResult::Status::NameTaken, {}};
@@ -54,7 +94,7 @@ NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, co
         produce(write);
     } catch (...) {
         ::close(fd);
-        ::unlinkat(static_cast<int>(folder.handle), name.c_str(), 0);
+        if (!unnamed) ::unlinkat(dir, name.c_str(), 0);
         throw;
     }
     if (error != 0) {
@@ -66,7 +106,7 @@ NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, co
     // syncfs) then finds little left to write. A hint only: what it fails to
     // start, that flush writes.
     (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    return {NewFileResult::Status::Written, {}, fd};
+    return {NewFileResult::Status::Written, {}, fd, unnamed};
 }
 
 void closeFile(std::intptr_t file) {
@@ -94,10 +134,15 @@ std::string takeOverFrom(const struct stat& replaced, int fd, const ReplaceCheck
 
 }  // namespace
 
-std::string moveOver(const OpenFolder& folder, std::intptr_t file, const std::string& from, const std::string& to,
-                     const ReplaceCheck& check) {
+std::string moveOver(const OpenFolder& folder, std::intptr_t file, bool unnamed, const std::string& from,
+                     const std::string& to, const ReplaceCheck& check) {
     const int dir = static_cast<int>(folder.handle);
     const int fd = static_cast<int>(file);
+    if (unnamed) {
+        // A new name in one step; a name that is there is replaced as below, from `from`.
+        if (linkUnnamed(fd, dir, to) == 0) return {};
+        if (errno != EEXIST || linkUnnamed(fd, dir, from) != 0) return std::strerror(errno);
+    }
     // Twice at most: a file that comes at the new name between the look and
     // the move is looked at as one that was there.
     for (int look = 0; look < 2; ++look) {

@@ -90,9 +90,11 @@ NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, co
     return {NewFileResult::Status::Written, {}};
 }
 
+void makeUnnamedFiles(bool) {}
+
 void closeFile(std::intptr_t) {}
 
-std::string moveOver(const OpenFolder& folder, std::intptr_t, const std::string& from, const std::string& to,
+std::string moveOver(const OpenFolder& folder, std::intptr_t, bool, const std::string& from, const std::string& to,
                      const ReplaceCheck& check) {
     const std::wstring target = fileSystemPath(inFolder(folder, to));
     // What is there now, the name itself (a link is not followed).

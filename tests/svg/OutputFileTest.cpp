@@ -5,6 +5,7 @@
 #include "SvgTestSupport.h"
 
 #include "host/output/OutputFile.h"
+#include "host/output/OutputFilePlatform.h"
 #include "host/source/SvgError.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,7 +115,18 @@ TEST(OutputFile, EveryNameOfTheInputIsRefusedAndNoOther) {
 
 // The temporary file beside an output has a name of its own length, so an
 // output may have the longest name there is (255), in a folder of any depth.
-TEST(OutputFile, AnOutputMayHaveTheLongestNameThereIs) {
+// The writes below, both ways a file can be made before it takes its name:
+// without a name (where the system has them) and under a temporary one.
+class OutputFileWays : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { platform::makeUnnamedFiles(GetParam()); }
+    void TearDown() override { platform::makeUnnamedFiles(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, OutputFileWays, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Unnamed" : "Named"; });
+
+TEST_P(OutputFileWays, AnOutputMayHaveTheLongestNameThereIs) {
     ScratchDir dir;
     const std::string longest = dir.file(std::string(251, 'x') + ".svg");
     writeFileAtomically(longest, "drawing");
@@ -123,8 +136,23 @@ TEST(OutputFile, AnOutputMayHaveTheLongestNameThereIs) {
     EXPECT_EQ(entriesIn(dir.path()), 1u);
 }
 
+// A write that stops half way leaves the folder as it was: no new file, no
+// temporary one, the file it was to replace untouched.
+TEST_P(OutputFileWays, AWriteThatStopsLeavesTheFolderAsItWas) {
+    ScratchDir dir;
+    writeFile(dir.file("old.svg"), "old");
+    const ByteProducer stops = [](const ByteWriter& write) {
+        write("half a drawing");
+        throw std::runtime_error("stopped");
+    };
+    for (const char* name : {"new.svg", "old.svg"})
+        EXPECT_THROW(writeFilesAtomically({{dir.file(name), {}, stops}}), std::runtime_error) << name;
+    EXPECT_EQ(readFile(dir.file("old.svg")), "old");
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
+}
+
 #ifndef _WIN32
-TEST(OutputFile, ALinkIsWrittenThroughToTheFileItLeadsTo) {
+TEST_P(OutputFileWays, ALinkIsWrittenThroughToTheFileItLeadsTo) {
     ScratchDir dir;
     fs::create_directories(dir.path() / "other");
     writeFile(dir.file("other/target.svg"), "old");
@@ -144,7 +172,7 @@ TEST(OutputFile, ALinkIsWrittenThroughToTheFileItLeadsTo) {
 // Looked at again as each output takes its place, on the file its name leads
 // to then: no input of the run is replaced, and the other files of the same
 // write are left as they were too.
-TEST(OutputFile, AnInputIsRefusedWhenTheOutputTakesItsPlace) {
+TEST_P(OutputFileWays, AnInputIsRefusedWhenTheOutputTakesItsPlace) {
     ScratchDir dir;
     writeFile(dir.file("in.svg"), "the input");
     fs::create_symlink("in.svg", dir.file("link.svg"));
@@ -169,7 +197,7 @@ TEST(OutputFile, AnInputIsRefusedWhenTheOutputTakesItsPlace) {
 
 // As cp gives them: a new file its input's permissions less the umask, a
 // replaced one its own; never setuid or setgid.
-TEST(OutputFile, PermissionsAreTheInputsForANewFileAndTheirOwnForAReplacedOne) {
+TEST_P(OutputFileWays, PermissionsAreTheInputsForANewFileAndTheirOwnForAReplacedOne) {
     ScratchDir dir;
     const mode_t umask = ::umask(0);
     ::umask(umask);
