@@ -166,19 +166,25 @@ fs::path directoryOf(const fs::path& target) { return target.has_parent_path() ?
 std::string outputTarget(const std::string& path) {
     fs::path at = pathOf(path);
     int links = 0;  // followed so far
+    std::optional<fs::file_status> last;  // what the name at the chain's end is, where the look told it
     for (;; ++links) {
         if (const std::string place = platform::systemPlace(nameOf(at)); !place.empty())
             throw SvgError(path, "not a place for an output file: " +
                                      (links ? "it leads to " + nameOf(at) + ", in " : std::string()) + place);
         std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(at, ec)) || ec) break;
+        const fs::file_status here = fs::symlink_status(at, ec);
+        if (ec && here.type() != fs::file_type::not_found) break;
+        if (!fs::is_symlink(here)) {
+            last = here;  // no link: what the name is, is what it leads to (not looked up again)
+            break;
+        }
         if (links == kMaxLinks) throw SvgError(path, "cannot write the output file: too many levels of symbolic links");
         const fs::path to = fs::read_symlink(at, ec);
         if (ec) throw SvgError(path, "cannot read the symbolic link: " + ec.message());
         at = to.is_absolute() || !at.has_parent_path() ? to : at.parent_path() / to;
     }
     std::error_code ec;
-    const fs::file_status status = fs::status(at, ec);
+    const fs::file_status status = last ? *last : fs::status(at, ec);
     // A new file at the end of a link could be made anywhere the link points: cp refuses that too.
     if (links > 0 && !fs::exists(status))
         throw SvgError(path, "not writing through the dangling symbolic link to " + nameOf(at));
