@@ -303,10 +303,13 @@ public:
                 refusal = "refusing to write over the input " + input->second;
             return refusal;
         };
-        // Every target first, so that one refused leaves the others as they were too.
-        for (const Staged& s : staged_)
-            if (const auto there = fileIdentity(nameOf(pathOf(s.folder.path) / pathOf(s.targetName))); there && !check(*there).empty())
-                throw SvgError(s.path, refusal);
+        // Every target first, so that one refused leaves the others as they were too
+        // (one file alone is looked at where it is moved, as each is).
+        if (staged_.size() > 1)
+            for (const Staged& s : staged_)
+                if (const auto there = fileIdentity(nameOf(pathOf(s.folder.path) / pathOf(s.targetName)));
+                    there && !check(*there).empty())
+                    throw SvgError(s.path, refusal);
         for (; moved_ < staged_.size(); ++moved_) {
             const Staged& s = staged_[moved_];
             const std::string reason = platform::moveOver(s.folder, s.file, s.unnamed, s.tempName, s.targetName, check);

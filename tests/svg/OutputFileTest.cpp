@@ -181,11 +181,15 @@ TEST_P(OutputFileWays, AnInputIsRefusedWhenTheOutputTakesItsPlace) {
     OutputGuard guard;
     guard.inputs = &inputs;
     for (const char* name : {"in.svg", "link.svg", "hard.svg"}) {
-        try {
-            writeFilesAtomically({{dir.file("new.png"), "picture"}, {dir.file(name), "marked"}}, guard);
-            ADD_FAILURE() << name;
-        } catch (const SvgError& e) {
-            EXPECT_EQ(e.message(), "refusing to write over the input in.svg") << name;
+        for (const bool withPicture : {true, false}) {
+            std::vector<OutputBytes> files{{dir.file(name), "marked"}};
+            if (withPicture) files.insert(files.begin(), {dir.file("new.png"), "picture"});
+            try {
+                writeFilesAtomically(files, guard);
+                ADD_FAILURE() << name;
+            } catch (const SvgError& e) {
+                EXPECT_EQ(e.message(), "refusing to write over the input in.svg") << name;
+            }
         }
     }
     EXPECT_EQ(readFile(dir.file("in.svg")), "the input");
