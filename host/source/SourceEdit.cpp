@@ -74,8 +74,7 @@ std::size_t attributesEnd(const SvgSource& source, pugi::xml_node element) {
 
 // The bytes [begin, end) of the text that one edit replaces; the text that
 // replaces them is appended to `with`. None for removing an attribute the
-// element lacks.
-// An element known to lack the attribute is not searched for it.
+// element lacks. An element known to lack it (knownAbsent) is not searched.
 std::optional<std::pair<std::size_t, std::size_t>> spliceFor(const SvgSource& source, pugi::xml_node element,
                                                              const std::string& name,
                                                              const std::optional<std::string>& value,

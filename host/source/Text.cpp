@@ -1,5 +1,6 @@
 #include "host/source/Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -61,30 +62,25 @@ struct NumberText {
     bool surelyInRange = false;
 };
 
-NumberText lexNumber(std::string_view s, std::size_t pos, NumberSyntax syntax) {
+// Inlined where it is called: in path data it runs for every number.
+[[gnu::always_inline]] inline NumberText lexNumber(std::string_view s, std::size_t pos, NumberSyntax syntax) {
     NumberText n;
     std::size_t i = pos;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) n.negative = s[i++] == '-';
     n.mantissa = i;
-    std::size_t digits = 0;
-    long magnitude = 0;       // the power of ten of the first significant digit, plus one
-    bool significant = false; // a digit other than 0 seen
-    for (; i < s.size() && isDigit(s[i]); ++i, ++digits) {
-        if (s[i] != '0') significant = true;
-        if (significant && magnitude < 100000) ++magnitude;
-    }
+    const std::size_t whole = i;  // the digits before the dot: s[whole, wholeEnd)
+    while (i < s.size() && isDigit(s[i])) ++i;
+    const std::size_t wholeEnd = i;
+    std::size_t fraction = i, fractionEnd = i;  // the digits after it
     if (i < s.size() && s[i] == '.') {
         const std::size_t dot = i++;
-        std::size_t fraction = 0;
-        for (; i < s.size() && isDigit(s[i]); ++i, ++fraction) {
-            if (significant) continue;
-            if (s[i] != '0') significant = true;
-            else if (magnitude > -100000) --magnitude;
-        }
+        fraction = i;
+        while (i < s.size() && isDigit(s[i])) ++i;
+        fractionEnd = i;
         // "1.": in CSS the number ends before the dot; path data takes the dot.
-        if (fraction == 0 && (syntax == NumberSyntax::Css || digits == 0)) i = dot;
-        digits += fraction;
+        if (fractionEnd == fraction && (syntax == NumberSyntax::Css || wholeEnd == whole)) i = dot;
     }
+    const std::size_t digits = (wholeEnd - whole) + (fractionEnd - fraction);
     if (digits == 0) return n;
     long exponent = 0;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
@@ -100,7 +96,24 @@ NumberText lexNumber(std::string_view s, std::size_t pos, NumberSyntax syntax) {
     }
     n.found = true;
     n.end = i;
-    n.surelyInRange = !significant || (magnitude + exponent <= 300 && magnitude + exponent >= -300);
+    // Fewer than 300 digits and no exponent: within range, whatever they are.
+    // Otherwise the power of ten of the first significant digit, plus one,
+    // decides (none: the number is zero).
+    if (exponent == 0 && digits < 300) {
+        n.surelyInRange = true;
+        return n;
+    }
+    constexpr long kFar = 100000;  // past any double's range either way
+    const std::string_view wholeDigits = s.substr(whole, wholeEnd - whole);
+    const std::string_view fractionDigits = s.substr(fraction, fractionEnd - fraction);
+    long magnitude = 0;
+    if (const std::size_t first = wholeDigits.find_first_not_of('0'); first != std::string_view::npos)
+        magnitude = std::min<long>(static_cast<long>(wholeDigits.size() - first), kFar);
+    else if (const std::size_t zeros = fractionDigits.find_first_not_of('0'); zeros != std::string_view::npos)
+        magnitude = -std::min<long>(static_cast<long>(zeros), kFar);
+    else
+        exponent = 0;  // zero: in range, whatever its exponent
+    n.surelyInRange = magnitude + exponent <= 300 && magnitude + exponent >= -300;
     return n;
 }
 
@@ -124,29 +137,6 @@ bool scanNumber(std::string_view s, std::size_t& pos, double& value, NumberSynta
 }
 
 bool skipNumber(std::string_view s, std::size_t& pos, NumberSyntax syntax) {
-    // Most numbers have neither an exponent nor 300 digits: such a number
-    // lies within what a double holds, and its digits are only passed over.
-    const char* const begin = s.data();
-    const char* const end = begin + s.size();
-    const char* p = begin + pos;
-    if (p < end && (*p == '+' || *p == '-')) ++p;
-    const char* digitsFrom = p;
-    while (p < end && isDigit(*p)) ++p;
-    std::size_t digits = static_cast<std::size_t>(p - digitsFrom);
-    if (p < end && *p == '.') {
-        const char* const dot = p++;
-        digitsFrom = p;
-        while (p < end && isDigit(*p)) ++p;
-        const auto fraction = static_cast<std::size_t>(p - digitsFrom);
-        if (fraction == 0 && (syntax == NumberSyntax::Css || digits == 0)) p = dot;  // as lexNumber
-        digits += fraction;
-    }
-    if (digits == 0) return false;
-    const bool exponent = p < end && (*p == 'e' || *p == 'E');
-    if (!exponent && digits < 300) {
-        pos = static_cast<std::size_t>(p - begin);
-        return true;
-    }
     const NumberText n = lexNumber(s, pos, syntax);
     double value = 0;
     if (!n.found || (!n.surelyInRange && !convert(s, n, value))) return false;
