@@ -342,6 +342,19 @@ void writeFilesAtomically(const std::vector<OutputBytes>& files, const OutputGua
     staged.moveIntoPlace();
 }
 
+bool writeIfNew(const OutputBytes& file, const OutputGuard& guard) {
+    const fs::path target = pathOf(file.path);
+    if (!platform::systemPlace(file.path).empty()) return false;
+    platform::OpenFolder folder;
+    if (!platform::openFolder(nameOf(directoryOf(target)), folder).empty()) return false;
+    const platform::NewNameResult written = platform::writeUnderNewName(
+        folder, nameOf(target.filename()), [&file](const ByteWriter& out) { produceOutput(file, out); },
+        guard.newFileMode);
+    if (written == platform::NewNameResult::Written) platform::rememberFileSystemOf(folder);
+    platform::closeFolder(folder);
+    return written == platform::NewNameResult::Written;
+}
+
 void writeFileAtomically(const std::string& path, std::string_view bytes) { writeFilesAtomically({{path, bytes}}); }
 
 void writeStandardOutput(std::string_view bytes) {

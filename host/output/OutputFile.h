@@ -129,6 +129,18 @@ struct OutputBytes {
 // target was found, is refused then. Throws SvgError naming the path that failed.
 void writeFilesAtomically(const std::vector<OutputBytes>& files, const OutputGuard& guard = {});
 
+// Writes one file where nothing has its name yet, in a step that replaces
+// nothing: made whole without a name in its folder, then given the name only
+// if it is still free (where the system can: Linux). True when written (made
+// durable at the run's end, as writeFilesAtomically's new files are); false,
+// with nothing changed, when anything has the name (a file, a link, a
+// device) or the file cannot be made so: the caller then takes the way that
+// looks at what is there first (refuseToOverwrite, writeFilesAtomically) and
+// says what stands against it. What this way could harm is only ever at a
+// name that is taken, so it looks at nothing before: many workers writing
+// into one folder wait on its lock for each look at a name not there yet.
+bool writeIfNew(const OutputBytes& file, const OutputGuard& guard = {});
+
 // Writes bytes to the standard output unchanged (no line-end translation on
 // Windows). Throws SvgError naming "standard output" when that fails.
 void writeStandardOutput(std::string_view bytes);

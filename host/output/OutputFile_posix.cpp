@@ -63,17 +63,47 @@ int linkUnnamed(int fd, int dir, const std::string& name) {
 
 void makeUnnamedFiles(bool on) { g_unnamedFiles.store(on ? -1 : 0, std::memory_order_relaxed); }
 
+namespace {
+
+// Writes what `produce` hands its writer to fd; the first failure's errno, or 0.
+int writeAll(int fd, const ByteProducer& produce) {
+    int error = 0;
+    const ByteWriter write = [&](std::string_view bytes) {
+        for (std::size_t done = 0; done < bytes.size() && error == 0;) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno != EINTR) error = errno;
+            else if (n > 0) done += static_cast<std::size_t>(n);
+        }
+    };
+    produce(write);
+    // The disk starts on the bytes now, without waiting for them: the flush
+    // that makes them durable (fsync before a replacing rename, or the run's
+    // syncfs) then finds little left to write. A hint only: what it fails to
+    // start, that flush writes.
+    if (error == 0) (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return error;
+}
+
+// A file without a name in the folder, or -1 (errno set): where the system
+// or the file system has none, from now on none is asked for.
+int openUnnamed(int dir, unsigned mode) {
+    if (!unnamedFiles()) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    const int fd = ::openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, static_cast<mode_t>(mode & 0777));
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+        g_unnamedFiles.store(0, std::memory_order_relaxed);  // not on this system or file system: by name
+    return fd;
+}
+
+}  // namespace
+
 NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, const ByteProducer& produce,
                            unsigned mode) {
     const int dir = static_cast<int>(folder.handle);
-    int fd = -1;
-    bool unnamed = false;
-    if (unnamedFiles()) {
-        fd = ::openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, static_cast<mode_t>(mode & 0777));
-        if (fd >= 0) unnamed = true;
-        else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
-            g_unnamedFiles.store(0, std::memory_order_relaxed);  // not on this system or file system: by name
-    }
+    int fd = openUnnamed(dir, mode);
+    const bool unnamed = fd >= 0;
     if (fd < 0)
         fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                       static_cast<mode_t>(mode & 0777));
@@ -83,15 +113,8 @@ NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, co
         return {NewFileResult::Status::CreateFailed, std::strerror(error)};
     }
     int error = 0;
-    const ByteWriter write = [&](std::string_view bytes) {
-        for (std::size_t done = 0; done < bytes.size() && error == 0;) {
-            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno != EINTR) error = errno;
-            else if (n > 0) done += static_cast<std::size_t>(n);
-        }
-    };
     try {
-        produce(write);
+        error = writeAll(fd, produce);
     } catch (...) {
         ::close(fd);
         if (!unnamed) ::unlinkat(dir, name.c_str(), 0);
@@ -101,12 +124,25 @@ NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, co
         ::close(fd);
         return {NewFileResult::Status::WriteFailed, std::strerror(error)};
     }
-    // The disk starts on the bytes now, without waiting for them: the flush
-    // that makes them durable (fsync before a replacing rename, or the run's
-    // syncfs) then finds little left to write. A hint only: what it fails to
-    // start, that flush writes.
-    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     return {NewFileResult::Status::Written, {}, fd, unnamed};
+}
+
+NewNameResult writeUnderNewName(const OpenFolder& folder, const std::string& name, const ByteProducer& produce,
+                                unsigned mode) {
+    const int dir = static_cast<int>(folder.handle);
+    const int fd = openUnnamed(dir, mode);
+    if (fd < 0) return NewNameResult::NotWritten;
+    NewNameResult result = NewNameResult::NotWritten;
+    try {
+        if (writeAll(fd, produce) == 0) {
+            if (linkUnnamed(fd, dir, name) == 0) result = NewNameResult::Written;
+            else if (errno == EEXIST) result = NewNameResult::NameTaken;
+        }
+    } catch (...) {
+        // Left for the careful way to meet again, in its own order.
+    }
+    ::close(fd);  // an unnamed file that was given no name is gone with it
+    return result;
 }
 
 void closeFile(std::intptr_t file) {

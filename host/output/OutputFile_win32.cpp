@@ -90,6 +90,10 @@ NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, co
     return {NewFileResult::Status::Written, {}};
 }
 
+NewNameResult writeUnderNewName(const OpenFolder&, const std::string&, const ByteProducer&, unsigned) {
+    return NewNameResult::NotWritten;  // no files without a name here
+}
+
 void makeUnnamedFiles(bool) {}
 
 void closeFile(std::intptr_t) {}

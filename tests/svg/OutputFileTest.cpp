@@ -151,6 +151,45 @@ TEST_P(OutputFileWays, AWriteThatStopsLeavesTheFolderAsItWas) {
     EXPECT_EQ(entriesIn(dir.path()), 1u);
 }
 
+// A file written where nothing has its name yet takes the name; where
+// anything has it (a file, a link to one, a dangling link, a folder), or
+// the bytes cannot be made, nothing changes and the caller is told to take
+// the way that looks first. Without files that have no name (the Named way,
+// Windows), it never writes.
+TEST_P(OutputFileWays, AFileIsWrittenInOneStepOnlyWhereNothingHasItsName) {
+    ScratchDir dir;
+    writeFile(dir.file("old.svg"), "old");
+    fs::create_directories(dir.path() / "folder.svg");
+    std::vector<std::string> taken{"old.svg", "folder.svg"};
+#ifndef _WIN32
+    fs::create_symlink("old.svg", dir.file("link.svg"));
+    fs::create_symlink("nowhere/new.svg", dir.file("dangling.svg"));
+    taken.insert(taken.end(), {"link.svg", "dangling.svg"});
+#endif
+    const std::size_t before = entriesIn(dir.path());
+    for (const std::string& name : taken) EXPECT_FALSE(writeIfNew({dir.file(name), "new"})) << name;
+    const ByteProducer stops = [](const ByteWriter& write) {
+        write("half a drawing");
+        throw std::runtime_error("stopped");
+    };
+    EXPECT_FALSE(writeIfNew({dir.file("stopped.svg"), {}, stops}));
+    EXPECT_FALSE(writeIfNew({dir.file("missing/new.svg"), "new"}));
+    EXPECT_EQ(readFile(dir.file("old.svg")), "old");
+    EXPECT_EQ(entriesIn(dir.path()), before);
+
+    const bool written = writeIfNew({dir.file("new.svg"), "new"});
+#ifdef _WIN32
+    EXPECT_FALSE(written);
+#else
+    EXPECT_EQ(written, GetParam());
+#endif
+    EXPECT_EQ(fs::exists(dir.file("new.svg")), written);
+    if (written) {
+        EXPECT_EQ(readFile(dir.file("new.svg")), "new");
+    }
+    EXPECT_EQ(entriesIn(dir.path()), before + (written ? 1 : 0));
+}
+
 #ifndef _WIN32
 TEST_P(OutputFileWays, ALinkIsWrittenThroughToTheFileItLeadsTo) {
     ScratchDir dir;

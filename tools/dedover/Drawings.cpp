@@ -70,6 +70,14 @@ std::string writeDrawingFiles(const svg::SvgDocument& drawing, const std::string
         svg::PreviewPicture picture;
         std::vector<svg::OutputBytes> files;
         std::string_view toStandardOutput;
+        const auto markedCopy = [&drawing, packing = packingFor(output)](const svg::ByteWriter& write) {
+            svg::writeMarkedText(drawing, write, packing);
+        };
+        // The marked copy alone, to a name not taken yet (as a batch into a new
+        // folder writes every one): nothing there to look at first.
+        if (preview.empty() && !output.empty() && output != kStandardOutput &&
+            svg::writeIfNew({output, {}, markedCopy}, guard))
+            return std::string();
         if (!output.empty()) {
             if (output != kStandardOutput) svg::refuseToOverwrite(drawing.inputPath, output);
             if (output == kStandardOutput) {
@@ -77,9 +85,7 @@ std::string writeDrawingFiles(const svg::SvgDocument& drawing, const std::string
                 toStandardOutput = marked;
             } else if (!isDiscardFile(output)) {
                 // Written as it is made: the marked copy of a large drawing is never held whole.
-                files.push_back({output, {}, [&drawing, packing = packingFor(output)](const svg::ByteWriter& write) {
-                                     svg::writeMarkedText(drawing, write, packing);
-                                 }});
+                files.push_back({output, {}, markedCopy});
             }
         }
         if (!preview.empty()) {
