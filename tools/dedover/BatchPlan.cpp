@@ -1,6 +1,7 @@
 #include "BatchPlan.h"
 
 #include "EarlierOutput.h"
+#include "FolderListing.h"
 #include "OutputNames.h"
 #include "ToolErrors.h"
 #include "host/core/FileNames.h"
@@ -32,19 +33,11 @@ bool hasExtension(const fs::path& p, const std::string& extension) {
 // Whether a name in a folder is taken for a drawing.
 bool isDrawingName(const fs::path& p) { return host::svg::isSvgFileName(host::nameOf(p)); }
 
-// What an entry of a listing is, links followed, as fs::status says: the
-// type the listing gave, when it is not a link, without asking the system
-// again (a folder of thousands of drawings is listed in one call).
-fs::file_type typeOf(const fs::directory_entry& entry, std::error_code& ec) {
-    if (entry.is_directory(ec)) return fs::file_type::directory;
-    if (!ec && entry.is_regular_file(ec)) return fs::file_type::regular;
-    return fs::status(entry.path(), ec).type();
-}
-
 // A document found, and where its files go under an output folder.
 struct Found {
     std::string path;
     fs::path relative;  // below the folder it was found in (only when outputs are written)
+    std::optional<svg::FileIdentity> identity;  // of the file, where the walk looked it up
 };
 
 // Lists the drawings of the folders named on the command line: their
@@ -105,41 +98,33 @@ private:
 
     void list(const fs::path& dir, const std::optional<svg::FileIdentity>& id, const fs::path& relative,
               std::vector<Found>& found, std::string& problem) {
-        struct Entry {
-            std::string name;
-            fs::path path;
-            fs::file_type type;
-            std::error_code error;  // from finding the type
-        };
-        std::vector<Entry> entries;
-        std::error_code ec;
-        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-            Entry e{host::nameOf(it->path().filename()), it->path(), fs::file_type::none, {}};
-            e.type = typeOf(*it, e.error);
-            entries.push_back(std::move(e));
-        }
-        if (ec) {
-            problem = ec.message();
+        std::vector<ListedEntry> entries;
+        if (std::string why = listFolder(dir, mirror_, entries); !why.empty()) {
+            problem = std::move(why);
             return;
         }
-        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+        std::sort(entries.begin(), entries.end(),
+                  [](const ListedEntry& a, const ListedEntry& b) { return a.name < b.name; });
         if (id) path_.emplace_back(*id, shown(dir));
-        for (const Entry& e : entries) {
-            if (recursive_ && !e.error && e.type == fs::file_type::directory) {
-                const std::string name = shown(e.path);
-                const auto folder = svg::fileIdentity(name);
+        for (ListedEntry& e : entries) {
+            if (recursive_ && e.type == fs::file_type::directory) {
+                const fs::path path = dir / host::pathOf(e.name);
+                const std::string name = shown(path);
+                const auto folder = e.identity ? e.identity : svg::fileIdentity(name);
                 if (!enter(name, folder)) continue;
                 std::string below;
-                list(e.path, folder, mirror_ ? relative / host::pathOf(e.name) : fs::path(), found, below);
+                list(path, folder, mirror_ ? relative / host::pathOf(e.name) : fs::path(), found, below);
                 if (!below.empty()) {
                     plan_.notes.push_back(name + ": cannot read the directory: " + below);
                     plan_.incomplete = true;
                 }
                 continue;
             }
-            if (!isDrawingName(e.path)) continue;
-            if (e.error || e.type == fs::file_type::regular || e.type == fs::file_type::not_found)
-                found.push_back({shown(e.path), mirror_ ? relative / host::pathOf(e.name) : fs::path()});
+            if (!svg::isSvgFileName(e.name)) continue;
+            // A name that leads nowhere is listed too: reading it says why.
+            if (e.type == fs::file_type::regular || e.type == fs::file_type::not_found)
+                found.push_back({shown(dir / host::pathOf(e.name)), mirror_ ? relative / host::pathOf(e.name) : fs::path(),
+                                 e.identity});
         }
         if (id) path_.pop_back();
     }
@@ -359,7 +344,7 @@ BatchPlan planBatch(const BatchRequest& request) {
             plan.batch = true;
             for (auto& f : walk.walk(in)) files.push_back(std::move(f));
         } else {
-            files.push_back({in, in == "-" ? fs::path("standard-input") : host::pathOf(in).filename()});
+            files.push_back({in, in == "-" ? fs::path("standard-input") : host::pathOf(in).filename(), std::nullopt});
         }
     }
     plan.batch = plan.batch || files.size() > 1;
@@ -371,7 +356,7 @@ BatchPlan planBatch(const BatchRequest& request) {
                                                          request.extensionlessIsDirectory),
                                      destination("--preview", preview, plan.batch, in, ".png", request.extensionlessIsDirectory),
                                      plan.batch},
-                           writes ? inputIdentity(in.path) : std::nullopt});
+                           !writes ? std::nullopt : in.identity ? in.identity : inputIdentity(in.path)});
     planned = readOncePerName(std::move(planned), plan.notes);
     refuseOverlaps(planned);
     if (takenAsDirectory(output, plan.batch, request.extensionlessIsDirectory))
