@@ -36,9 +36,33 @@ bool isDrawingName(const fs::path& p) { return host::svg::isSvgFileName(host::na
 // A document found, and where its files go under an output folder.
 struct Found {
     std::string path;
-    fs::path relative;  // below the folder it was found in (only when outputs are written)
+    std::string relative;  // below the folder it was found in, "/" between parts (only when outputs are written)
     std::optional<svg::FileIdentity> identity;  // of the file, where the walk looked it up
 };
+
+// Where the separator between parts is "/": names are joined and taken
+// apart as strings, not part by part by std::filesystem, whose result they
+// are (a batch's plan makes names for thousands of drawings).
+constexpr bool kSlashNames = fs::path::preferred_separator == '/';
+
+// `name` below `folder`, as `folder / name` is in its generic form, for a
+// folder already in that form (one "/" between parts) and a name of one part.
+std::string nameBelow(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// The name with its last part's extension replaced by `extension` (which
+// begins with "."), as path::replace_extension does: a last part of ".",
+// "..", or one that begins with its only "." has none to replace.
+std::string withExtension(std::string name, const char* extension) {
+    const std::size_t slash = name.rfind('/');
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::string_view leaf = std::string_view(name).substr(start);
+    if (!(leaf.size() <= 2 && !leaf.empty() && leaf.front() == '.'))
+        if (const std::size_t dot = leaf.rfind('.'); dot != std::string_view::npos && dot != 0) name.resize(start + dot);
+    return name + extension;
+}
 
 // Lists the drawings of the folders named on the command line: their
 // drawings in name order and, when recursive, those of their folders in the
@@ -96,7 +120,7 @@ private:
         return true;
     }
 
-    void list(const fs::path& dir, const std::optional<svg::FileIdentity>& id, const fs::path& relative,
+    void list(const fs::path& dir, const std::optional<svg::FileIdentity>& id, const std::string& relative,
               std::vector<Found>& found, std::string& problem) {
         std::vector<ListedEntry> entries;
         if (std::string why = listFolder(dir, mirror_, entries); !why.empty()) {
@@ -105,15 +129,20 @@ private:
         }
         std::sort(entries.begin(), entries.end(),
                   [](const ListedEntry& a, const ListedEntry& b) { return a.name < b.name; });
-        if (id) path_.emplace_back(*id, shown(dir));
+        const std::string dirName = shown(dir);
+        // A name in the folder as it is shown: shown(dir / name).
+        const auto shownBelow = [&](const std::string& name) {
+            return kSlashNames ? nameBelow(dirName, name) : shown(dir / host::pathOf(name));
+        };
+        if (id) path_.emplace_back(*id, dirName);
         for (ListedEntry& e : entries) {
             if (recursive_ && e.type == fs::file_type::directory) {
                 const fs::path path = dir / host::pathOf(e.name);
-                const std::string name = shown(path);
+                const std::string name = shownBelow(e.name);
                 const auto folder = e.identity ? e.identity : svg::fileIdentity(name);
                 if (!enter(name, folder)) continue;
                 std::string below;
-                list(path, folder, mirror_ ? relative / host::pathOf(e.name) : fs::path(), found, below);
+                list(path, folder, mirror_ ? nameBelow(relative, e.name) : std::string(), found, below);
                 if (!below.empty()) {
                     plan_.notes.push_back(name + ": cannot read the directory: " + below);
                     plan_.incomplete = true;
@@ -123,8 +152,7 @@ private:
             if (!svg::isSvgFileName(e.name)) continue;
             // A name that leads nowhere is listed too: reading it says why.
             if (e.type == fs::file_type::regular || e.type == fs::file_type::not_found)
-                found.push_back({shown(dir / host::pathOf(e.name)), mirror_ ? relative / host::pathOf(e.name) : fs::path(),
-                                 e.identity});
+                found.push_back({shownBelow(e.name), mirror_ ? nameBelow(relative, e.name) : std::string(), e.identity});
         }
         if (id) path_.pop_back();
     }
@@ -171,11 +199,14 @@ struct OptionValue {
     std::string value;
     bool isDirectory = false;  // a directory of that name is there (links followed)
     bool exists = false;       // something of that name is there
+    std::string shown;         // the value as a folder's name is shown (shownName)
 };
 
 OptionValue lookAt(const std::string& value) {
-    OptionValue v{value};
+    OptionValue v;
+    v.value = value;
     if (value.empty() || value == kStandardOutput) return v;
+    v.shown = host::shownName(host::pathOf(value), value);
     std::error_code ec;
     v.isDirectory = fs::is_directory(host::pathOf(value), ec);
     v.exists = v.isDirectory || fs::exists(host::pathOf(value), ec);
@@ -204,7 +235,9 @@ std::string destination(const std::string& option, const OptionValue& v, bool ba
     if (batch && !v.isDirectory && (v.exists || hasExtension(host::pathOf(value), extension)))
         throw UsageError(option + " " + value + ": with several documents this must be a directory");
     if (takenAsDirectory(v, batch, extensionless))
-        return host::shownName((host::pathOf(value) / input.relative).replace_extension(extension), value);
+        return kSlashNames ? withExtension(nameBelow(v.shown, input.relative), extension)
+                           : host::shownName((host::pathOf(value) / host::pathOf(input.relative)).replace_extension(extension),
+                                             value);
     return value;
 }
 
@@ -344,7 +377,8 @@ BatchPlan planBatch(const BatchRequest& request) {
             plan.batch = true;
             for (auto& f : walk.walk(in)) files.push_back(std::move(f));
         } else {
-            files.push_back({in, in == "-" ? fs::path("standard-input") : host::pathOf(in).filename(), std::nullopt});
+            files.push_back({in, in == "-" ? std::string("standard-input") : host::nameOf(host::pathOf(in).filename()),
+                              std::nullopt});
         }
     }
     plan.batch = plan.batch || files.size() > 1;
