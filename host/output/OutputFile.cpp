@@ -67,10 +67,10 @@ std::optional<std::string> fileNameOf(const fs::path& absolute) {
 
 }  // namespace
 
-const PlaceKeys::Folder& PlaceKeys::folderOf(const std::string& folder) {
+const PlaceKeys::Folder& PlaceKeys::folderOf(std::string_view folder) {
     auto known = folders_.find(folder);
     if (known == folders_.end()) {
-        const fs::path path = pathOf(folder);
+        const fs::path path = pathOf(std::string(folder));
         std::error_code ec;
         Folder f;
         fs::path resolved = fs::weakly_canonical(path, ec);
@@ -86,7 +86,7 @@ const PlaceKeys::Folder& PlaceKeys::folderOf(const std::string& folder) {
 std::string PlaceKeys::of(const std::string& path) {
     std::error_code ec;
     if (const auto plain = plainName(path)) {
-        const Folder& folder = folderOf(std::string(plain->folder));
+        const Folder& folder = folderOf(plain->folder);
         if (!folder.holdsNothing && fs::is_symlink(fs::symlink_status(pathOf(path), ec))) return placeKey(path);
         // Joined as pathOf(resolved) / leaf joins them.
         const std::string& resolved = folder.resolved;

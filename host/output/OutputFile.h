@@ -83,9 +83,9 @@ private:
         std::string resolved;       // its name, resolved as placeKey resolves it
         bool holdsNothing = false;  // not there, or a file
     };
-    const Folder& folderOf(const std::string& absoluteFolder);
+    const Folder& folderOf(std::string_view absoluteFolder);
 
-    std::map<std::string, Folder> folders_;  // absolute folder -> what it is
+    std::map<std::string, Folder, std::less<>> folders_;  // absolute folder -> what it is
 };
 
 // A key that two paths share when they are the same name as the file system

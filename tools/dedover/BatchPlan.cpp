@@ -13,6 +13,7 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 #include <optional>
 
 namespace dedover::cli {
@@ -262,7 +263,7 @@ struct Planned {
 // first one's. The rest, the same document by other names included, run once each.
 std::vector<Planned> readOncePerName(std::vector<Planned> planned, std::vector<std::string>& notes) {
     std::vector<Planned> kept;
-    std::map<std::string, std::string> names;                   // name key -> the input as given
+    std::unordered_map<std::string, std::string> names;         // name key -> the input as given
     std::multimap<svg::FileIdentity, std::size_t> documents;     // identity -> its names in kept
     svg::PlaceKeys places;
     // The places of a kept document's outputs, worked out once it is compared:
@@ -315,17 +316,14 @@ std::optional<svg::FileIdentity> inputIdentity(const std::string& input) {
 // An input as messages name it.
 std::string shownInput(const std::string& input) { return input == "-" ? "read from standard input" : input; }
 
-// No output over an input, whatever name leads to it, and no two outputs on one file.
-void refuseOverlaps(const std::vector<Planned>& planned) {
-    std::map<svg::FileIdentity, std::string> inputs;
-    for (const Planned& p : planned)
-        if (p.identity) inputs.emplace(*p.identity, shownInput(p.item.input));
-
+// No output over an input (`inputs`: the planned inputs' identities),
+// whatever name leads to it, and no two outputs on one file.
+void refuseOverlaps(const std::vector<Planned>& planned, const svg::ProtectedFiles& inputs) {
     struct Written {
         const char* option;
         const std::string* input;
     };
-    std::map<std::string, Written> outputs;  // place key -> who writes there
+    std::unordered_map<std::string, Written> outputs;  // place key -> who writes there
     svg::PlaceKeys places;
     for (const Planned& p : planned) {
         for (const auto& [option, path] :
@@ -392,15 +390,15 @@ BatchPlan planBatch(const BatchRequest& request) {
                                      plan.batch},
                            !writes ? std::nullopt : in.identity ? in.identity : inputIdentity(in.path)});
     planned = readOncePerName(std::move(planned), plan.notes);
-    refuseOverlaps(planned);
+    for (const Planned& p : planned)
+        if (p.identity) plan.inputs.emplace(*p.identity, shownInput(p.item.input));
+    refuseOverlaps(planned, plan.inputs);
     if (takenAsDirectory(output, plan.batch, request.extensionlessIsDirectory))
         if (const auto id = svg::fileIdentity(request.output);
             id && std::find(walk.passedOver().begin(), walk.passedOver().end(), *id) != walk.passedOver().end())
             refuseToReplaceDrawings(planned, request.output);
-    for (Planned& p : planned) {
-        if (p.identity) plan.inputs.emplace(*p.identity, shownInput(p.item.input));
-        plan.items.push_back(std::move(p.item));
-    }
+    plan.items.reserve(planned.size());
+    for (Planned& p : planned) plan.items.push_back(std::move(p.item));
 
     for (const OptionValue* dir : {&output, &preview}) {
         if (!takenAsDirectory(*dir, plan.batch, request.extensionlessIsDirectory)) continue;
