@@ -732,7 +732,9 @@ TEST_F(Cli, BatchWorkersStayWithinTheDescriptorLimit) {
 // is said, and the status is 1, for every way a command prints: a
 // document's lines, each document of a batch (which ends there, in the
 // tool's own process or with workers), the marked drawing, a command's one
-// answer, and what is printed outside a command's run (--help).
+// answer, and what is printed outside a command's run (--help). For check
+// it is 3, a check not made: its 1 would say a rule selected something,
+// whether or not one did.
 TEST_F(Cli, AStandardOutputThatCannotBeWrittenIsAnError) {
     fs::create_directories(path("in"));
     fs::copy_file(path("poster.svg"), path("in/a.svg"));
@@ -743,7 +745,7 @@ TEST_F(Cli, AStandardOutputThatCannotBeWrittenIsAnError) {
                               Lines{"select", "-f", "Select Paths", "-j", "1", "in"}, Lines{"check", "--deny", "Select Paths", "in"},
                               Lines{"select", "-f", "Select Paths", "poster.svg", "-o", "-"}, Lines{"menu"}, Lines{"--help"}}) {
         const ToolResult r = runTool(args, dir, "", toFullDisk);
-        EXPECT_EQ(r.status, 1) << testing::PrintToString(args) << "\n" << r.err;
+        EXPECT_EQ(r.status, args.front() == "check" ? 3 : 1) << testing::PrintToString(args) << "\n" << r.err;
         // The last thing said: a batch ends at the document it could not print, without its summary.
         EXPECT_TRUE(r.err.size() >= said.size() && r.err.compare(r.err.size() - said.size(), said.size(), said) == 0)
             << testing::PrintToString(args) << "\n" << r.err;

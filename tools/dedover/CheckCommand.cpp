@@ -121,6 +121,7 @@ int checkDocuments(const CheckOptions& options) {
 }  // namespace
 
 int runCheck(const CheckOptions& options) {
+    setOutputFailureStatus(kExitCheckIncomplete);
     try {
         return checkDocuments(options);
     } catch (const InputError& e) {

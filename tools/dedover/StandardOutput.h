@@ -11,10 +11,18 @@
 
 namespace dedover::cli {
 
-// Prints text and flushes it. Throws CommandEnded (kExitBadInput,
+// Prints text and flushes it. Throws CommandEnded (outputFailureStatus(),
 // "standard output: cannot write: REASON") when it could not all be
 // written: nothing the command printed after it would reach the reader.
 void printOut(std::string_view text);
+
+// The status a command ends with when what it printed did not all reach
+// the reader (printOut's, and the end of the command's): kExitBadInput,
+// unless the command says otherwise. check does: a report that was not
+// printed is a check not made (kExitCheckIncomplete), never "a rule selected
+// something", which its 1 means.
+void setOutputFailureStatus(int status);
+int outputFailureStatus();
 
 // Flushes the standard output: empty when all that was printed to it was
 // written, else what printOut's error says (without the reason when it was

@@ -21,8 +21,13 @@ using namespace dedover;
 using namespace dedover::cli;
 
 // An output that could not be written is status 1, unless the command
-// already ends with a status that says more.
-int withOutputFailed(int status) { return status == kExitOk || status == kExitRequestFailed ? kExitBadInput : status; }
+// already ends with a status that says more; or the command's own status
+// for it (check's), unless it ends with a usage error or an internal one.
+int withOutputFailed(int status) {
+    if (const int failed = outputFailureStatus(); failed != kExitBadInput)
+        return status == kExitUsage || status == kExitInternalError ? status : failed;
+    return status == kExitOk || status == kExitRequestFailed ? kExitBadInput : status;
+}
 
 // Whatever the command printed reached the standard output, or it is said
 // that it did not.
