@@ -136,7 +136,7 @@ private:
             return kSlashNames ? nameBelow(dirName, name) : shown(dir / host::pathOf(name));
         };
         if (id) path_.emplace_back(*id, dirName);
-        for (ListedEntry& e : entries) {
+        for (const ListedEntry& e : entries) {
             if (recursive_ && e.type == fs::file_type::directory) {
                 const fs::path path = dir / host::pathOf(e.name);
                 const std::string name = shownBelow(e.name);
@@ -406,6 +406,9 @@ BatchPlan planBatch(const BatchRequest& request) {
         fs::create_directories(host::pathOf(dir->value), ec);
         if (ec) throw InputError(dir->value + ": cannot create the directory: " + ec.message());
     }
+    // A folder made for this run holds no output yet, nor a file named on its own that is not there.
+    if (!request.output.empty() && request.output != kStandardOutput && !output.exists)
+        for (BatchItem& item : plan.items) item.outputNew = true;
     return plan;
 }
 

@@ -25,6 +25,10 @@ struct BatchItem {
     std::string output;   // empty: not written; kStandardOutput: to the standard output
     std::string preview;  // the same
     bool makeFolders = false;  // the folders of output and preview are made when missing (a batch's mirror)
+    // Nothing was at the output's name when the run was planned (its folder
+    // was made for the run, or no file had the name): it is written as a new
+    // name first, without looks (Drawings.h), and as any other where one came.
+    bool outputNew = false;
 };
 
 struct BatchRequest {

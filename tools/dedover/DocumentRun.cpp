@@ -134,7 +134,8 @@ Selected selectIn(const SelectJob& job, const BatchItem& item, std::vector<std::
         guard.inputs = &job.inputs;
         guard.newFileMode = host::svg::newFileMode(item.input == "-" ? std::string() : item.input);
         try {
-            const std::string note = writeDrawingFiles(*drawing, item.output, item.preview, preview, guard);
+            const std::string note =
+                writeDrawingFiles(*drawing, item.output, item.preview, preview, guard, item.outputNew);
             if (!note.empty()) warnings.push_back(item.preview + ": " + note);
         } catch (const PreviewError& e) {
             selected.filesFailed = e;

@@ -64,7 +64,7 @@ FilterResult runFilterOn(PluginRun& run, svg::SvgDocument& drawing, host::Filter
 }
 
 std::string writeDrawingFiles(const svg::SvgDocument& drawing, const std::string& output, const std::string& preview,
-                              const svg::PreviewOptions& previewOptions, const svg::OutputGuard& guard) {
+                              const svg::PreviewOptions& previewOptions, const svg::OutputGuard& guard, bool outputNew) {
     return asDocumentError([&] {
         std::string marked;
         svg::PreviewPicture picture;
@@ -73,9 +73,9 @@ std::string writeDrawingFiles(const svg::SvgDocument& drawing, const std::string
         const auto markedCopy = [&drawing, packing = packingFor(output)](const svg::ByteWriter& write) {
             svg::writeMarkedText(drawing, write, packing);
         };
-        // The marked copy alone, to a name not taken yet (as a batch into a new
-        // folder writes every one): nothing there to look at first.
-        if (preview.empty() && !output.empty() && output != kStandardOutput &&
+        // The marked copy alone, to a name that was not taken (as a batch into a
+        // new folder writes every one): nothing there to look at first.
+        if (outputNew && preview.empty() && !output.empty() && output != kStandardOutput &&
             svg::writeIfNew({output, {}, markedCopy}, guard))
             return std::string();
         if (!output.empty()) {

@@ -43,8 +43,12 @@ FilterResult runFilterOn(PluginRun& run, host::svg::SvgDocument& drawing, host::
 // of new ones (OutputFile.h). Returns what the preview says of the boxes it could not
 // draw (empty when it drew them all, or when there is no preview). Throws
 // DocumentError naming the file that could not be made or written.
+// `outputNew`: nothing had the output's name when the run was planned
+// (BatchItem::outputNew); a marked copy alone is then first written as a new
+// name, with no look before (host::svg::writeIfNew): only where the name
+// turns out taken is it written the way that looks first.
 std::string writeDrawingFiles(const host::svg::SvgDocument& drawing, const std::string& output,
                               const std::string& preview, const host::svg::PreviewOptions& previewOptions = {},
-                              const host::svg::OutputGuard& guard = {});
+                              const host::svg::OutputGuard& guard = {}, bool outputNew = false);
 
 }  // namespace dedover::cli

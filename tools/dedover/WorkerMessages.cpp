@@ -115,7 +115,7 @@ SelectJob decodeJob(const std::string& message) {
 std::string encodeItems(const std::vector<const BatchItem*>& items) {
     Writer w;
     w.number(static_cast<std::int64_t>(items.size()));
-    for (const BatchItem* item : items) w.text(item->input).text(item->output).text(item->preview).flag(item->makeFolders);
+    for (const BatchItem* item : items) w.text(item->input).text(item->output).text(item->preview).flag(item->makeFolders).flag(item->outputNew);
     return w.done();
 }
 
@@ -127,6 +127,7 @@ std::vector<BatchItem> decodeItems(const std::string& message) {
         item.output = r.text();
         item.preview = r.text();
         item.makeFolders = r.flag();
+        item.outputNew = r.flag();
     }
     return items;
 }
