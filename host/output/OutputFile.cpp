@@ -347,12 +347,12 @@ bool writeIfNew(const OutputBytes& file, const OutputGuard& guard) {
     if (!platform::systemPlace(file.path).empty()) return false;
     platform::OpenFolder folder;
     if (!platform::openFolder(nameOf(directoryOf(target)), folder).empty()) return false;
-    const platform::NewNameResult written = platform::writeUnderNewName(
+    const bool written = platform::writeUnderNewName(
         folder, nameOf(target.filename()), [&file](const ByteWriter& out) { produceOutput(file, out); },
         guard.newFileMode);
-    if (written == platform::NewNameResult::Written) platform::rememberFileSystemOf(folder);
+    if (written) platform::rememberFileSystemOf(folder);
     platform::closeFolder(folder);
-    return written == platform::NewNameResult::Written;
+    return written;
 }
 
 void writeFileAtomically(const std::string& path, std::string_view bytes) { writeFilesAtomically({{path, bytes}}); }

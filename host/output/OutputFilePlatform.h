@@ -49,12 +49,10 @@ NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, co
                            unsigned mode);
 // A new file of the name `name` in the folder, written whole without a name
 // and given it in one step that replaces nothing (Linux: O_TMPFILE, then
-// linkat). NameTaken: something has the name; NotWritten: the system or file
-// system makes no files without a name, or it could not be made or written,
-// or `produce` threw. Either way nothing in the folder has changed.
-enum class NewNameResult { Written, NameTaken, NotWritten };
-NewNameResult writeUnderNewName(const OpenFolder& folder, const std::string& name, const ByteProducer& produce,
-                                unsigned mode);
+// linkat). False, with nothing in the folder changed, where something has
+// the name, the system or file system makes no files without a name, the
+// file could not be made or written, or `produce` threw.
+bool writeUnderNewName(const OpenFolder& folder, const std::string& name, const ByteProducer& produce, unsigned mode);
 // Whether writeNewFile makes files without a name where it can (the
 // default): off, it makes each under its name, as where it cannot. For tests
 // of both ways; no effect where files have no such way (Windows).

@@ -59,12 +59,6 @@ int linkUnnamed(int fd, int dir, const std::string& name) {
     return ::linkat(AT_FDCWD, descriptor.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW);
 }
 
-}  // namespace
-
-void makeUnnamedFiles(bool on) { g_unnamedFiles.store(on ? -1 : 0, std::memory_order_relaxed); }
-
-namespace {
-
 // Writes what `produce` hands its writer to fd; the first failure's errno, or 0.
 int writeAll(int fd, const ByteProducer& produce) {
     int error = 0;
@@ -99,6 +93,8 @@ int openUnnamed(int dir, unsigned mode) {
 
 }  // namespace
 
+void makeUnnamedFiles(bool on) { g_unnamedFiles.store(on ? -1 : 0, std::memory_order_relaxed); }
+
 NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, const ByteProducer& produce,
                            unsigned mode) {
     const int dir = static_cast<int>(folder.handle);
@@ -127,22 +123,18 @@ NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, co
     return {NewFileResult::Status::Written, {}, fd, unnamed};
 }
 
-NewNameResult writeUnderNewName(const OpenFolder& folder, const std::string& name, const ByteProducer& produce,
-                                unsigned mode) {
+bool writeUnderNewName(const OpenFolder& folder, const std::string& name, const ByteProducer& produce, unsigned mode) {
     const int dir = static_cast<int>(folder.handle);
     const int fd = openUnnamed(dir, mode);
-    if (fd < 0) return NewNameResult::NotWritten;
-    NewNameResult result = NewNameResult::NotWritten;
+    if (fd < 0) return false;
+    bool written = false;
     try {
-        if (writeAll(fd, produce) == 0) {
-            if (linkUnnamed(fd, dir, name) == 0) result = NewNameResult::Written;
-            else if (errno == EEXIST) result = NewNameResult::NameTaken;
-        }
+        written = writeAll(fd, produce) == 0 && linkUnnamed(fd, dir, name) == 0;
     } catch (...) {
         // Left for the careful way to meet again, in its own order.
     }
     ::close(fd);  // an unnamed file that was given no name is gone with it
-    return result;
+    return written;
 }
 
 void closeFile(std::intptr_t file) {

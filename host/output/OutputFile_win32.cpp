@@ -90,8 +90,8 @@ NewFileResult writeNewFile(const OpenFolder& folder, const std::string& name, co
     return {NewFileResult::Status::Written, {}};
 }
 
-NewNameResult writeUnderNewName(const OpenFolder&, const std::string&, const ByteProducer&, unsigned) {
-    return NewNameResult::NotWritten;  // no files without a name here
+bool writeUnderNewName(const OpenFolder&, const std::string&, const ByteProducer&, unsigned) {
+    return false;  // no files without a name here
 }
 
 void makeUnnamedFiles(bool) {}

@@ -31,9 +31,6 @@ bool hasExtension(const fs::path& p, const std::string& extension) {
     return ext == extension;
 }
 
-// Whether a name in a folder is taken for a drawing.
-bool isDrawingName(const fs::path& p) { return host::svg::isSvgFileName(host::nameOf(p)); }
-
 // A document found, and where its files go under an output folder.
 struct Found {
     std::string path;
@@ -45,13 +42,6 @@ struct Found {
 // apart as strings, not part by part by std::filesystem, whose result they
 // are (a batch's plan makes names for thousands of drawings).
 constexpr bool kSlashNames = fs::path::preferred_separator == '/';
-
-// `name` below `folder`, as `folder / name` is in its generic form, for a
-// folder already in that form (one "/" between parts) and a name of one part.
-std::string nameBelow(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
 
 // The name with its last part's extension replaced by `extension` (which
 // begins with "."), as path::replace_extension does: a last part of ".",
@@ -133,7 +123,7 @@ private:
         const std::string dirName = shown(dir);
         // A name in the folder as it is shown: shown(dir / name).
         const auto shownBelow = [&](const std::string& name) {
-            return kSlashNames ? nameBelow(dirName, name) : shown(dir / host::pathOf(name));
+            return kSlashNames ? host::joinName(dirName, name) : shown(dir / host::pathOf(name));
         };
         if (id) path_.emplace_back(*id, dirName);
         for (const ListedEntry& e : entries) {
@@ -143,7 +133,7 @@ private:
                 const auto folder = e.identity ? e.identity : svg::fileIdentity(name);
                 if (!enter(name, folder)) continue;
                 std::string below;
-                list(path, folder, mirror_ ? nameBelow(relative, e.name) : std::string(), found, below);
+                list(path, folder, mirror_ ? host::joinName(relative, e.name) : std::string(), found, below);
                 if (!below.empty()) {
                     plan_.notes.push_back(name + ": cannot read the directory: " + below);
                     plan_.incomplete = true;
@@ -153,7 +143,7 @@ private:
             if (!svg::isSvgFileName(e.name)) continue;
             // A name that leads nowhere is listed too: reading it says why.
             if (e.type == fs::file_type::regular || e.type == fs::file_type::not_found)
-                found.push_back({shownBelow(e.name), mirror_ ? nameBelow(relative, e.name) : std::string(), e.identity});
+                found.push_back({shownBelow(e.name), mirror_ ? host::joinName(relative, e.name) : std::string(), e.identity});
         }
         if (id) path_.pop_back();
     }
@@ -168,7 +158,7 @@ private:
         std::error_code ec;
         for (fs::recursive_directory_iterator it(host::pathOf(dir), fs::directory_options::skip_permission_denied, ec), end;
              !ec && it != end; it.increment(ec))
-            if (isDrawingName(it->path()) && !it->is_directory(ec)) drawings.push_back(shown(it->path()));
+            if (svg::isSvgFileName(host::nameOf(it->path())) && !it->is_directory(ec)) drawings.push_back(shown(it->path()));
         if (drawings.empty()) return;
         std::sort(drawings.begin(), drawings.end());
         std::string named;
@@ -236,7 +226,7 @@ std::string destination(const std::string& option, const OptionValue& v, bool ba
     if (batch && !v.isDirectory && (v.exists || hasExtension(host::pathOf(value), extension)))
         throw UsageError(option + " " + value + ": with several documents this must be a directory");
     if (takenAsDirectory(v, batch, extensionless))
-        return kSlashNames ? withExtension(nameBelow(v.shown, input.relative), extension)
+        return kSlashNames ? withExtension(host::joinName(v.shown, input.relative), extension)
                            : host::shownName((host::pathOf(value) / host::pathOf(input.relative)).replace_extension(extension),
                                              value);
     return value;
