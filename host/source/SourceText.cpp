@@ -1,5 +1,7 @@
 #include "host/source/SourceText.h"
 
+#include "host/core/Alongside.h"
+
 #include "host/source/Text.h"
 #include "host/source/WellFormedness.h"
 #include "host/source/XmlCharacters.h"
@@ -8,8 +10,6 @@
 #include <exception>
 #include <functional>
 #include <string_view>
-#include <system_error>
-#include <thread>
 
 namespace dedover::host::svg {
 
@@ -69,30 +69,14 @@ void prepareSource(SvgSource& src, std::string bytes, const std::string& name, s
     if (text.size() >= kCheckedAlongsideFrom && !mayDeclareEntities(text)) {
         // Without entities the parser reads the text as it is: both at once.
         src.buffer.assign(text.begin(), text.end());
-        std::exception_ptr fault;
-        std::thread checks;
-        try {
-            checks = std::thread([&] {
-                try {
-                    checkText(text, name);
-                } catch (...) {
-                    fault = std::current_exception();
-                }
-            });
-        } catch (const std::system_error&) {
-            // No thread to be had (a process near its memory's end): one after the other.
-            checkText(text, name);
-            parse();
-            return;
-        }
+        Alongside checks([&] { checkText(text, name); });
         std::exception_ptr parseFault;
         try {
             parse();
         } catch (...) {
             parseFault = std::current_exception();
         }
-        checks.join();
-        if (fault) std::rethrow_exception(fault);
+        checks.join();  // the text's own fault says more than what the parser made of it
         if (parseFault) std::rethrow_exception(parseFault);
         return;
     }
