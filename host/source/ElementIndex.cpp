@@ -172,8 +172,11 @@ ElementIndex::ElementIndex(pugi::xml_node root, std::size_t maxDepth, const char
 }
 
 const ElementIndex::IdTable& ElementIndex::ids() const {
-    if (idsMade_) return ids_;
-    idsMade_ = true;
+    std::call_once(idsMade_, [this] { makeIds(); });
+    return ids_;
+}
+
+void ElementIndex::makeIds() const {
     ids_.reserve(pendingIds_.size());
     // Each slot readied a few ids ahead: the table is far larger than the caches.
     constexpr std::size_t kAhead = 8;
@@ -186,7 +189,6 @@ const ElementIndex::IdTable& ElementIndex::ids() const {
         }
     }
     std::vector<IdOf>().swap(pendingIds_);
-    return ids_;
 }
 
 uint32_t ElementIndex::stepOf(uint32_t ordinal) const {
@@ -247,6 +249,7 @@ std::string ElementIndex::locator(uint32_t ordinal) const {
     ids();  // which ids are shared
     const Info& in = info_[ordinal];
     if (id && !(in.depth & kIdShared) && isPlainId(id.value())) return id.value();
+    const std::lock_guard<std::mutex> lock(stepsLock_);
     if ((in.depth & kDepthMask) > kMaxPathSteps)
         return "(//" + std::string(element.name()) + ")[" + std::to_string(ordinalAmongNamesake(ordinal)) + "]";
     std::vector<uint32_t> steps;

@@ -11,12 +11,17 @@
 // kMaxPathSteps the path would grow with the depth (and all of them with its
 // square), so such an element is named by its place among all elements of its
 // name in document order instead: (//path)[12345]. Both forms are XPath.
+//
+// What locators and look-ups by id need is worked out when first asked for;
+// the const members may be called from several threads at once (the marked
+// copy is written while the selection's locators are made).
 #pragma once
 
 #include <pugixml.hpp>
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -117,6 +122,7 @@ private:
 
     // The ids' table, made when first asked for.
     const IdTable& ids() const;
+    void makeIds() const;
     // Info::depth's and the same-name counts, worked out when a locator first needs them.
     uint32_t stepOf(uint32_t ordinal) const;
     uint32_t ordinalAmongNamesake(uint32_t ordinal) const;
@@ -129,11 +135,12 @@ private:
     mutable std::vector<Info> info_;  // by ordinal; kIdShared noted when the ids' table is made
     mutable std::vector<IdOf> pendingIds_;  // in document order, until the table is made
     mutable IdTable ids_;
-    mutable bool idsMade_ = false;
+    mutable std::once_flag idsMade_;
     // By ordinal, 0 until worked out: the position among the preceding
     // siblings of the same name (from 1), for the children of one parent at
     // a time; the position among all elements of the same name, for all at once.
     mutable std::vector<uint32_t> steps_, namesakes_;
+    mutable std::mutex stepsLock_;  // over steps_ and namesakes_
     std::vector<uint32_t> carrying_;
     std::string noted_;
 };

@@ -1022,6 +1022,35 @@ TEST_F(Cli, CompressionFollowsTheOutputsNameAndAnUnchangedDrawingIsItsOwnBytes) 
     EXPECT_TRUE(toStdout.out == packed);
 }
 
+// A selection large enough that the marked copy is written while its
+// locators are made (each on a thread of its own) gives what the same run
+// gives one after the other, writing to standard output: clones whose marks
+// name the locators of what they copy, and ids shared by several elements
+// (their locators are paths of steps) among them.
+TEST_F(Cli, ALargeSelectionWrittenAlongsideItsLocatorsIsTheSame) {
+    std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n"
+                       "<g id=\"layer\">\n<g id=\"source\">\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "<path id=\"" + (i % 97 == 0 ? std::string("shared") : "p" + std::to_string(i)) + "\" d=\"M0 0L1 " +
+                std::to_string(i) + "\"/>\n";
+    text += "</g>\n<use xlink:href=\"#source\"/>\n<use xlink:href=\"#source\" x=\"5\"/>\n</g>\n</svg>\n";
+    writeFile(path("large.svg"), text);
+
+    for (const Lines& options : {Lines{}, Lines{"-n"}, Lines{"--json"}}) {
+        Lines alongside = {"select", "-f", "Select Open Paths", "large.svg", "-o", "marked.svg"};
+        Lines inTurn = {"select", "-f", "Select Open Paths", "large.svg", "-o", "-"};
+        alongside.insert(alongside.end(), options.begin(), options.end());
+        inTurn.insert(inTurn.end(), options.begin(), options.end());
+        std::filesystem::remove(path("marked.svg"));
+        const ToolResult a = run(alongside), b = run(inTurn);
+        ASSERT_EQ(a.status, 0) << a.err;
+        ASSERT_EQ(b.status, 0) << b.err;
+        EXPECT_EQ(lines(a.out).size(), options.empty() || options[0] == "-n" ? 60000u : 1u);
+        EXPECT_TRUE(a.out == b.err) << (options.empty() ? "" : options[0]);
+        EXPECT_TRUE(readFile(path("marked.svg")) == b.out) << (options.empty() ? "" : options[0]);
+    }
+}
+
 #ifndef _WIN32
 // /dev/null takes the files and keeps nothing, as it does for cp.
 TEST_F(Cli, DevNullIsTheDiscardTarget) {

@@ -8,6 +8,7 @@
 #include "StandardInput.h"
 #include "ToolErrors.h"
 
+#include "host/core/Alongside.h"
 #include "host/core/FileNames.h"
 
 #include <filesystem>
@@ -61,9 +62,11 @@ std::string withError(const std::string& line, const BatchItem& item, const std:
 // the drawing is read (a title not in the menu ends the command before any
 // drawing is read) unless `drawing` was read already. Throws UsageError when
 // the menu has no such filter, DocumentError when the drawing cannot be read;
-// `title` is the menu's own once the menu had it.
+// `title` is the menu's own once the menu had it. The selection is left in
+// `filtered` (FilterResult::selection), not yet described.
 void requestAlone(const SelectJob& job, const BatchItem& item, std::optional<host::svg::SvgDocument>& drawing,
-                  DocumentReport& report, std::vector<std::string>& warnings, std::string& title) {
+                  DocumentReport& report, FilterResult& filtered, std::vector<std::string>& warnings,
+                  std::string& title) {
     PluginRun run(job.modulePath, job.faults, Resources::SharedInProcess);
     report.add(run.startup());
     host::FilterEntry* filter = nullptr;
@@ -73,10 +76,8 @@ void requestAlone(const SelectJob& job, const BatchItem& item, std::optional<hos
     }
     if (!drawing) drawing.emplace(loadDrawing(item.input));
     if (filter) {
-        FilterResult result = runFilterOn(run, *drawing, *filter, job.places());
-        report.add(result.outcome);
-        report.selected = std::move(result.selected);
-        report.places = std::move(result.places);
+        filtered = runFilterOn(run, *drawing, *filter, job.places(), Describe::Later);
+        report.add(filtered.outcome);
     }
     report.add(run.shutdown());
     warnings = run.warnings();
@@ -85,34 +86,39 @@ void requestAlone(const SelectJob& job, const BatchItem& item, std::optional<hos
 // The requests for one document: in the batch's shared run where it may
 // (SharedPluginRun.h), else alone. `drawing` is the document as read.
 void request(const SelectJob& job, const BatchItem& item, std::optional<host::svg::SvgDocument>& drawing,
-             DocumentReport& report, std::vector<std::string>& warnings, SharedPluginRun* shared, std::string& title) {
+             DocumentReport& report, FilterResult& filtered, std::vector<std::string>& warnings,
+             SharedPluginRun* shared, std::string& title) {
     if (shared && item.input != "-" && shared->mayShare()) {
         drawing.emplace(loadDrawing(item.input));
-        FilterResult result;
         std::string menuTitle;
-        switch (shared->runFilter(*drawing, result, menuTitle)) {
+        switch (shared->runFilter(*drawing, filtered, menuTitle, Describe::Later)) {
         case SharedPluginRun::Filtered::Shared:
             title = report.filter = menuTitle;
-            report.add(result.outcome);
-            report.selected = std::move(result.selected);
-            report.places = std::move(result.places);
+            report.add(filtered.outcome);
             return;
         case SharedPluginRun::Filtered::RunAgain:
+            filtered = {};
             drawing.reset();  // the marks it may carry go with it; read again below
             break;
         case SharedPluginRun::Filtered::Alone: break;
         }
     }
-    requestAlone(job, item, drawing, report, warnings, title);
+    requestAlone(job, item, drawing, report, filtered, warnings, title);
     if (shared) shared->ranAlone(!report.failed() && report.dialogs.empty() && warnings.empty());
 }
+
+// From how many selected objects the selection's locators are made while
+// the marked copy is written, on a thread of its own: below, both together
+// take less than a thread's start.
+constexpr std::size_t kDescribedAlongsideFrom = 1 << 14;
 
 // Runs the filter on one drawing and writes its files when every request
 // succeeded. Throws UsageError when the menu has no such filter,
 // DocumentError when the drawing cannot be read or its files written;
 // `title` is the menu's own once the menu had it. The selection's text is
-// made before the files are written, so that one string, not a string per
-// object, lives beside the marked drawing.
+// made while the files are written (they read the drawing, the text its
+// locators): of a large selection, the files on a thread of their own,
+// where the marked copy goes to a file and is not held whole.
 Selected selectIn(const SelectJob& job, const BatchItem& item, std::vector<std::string>& warnings,
                   SharedPluginRun* shared, std::string& title) {
     Selected selected;
@@ -120,13 +126,13 @@ Selected selectIn(const SelectJob& job, const BatchItem& item, std::vector<std::
     report.file = shownName(item);
     report.filter = job.title;
     std::optional<host::svg::SvgDocument> drawing;
-    request(job, item, drawing, report, warnings, shared, title);
-    selected.text = selectionText(job, item, report);
-    selected.count = report.selected.size();
-    std::vector<std::string>().swap(report.selected);
-    std::vector<host::svg::TextPosition>().swap(report.places);
+    FilterResult filtered;
+    request(job, item, drawing, report, filtered, warnings, shared, title);
 
-    if (!report.failed()) {
+    std::string note;
+    std::optional<PreviewError> previewFailed;
+    const auto writeFiles = [&] {
+        if (report.failed()) return;
         if (item.makeFolders) makeFolders(item);
         host::svg::PreviewOptions preview;
         preview.width = job.previewWidth;
@@ -134,13 +140,27 @@ Selected selectIn(const SelectJob& job, const BatchItem& item, std::vector<std::
         guard.inputs = &job.inputs;
         guard.newFileMode = host::svg::newFileMode(item.input == "-" ? std::string() : item.input);
         try {
-            const std::string note =
-                writeDrawingFiles(*drawing, item.output, item.preview, preview, guard, item.outputNew);
-            if (!note.empty()) warnings.push_back(item.preview + ": " + note);
+            note = writeDrawingFiles(*drawing, item.output, item.preview, preview, guard, item.outputNew);
         } catch (const PreviewError& e) {
-            selected.filesFailed = e;
-            if (job.json) selected.text = withError(selected.text, item, title, e.place());
+            previewFailed = e;
         }
+    };
+    const bool apart = filtered.selection.size() >= kDescribedAlongsideFrom && !item.output.empty() &&
+                       item.output != kStandardOutput && item.preview != kStandardOutput;
+    host::Alongside files(writeFiles, apart ? host::Alongside::Where::OwnThread : host::Alongside::Where::Here);
+    if (drawing) describeSelection(*drawing, filtered, job.places());
+    report.selected = std::move(filtered.selected);
+    report.places = std::move(filtered.places);
+    selected.text = selectionText(job, item, report);
+    selected.count = report.selected.size();
+    std::vector<std::string>().swap(report.selected);
+    std::vector<host::svg::TextPosition>().swap(report.places);
+    files.join();
+
+    if (!note.empty()) warnings.push_back(item.preview + ": " + note);
+    if (previewFailed) {
+        selected.filesFailed = *previewFailed;
+        if (job.json) selected.text = withError(selected.text, item, title, previewFailed->place());
     }
     return selected;
 }

@@ -41,7 +41,8 @@ svg::SvgDocument loadDrawing(const std::string& path) {
     return asDocumentError([&] { return svg::loadSvg(path); });
 }
 
-FilterResult runFilterOn(PluginRun& run, svg::SvgDocument& drawing, host::FilterEntry& filter, Places places) {
+FilterResult runFilterOn(PluginRun& run, svg::SvgDocument& drawing, host::FilterEntry& filter, Places places,
+                         Describe describe) {
     FilterResult result;
     run.session().openDocument(std::move(drawing.document));
     try {
@@ -51,16 +52,23 @@ FilterResult runFilterOn(PluginRun& run, svg::SvgDocument& drawing, host::Filter
         throw;
     }
     drawing.document = run.session().closeDocument();
+    const std::vector<host::Art*> selection = drawing.document->selection();
+    result.selection.assign(selection.begin(), selection.end());
+    if (describe == Describe::Now) describeSelection(drawing, result, places);
+    return result;
+}
+
+void describeSelection(const svg::SvgDocument& drawing, FilterResult& result, Places places) {
     std::vector<uint32_t> elements;
-    for (const host::Art* art : drawing.document->selection()) {
+    result.selected.reserve(result.selection.size());
+    for (const host::Art* art : result.selection) {
         result.selected.push_back(drawing.document->locator(*art));
         if (places == Places::Found)
             elements.push_back(drawing.origins ? drawing.origins->markedElement(*art) : svg::ElementIndex::kNone);
     }
-    if (places == Places::Skipped) return result;
+    if (places == Places::Skipped) return;
     if (drawing.source) result.places = svg::startTagPlaces(*drawing.source, elements);
     else result.places.resize(elements.size());
-    return result;
 }
 
 std::string writeDrawingFiles(const svg::SvgDocument& drawing, const std::string& output, const std::string& preview,

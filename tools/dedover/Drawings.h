@@ -24,16 +24,26 @@ struct FilterResult {
     // Where each one's element stands in the file ({0, 0}: nowhere), by
     // selected's index; empty when they were not asked for (Places::Skipped).
     std::vector<host::svg::TextPosition> places;
+    // The selected objects themselves, in document order: the drawing's, while it lives.
+    std::vector<const host::Art*> selection;
 };
 
 // Whether FilterResult::places is filled: finding them walks the text up to
 // the last selected element, which a plain list of locators does without.
 enum class Places { Found, Skipped };
 
+// Whether runFilterOn makes the selection's locators (and places) itself,
+// or leaves them to describeSelection, as a caller does that makes them
+// while the marked copy is written.
+enum class Describe { Now, Later };
+
 // Opens the drawing in the host, runs the filter on it, and takes the
 // document back (with the selection the plug-in left) when it is done.
 FilterResult runFilterOn(PluginRun& run, host::svg::SvgDocument& drawing, host::FilterEntry& filter,
-                         Places places = Places::Found);
+                         Places places = Places::Found, Describe describe = Describe::Now);
+
+// Fills result.selected (and places) from result.selection.
+void describeSelection(const host::svg::SvgDocument& drawing, FilterResult& result, Places places);
 
 // The drawing with every selected element marked (to output), and a PNG in
 // which the selection stands out (to preview); an empty path writes nothing,

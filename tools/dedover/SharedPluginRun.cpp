@@ -38,7 +38,7 @@ void SharedPluginRun::ranAlone(bool clean) {
 }
 
 SharedPluginRun::Filtered SharedPluginRun::runFilter(host::svg::SvgDocument& drawing, FilterResult& result,
-                                                     std::string& title) {
+                                                     std::string& title, Describe describe) {
     if (state_ == State::Probing || state_ == State::Off) return Filtered::Alone;
     if (state_ == State::Ready) {
         run_ = std::make_unique<PluginRun>(job_.modulePath, job_.faults, Resources::SharedInProcess);
@@ -52,7 +52,7 @@ SharedPluginRun::Filtered SharedPluginRun::runFilter(host::svg::SvgDocument& dra
     }
     try {
         host::FilterEntry& filter = findFilter(run_->menu(), job_.title);
-        result = runFilterOn(*run_, drawing, filter, job_.places());
+        result = runFilterOn(*run_, drawing, filter, job_.places(), describe);
         title = filter.title;
     } catch (...) {
         drop();

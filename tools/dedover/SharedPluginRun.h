@@ -43,9 +43,11 @@ public:
         Alone,     // nothing was done: the document gets a run of its own
         RunAgain,  // the shared run was not clean and is dropped: the document, read again, gets a run of its own
     };
-    // Runs the job's filter on the drawing. Throws what PluginRun and
+    // Runs the job's filter on the drawing (runFilterOn: `describe` says
+    // whether the selection's locators are made). Throws what PluginRun and
     // findFilter throw (a module that will not load, a title not in the menu).
-    Filtered runFilter(host::svg::SvgDocument& drawing, FilterResult& result, std::string& title);
+    Filtered runFilter(host::svg::SvgDocument& drawing, FilterResult& result, std::string& title,
+                       Describe describe = Describe::Now);
     // Whether runFilter would run the filter in the shared run rather than
     // answer Alone at once (the document's run of its own then finds the
     // filter in the menu before the drawing is read).
