@@ -49,6 +49,10 @@ struct LoadLimits {
     // and the art: measured under Wine, a drawing of 254 MiB and 5,000,000
     // objects peaks at 2.8 GB, one of 306 MiB at 3.3 GB.
     std::size_t maxInputBytes = sizeof(void*) >= 8 ? std::size_t(1) << 30 : std::size_t(256) << 20;
+    // From how many elements the art's facts (style, subpaths) are read
+    // ahead of the walk that makes the art, on threads of their own
+    // (FactsAhead.h): below, the threads' start costs more than they save.
+    std::size_t readAheadFrom = std::size_t(1) << 16;
 };
 
 struct SvgDocument {

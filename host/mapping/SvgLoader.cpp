@@ -1,6 +1,8 @@
 #include "host/mapping/SvgLoader.h"
 
 #include "host/mapping/ArtOrigins.h"
+#include "host/mapping/ElementFacts.h"
+#include "host/mapping/FactsAhead.h"
 #include "host/mapping/PathData.h"
 #include "host/style/PathStyleBuilder.h"
 #include "host/source/SourceFile.h"
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -36,6 +39,7 @@ std::optional<ArtOrigin> SvgDocument::originOf(const Art& art) const {
 namespace {
 
 enum class Kind { None, Group, Shape, Text, Image, Use };
+
 
 // The place of an element in the source text (its "<").
 TextPosition positionOf(const SvgSource& source, pugi::xml_node element) {
@@ -57,9 +61,9 @@ public:
           cloneBudget_(std::max(limits.minCloneBudget, limits.cloneFactor * index_.size())),
           cloneFactor_(limits.cloneFactor),
           maxCloneNesting_(limits.maxCloneNesting),
+          readAheadFrom_(limits.readAheadFrom),
           qLabel_(names_.qname(Ns::Inkscape, "label")),
           qGroupMode_(names_.qname(Ns::Inkscape, "groupmode")),
-          qPathEffect_(names_.qname(Ns::Inkscape, "path-effect")),
           qLockGuides_(names_.qname(Ns::Inkscape, "lockguides")),
           qLocked_(names_.qname(Ns::Inkscape, "locked")),
           qInsensitive_(names_.qname(Ns::Sodipodi, "insensitive")),
@@ -70,32 +74,13 @@ public:
         readStyleSheets();
         lengths_.percentBase = viewportDiagonal();
         prepared_.emplace(sheet_, lengths_);
+        reader_.emplace(names_, sheet_, *prepared_);
     }
 
     void build();
 
 private:
     using Part = ArtOrigins::Part;
-
-    // What a clone's copies of one element share, worked out once: clone
-    // chains can copy an element very many times.
-    struct ElementFacts {
-        std::shared_ptr<const SpecifiedStyle> specified;  // specify()'s, shared by the elements that specify the same
-        std::vector<Subpath> subpaths;
-        bool insensitive = false;  // sodipodi:insensitive is present
-        bool pathEffect = false;   // a path with a non-empty inkscape:path-effect
-    };
-
-    // The attributes the art is made of besides the style, found in the
-    // style's own pass over the element's attributes. A namespaced name may
-    // have several spellings: as XmlNames::find, the first spelling present counts.
-    struct OwnAttributes {
-        const char* d = nullptr;  // none: absent
-        std::size_t insensitiveSpelling = SIZE_MAX;  // the spelling found; SIZE_MAX: none
-        std::size_t pathEffectSpelling = SIZE_MAX;
-        const char* pathEffect = "";
-        void note(const char* name, const char* value, const QName& insensitive, const QName& pathEffect);
-    };
 
     // Elements are known by their ordinal in the index; scope is the clone
     // expansion the art is copied in (ArtOrigins::kNoScope outside clones).
@@ -111,7 +96,6 @@ private:
     double viewportDiagonal() const;
 
     Kind kindOf(uint32_t element, bool cloneTarget) const;
-    std::shared_ptr<const SpecifiedStyle> specify(pugi::xml_node element, OwnAttributes* own = nullptr) const;
     std::shared_ptr<const ComputedStyle> computed(const SpecifiedStyle& specified, const ComputedStyle* parent) const {
         return std::make_shared<const ComputedStyle>(computeStyle(specified, parent, lengths_));
     }
@@ -137,7 +121,6 @@ private:
     // The art of a shape; effect: the path a path effect computes.
     void addShape(Art& parent, uint32_t element, uint32_t scope, bool effect, const std::vector<Subpath>& subpaths,
                   int32_t flags, const AIPathStyle& style, bool mesh);
-    ElementFacts factsOf(pugi::xml_node element, Kind kind) const;
 
     // An element's computed style and the path style made of it.
     struct StyleOfElement {
@@ -175,14 +158,14 @@ private:
     const std::size_t cloneBudget_;  // copies the clones may make
     const std::size_t cloneFactor_;
     const std::size_t maxCloneNesting_;
-    const QName qLabel_, qGroupMode_, qPathEffect_, qLockGuides_, qLocked_, qInsensitive_, qAiLayer_, qAiEditable_,
+    const std::size_t readAheadFrom_;
+    const QName qLabel_, qGroupMode_, qLockGuides_, qLocked_, qInsensitive_, qAiLayer_, qAiEditable_,
         qAiVisible_, qXlinkHref_;
     CssStyleSheet sheet_;
     LengthContext lengths_;
     std::optional<PreparedSheet> prepared_;  // over sheet_ and lengths_
-    mutable StyleSources sources_;           // specify()'s, kept for its capacity
-    mutable std::unordered_map<std::string, std::shared_ptr<const SpecifiedStyle>> specified_;  // specify()'s, by what the cascade reads
-    mutable std::string specifiedKey_;
+    std::optional<ElementReader> reader_;    // over names_, sheet_ and prepared_
+    FactsAhead* ahead_ = nullptr;            // in a large document, while build() runs
     std::vector<Work> stack_;
     std::size_t copies_ = 0;  // art made inside clones
     pugi::xml_node current_;  // the element being turned into art, for messages
@@ -246,83 +229,6 @@ Kind ArtBuilder::kindOf(uint32_t ordinal, bool cloneTarget) const {
     return Kind::None;
 }
 
-namespace {
-
-// Whether the zero-terminated name is that spelling; the first letter rules most names out.
-bool spelledAs(const char* name, const std::string& spelling) {
-    return !spelling.empty() && name[0] == spelling[0] && std::strcmp(name, spelling.c_str()) == 0;
-}
-
-// Whether the attribute may name a kept property (they begin with one of these letters).
-bool mayNameProperty(char first) {
-    return first == 'f' || first == 's' || first == 'c' || first == 'd' || first == 'v';
-}
-
-}  // namespace
-
-void ArtBuilder::OwnAttributes::note(const char* name, const char* value, const QName& insensitive,
-                                     const QName& pathEffectName) {
-    if (name[0] == 'd' && name[1] == '\0') {
-        if (!d) d = value;
-        return;
-    }
-    for (std::size_t k = 0; k < insensitive.spellings.size() && k < insensitiveSpelling; ++k)
-        if (spelledAs(name, insensitive.spellings[k])) insensitiveSpelling = k;
-    for (std::size_t k = 0; k < pathEffectName.spellings.size() && k < pathEffectSpelling; ++k) {
-        if (spelledAs(name, pathEffectName.spellings[k])) {
-            pathEffectSpelling = k;
-            pathEffect = value;
-        }
-    }
-}
-
-std::shared_ptr<const SpecifiedStyle> ArtBuilder::specify(pugi::xml_node element, OwnAttributes* own) const {
-    // One pass over the attributes; the first of a name counts, as the parser's look-up finds it.
-    StyleSources& sources = sources_;
-    sources.attributes.clear();
-    const char *id = nullptr, *classes = nullptr, *style = nullptr;
-    // Of the other attributes, the cascade reads those of the kept properties (presentation attributes).
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-        const char* name = a.name();
-        const char* value = a.value();
-        if (own) own->note(name, value, qInsensitive_, qPathEffect_);
-        if (name[0] == 'i' && name[1] == 'd' && name[2] == '\0') {
-            if (!id) id = value;
-        } else if (name[0] == 'c' && !classes && std::strcmp(name, "class") == 0) {
-            classes = value;
-        } else if (name[0] == 's' && std::strcmp(name, "style") == 0) {
-            if (!style) style = value;
-        } else if (mayNameProperty(name[0])) {
-            const std::string_view named = name;
-            if (propertyNamed(named)) sources.attributes.emplace_back(named, value);
-        }
-    }
-    sources.element = {XmlNames::localName(element), id ? id : "", classes ? classes : ""};
-    sources.styleAttribute = style ? style : "";
-
-    // Elements of one name, class and style give the same: the cascade runs
-    // once for each (the id counts only under a sheet with id rules, and
-    // of the attributes only those of the properties kept).
-    constexpr std::size_t kMostSpecified = 1 << 14;  // then the memory starts over
-    std::string& key = specifiedKey_;
-    key.assign(sources.element.localName);
-    key += '\1';
-    if (sheet_.hasIdRules()) key += sources.element.id;
-    key += '\1';
-    key += sources.element.classList;
-    key += '\1';
-    key += sources.styleAttribute;
-    for (const auto& [name, value] : sources.attributes) {
-        key += '\1';
-        key += name;
-        key += '\2';
-        key += value;
-    }
-    if (const auto it = specified_.find(key); it != specified_.end()) return it->second;
-    if (specified_.size() >= kMostSpecified) specified_.clear();
-    return specified_.emplace(key, std::make_shared<const SpecifiedStyle>(cascade(sources, *prepared_))).first->second;
-}
-
 PaintServer ArtBuilder::paintServer(std::string_view id) const {
     const pugi::xml_node target = index_.byId(id);
     if (!target || !names_.isSvg(target)) return PaintServer::Missing;
@@ -364,7 +270,7 @@ Layer& ArtBuilder::newLayer(std::string name, bool editable, bool visible, uint3
 
 void ArtBuilder::build() {
     const pugi::xml_node root = src_.root();
-    const SpecifiedStyle rootSpec = *specify(root);
+    const SpecifiedStyle rootSpec = *reader_->specify(root);
     const std::shared_ptr<const ComputedStyle> rootStyle = computed(rootSpec, nullptr);
 
     // Where a file marks no layer, every top-level group is one.
@@ -384,7 +290,7 @@ void ArtBuilder::build() {
         }
         if (kindOf(ordinal, false) == Kind::None) return;
         if (names_.is(c, Ns::Svg, "g") && (!anyMarked || marksLayer(c))) {
-            const SpecifiedStyle specified = *specify(c);
+            const SpecifiedStyle specified = *reader_->specify(c);
             const std::shared_ptr<const ComputedStyle> style = computed(specified, rootStyle.get());
             std::string name = XmlNames::find(c, qLabel_).value();
             if (name.empty()) name = c.attribute("id").value();
@@ -405,12 +311,31 @@ void ArtBuilder::build() {
     });
     addGuides(namedViews);
 
+    // A large document's facts are read ahead, beside the walk.
+    std::optional<FactsAhead> ahead;
+    if (index_.size() >= readAheadFrom_) {
+        const unsigned cores = std::thread::hardware_concurrency();
+        const std::size_t threads = cores >= 4 ? 2 : cores >= 2 ? 1 : 0;
+        if (threads > 0) {
+            ahead.emplace(
+                index_, threads,
+                [this](uint32_t ordinal) {
+                    const Kind kind = kindOf(ordinal, false);
+                    return kind == Kind::None    ? FactsAhead::Wanted::Nothing
+                           : kind == Kind::Shape ? FactsAhead::Wanted::ShapeFacts
+                                                 : FactsAhead::Wanted::Facts;
+                },
+                [this] { return std::make_unique<ElementReader>(names_, sheet_, *prepared_); });
+            ahead_ = &*ahead;
+        }
+    }
     for (auto it = top.rbegin(); it != top.rend(); ++it) stack_.push_back(std::move(*it));
     while (!stack_.empty()) {
         const Work work = std::move(stack_.back());
         stack_.pop_back();
         visit(work);
     }
+    ahead_ = nullptr;
 }
 
 void ArtBuilder::addGuides(const std::vector<uint32_t>& namedViews) {
@@ -465,7 +390,7 @@ Art& ArtBuilder::add(Art& parent, ArtType type, uint32_t element, uint32_t scope
 const ArtBuilder::StyleOfElement& ArtBuilder::styleOf(const std::shared_ptr<const SpecifiedStyle>& specified,
                                                       const std::shared_ptr<const ComputedStyle>& parent) {
     constexpr std::size_t kMostStyles = 1 << 14;  // then the memory starts over
-    // specify() gives elements that specify the same one style: its address names it.
+    // The reader gives elements that specify the same one style: its address names it.
     const StyleKey key{parent.get(), specified.get()};
     if (const auto it = styles_.find(key); it != styles_.end()) return it->second;
     if (styles_.size() >= kMostStyles) styles_.clear();
@@ -478,17 +403,6 @@ const ArtBuilder::StyleOfElement& ArtBuilder::styleOf(const std::shared_ptr<cons
     made.path = &doc_.document->shareStyle(
         makePathStyle(*made.computed, [this](std::string_view id) { return paintServer(id); }));
     return styles_.emplace(key, std::move(made)).first->second;
-}
-
-ArtBuilder::ElementFacts ArtBuilder::factsOf(pugi::xml_node element, Kind kind) const {
-    OwnAttributes own;
-    ElementFacts facts{specify(element, &own), {}};
-    const std::string_view n = XmlNames::localName(element);
-    if (n == "path") facts.subpaths = parseSubpaths(own.d ? own.d : "");
-    else if (kind == Kind::Shape) facts.subpaths.push_back({n != "line" && n != "polyline"});
-    facts.insensitive = own.insensitiveSpelling != SIZE_MAX;
-    facts.pathEffect = n == "path" && *own.pathEffect != '\0';
-    return facts;
 }
 
 void ArtBuilder::addShape(Art& parent, uint32_t element, uint32_t scope, bool effect,
@@ -521,10 +435,11 @@ void ArtBuilder::visit(const Work& work) {
     const uint32_t scope = work.scope;
     if (scope != ArtOrigins::kNoScope) {
         auto it = copied_.find(work.element);
-        if (it == copied_.end()) it = copied_.emplace(work.element, factsOf(element, kind)).first;
+        if (it == copied_.end()) it = copied_.emplace(work.element, reader_->factsOf(element, kind == Kind::Shape)).first;
         facts = &it->second;
     } else {
-        inPlace = factsOf(element, kind);
+        std::optional<ElementFacts> read = ahead_ ? ahead_->take(work.element) : std::nullopt;
+        inPlace = read ? std::move(*read) : reader_->factsOf(element, kind == Kind::Shape);
     }
     const SpecifiedStyle& specified = *facts->specified;
     const StyleOfElement& styled = styleOf(facts->specified, work.parentStyle);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 
 namespace dedover::host::svg::test {
@@ -168,6 +169,43 @@ TEST(Mapping, EveryObjectHasAUniqueLocatorAndAnOrigin) {
         }
     }
     EXPECT_EQ(doc.originOf(artAt(doc, "u2#clone/g"))->element.attribute("id").value(), std::string("u2"));
+}
+
+// A large document's art is made from facts read ahead of the walk, on
+// threads of their own: the same art, flags, styles and locators as when the
+// walk reads each element itself. Several blocks of elements, one long run
+// of them inside <defs> (read ahead, never taken), clones of what lies there
+// (read by the walk), styles from every source.
+TEST(Mapping, ArtFromFactsReadAheadIsTheArtReadInTurn) {
+    std::string body = "<style>.a { fill: #c33 } .b { stroke: #222; stroke-dasharray: 4 2 } g.c path { fill: none }</style>"
+                       "<defs>";
+    for (int i = 0; i < 3000; ++i) body += "<path id=\"d" + std::to_string(i) + "\" class=\"a\" d=\"M0 0 L" + std::to_string(i) + " 1\"/>";
+    body += "<g id=\"sym\"><rect class=\"b\"/><path d=\"M0 0 L1 1 M2 2 L3 3 Z\"/></g></defs>";
+    for (int i = 0; i < 400; ++i) {
+        const std::string n = std::to_string(i);
+        body += "<g inkscape:groupmode=\"layer\" id=\"layer" + n + "\"" + (i % 7 == 0 ? " sodipodi:insensitive=\"true\"" : "") + ">"
+                "<g class=\"" + (i % 2 ? "c" : "") + "\" style=\"stroke-width:" + n + "\">"
+                "<path class=\"a\" d=\"M0 0 L1 1\"/><path class=\"b\" d=\"M0 0 L1 1 Z M5 5 L6 6\" fill=\"blue\"/>"
+                "<path d=\"M0 0\" inkscape:path-effect=\"#e\" sodipodi:insensitive=\"\"/>"
+                "<rect style=\"display:none\"/><circle visibility=\"hidden\"/><line/><polyline/><polygon/>"
+                "<text>t</text><image/><use href=\"#sym\"/><use href=\"#d" + n + "\" fill=\"green\"/>"
+                "<g><g><ellipse stroke=\"url(#none)\"/></g></g><desc>no art</desc></g></g>";
+    }
+    LoadLimits inTurn, ahead;
+    inTurn.readAheadFrom = SIZE_MAX;
+    ahead.readAheadFrom = 0;
+    const SvgDocument a = loadSvgString(svgWith(body), "a.svg", inTurn), b = loadSvgString(svgWith(body), "b.svg", ahead);
+    ASSERT_GT(a.source->index->size(), 10000u);
+    EXPECT_EQ(outline(a), outline(b));
+    const std::vector<Art*>&x = a.document->preorder(), &y = b.document->preorder();
+    ASSERT_EQ(x.size(), y.size());
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        ASSERT_EQ(a.document->locator(*x[k]), b.document->locator(*y[k]));
+        ASSERT_EQ(x[k]->pathStyle == nullptr, y[k]->pathStyle == nullptr) << a.document->locator(*x[k]);
+        if (x[k]->pathStyle) {
+            EXPECT_EQ(std::memcmp(x[k]->pathStyle, y[k]->pathStyle, sizeof(AIPathStyle)), 0) << a.document->locator(*x[k]);
+        }
+    }
 }
 
 TEST(Mapping, PrefixedSvgElements) {
