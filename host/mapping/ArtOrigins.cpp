@@ -72,6 +72,13 @@ uint32_t ArtOrigins::markedElement(const Art& art) const {
     return r->scope != kNoScope ? outermostUse(r->scope) : r->element;
 }
 
+ArtOrigins::MarkPlace ArtOrigins::markPlace(const Art& art) const {
+    const Record* r = find(art);
+    if (!r) return {ElementIndex::kNone, false};
+    if (r->scope != kNoScope) return {outermostUse(r->scope), false};
+    return {r->element, (r->part & 7u) == 1u + static_cast<uint32_t>(Part::Own)};
+}
+
 std::string ArtOrigins::locatorOf(const Art& art) const {
     const Record* r = find(art);
     if (!r || r->element == ElementIndex::kNone) return {};  // a layer the loader added has a locator of its own

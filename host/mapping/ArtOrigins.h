@@ -47,6 +47,14 @@ public:
     // The ordinal of the element the object is marked on (see ArtOrigin), or
     // ElementIndex::kNone.
     uint32_t markedElement(const Art& art) const;
+    // The same, and whether the object is its element as a whole (the
+    // origin's part is empty): what marking needs of most objects, without
+    // making the origin.
+    struct MarkPlace {
+        uint32_t element;
+        bool whole;
+    };
+    MarkPlace markPlace(const Art& art) const;
     std::string locatorOf(const Art& art) const override;
 
 private:

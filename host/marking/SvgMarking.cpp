@@ -19,14 +19,15 @@ void writeMarks(const SvgDocument& doc, const ByteWriter& write) {
     // within one element in document order of the art.
     struct Mark {
         uint32_t element;
+        bool whole;  // the object is the element as a whole: its origin's part is empty
         const Art* art;
     };
     std::vector<Mark> marks;
     if (doc.document && doc.origins)
         for (const Art* art : doc.document->preorder()) {
             if (!art->selected()) continue;
-            const uint32_t element = doc.origins->markedElement(*art);
-            if (element != ElementIndex::kNone) marks.push_back({element, art});
+            const ArtOrigins::MarkPlace place = doc.origins->markPlace(*art);
+            if (place.element != ElementIndex::kNone) marks.push_back({place.element, place.whole, art});
         }
     // Art in document order is mostly marked on elements in document order
     // too (a clone's copies are marked on its element): sorted, as a rule, already.
@@ -48,6 +49,10 @@ void writeMarks(const SvgDocument& doc, const ByteWriter& write) {
             bool whole = false;
             std::string parts;
             for (; m < marks.size() && marks[m].element == next; ++m) {
+                if (marks[m].whole) {
+                    whole = true;
+                    continue;
+                }
                 const std::string part = doc.origins->originOf(*marks[m].art)->part;
                 if (part.empty()) whole = true;
                 else parts += (parts.empty() ? "" : " ") + part;
