@@ -1,5 +1,6 @@
 #include "host/core/Alongside.h"
 
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -12,6 +13,8 @@ Alongside::Alongside(std::function<void()> work, Where where) : work_(std::move(
             return;
         } catch (const std::system_error&) {
             // No thread to be had: here, at once.
+        } catch (const std::bad_alloc&) {
+            // No memory for one: the same.
         }
     }
     run();

@@ -1,5 +1,6 @@
 #include "host/mapping/FactsAhead.h"
 
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -17,7 +18,9 @@ FactsAhead::FactsAhead(const ElementIndex& index, std::size_t threads, WantedOf 
             threads_.emplace_back([this] { read(); });
             ++reading_;
         } catch (const std::system_error&) {
-            break;  // the threads there are read
+            break;  // the threads there are read (where none is, the walk reads)
+        } catch (const std::bad_alloc&) {
+            break;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "host/mapping/SvgLoader.h"
 
+#include "host/core/Alongside.h"
 #include "host/mapping/ArtOrigins.h"
 #include "host/mapping/ElementFacts.h"
 #include "host/mapping/FactsAhead.h"
@@ -578,7 +579,11 @@ SvgDocument parseSvg(std::string bytes, const std::string& name, const std::stri
     doc.document = std::make_unique<Document>();
     doc.origins = std::make_shared<ArtOrigins>(doc.source);
     doc.document->setNamer(doc.origins);
+    // A large document's ids' table is made while its art is, as its facts are read.
+    std::optional<Alongside> ids;
+    if (src.index->size() >= limits.readAheadFrom) ids.emplace([&src] { src.index->makeIdTable(); });
     ArtBuilder(doc, limits).build();
+    if (ids) ids->join();
     return doc;
 }
 

@@ -184,8 +184,8 @@ void ElementIndex::makeIds() const {
         if (i + kAhead < pendingIds_.size()) ids_.prefetch(pendingIds_[i + kAhead].hash);
         const IdOf& at = pendingIds_[i];
         if (const uint32_t first = ids_.add(*this, at.hash, at.ordinal); first != kNone) {
-            info_[first].depth |= kIdShared;
-            info_[at.ordinal].depth |= kIdShared;
+            if (idShared_.empty()) idShared_.assign(elements_.size(), 0);
+            idShared_[first] = idShared_[at.ordinal] = 1;
         }
     }
     std::vector<IdOf>().swap(pendingIds_);
@@ -248,7 +248,8 @@ std::string ElementIndex::locator(uint32_t ordinal) const {
     const pugi::xml_attribute id = XmlNames::attribute(element, "id");
     ids();  // which ids are shared
     const Info& in = info_[ordinal];
-    if (id && !(in.depth & kIdShared) && isPlainId(id.value())) return id.value();
+    const bool shared = !idShared_.empty() && idShared_[ordinal];
+    if (id && !shared && isPlainId(id.value())) return id.value();
     const std::lock_guard<std::mutex> lock(stepsLock_);
     if ((in.depth & kDepthMask) > kMaxPathSteps)
         return "(//" + std::string(element.name()) + ")[" + std::to_string(ordinalAmongNamesake(ordinal)) + "]";

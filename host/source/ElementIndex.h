@@ -66,6 +66,9 @@ public:
     pugi::xml_node byId(std::string_view id) const;
     uint32_t ordinalById(std::string_view id) const;
     bool idIsTaken(std::string_view id) const { return ids().find(*this, id) != nullptr; }
+    // Makes the ids' table, which the look-ups by id and the locators wait
+    // for, now: a thread may while another goes on with the index.
+    void makeIdTable() const { ids(); }
 
     // The elements that carry an attribute of that name, which the index was
     // asked to note (see the constructor), in document order.
@@ -87,7 +90,6 @@ private:
         uint32_t end = 0;    // see subtreeEnd
         uint32_t depth = 0;  // the root has 1; and the flags below
     };
-    static constexpr uint32_t kIdShared = 0x80000000u;         // another element has the same id
     static constexpr uint32_t kDeclaresDefault = 0x40000000u;  // the element has an attribute "xmlns"
     static constexpr uint32_t kDepthMask = kDeclaresDefault - 1;
     // The ids: one flat table (open addressing) of 8-byte slots, sized once,
@@ -132,9 +134,12 @@ private:
     pugi::xml_node duplicateElement_;
     pugi::xml_attribute duplicateAttribute_;
     std::vector<pugi::xml_node> elements_;
-    mutable std::vector<Info> info_;  // by ordinal; kIdShared noted when the ids' table is made
+    std::vector<Info> info_;  // by ordinal
     mutable std::vector<IdOf> pendingIds_;  // in document order, until the table is made
     mutable IdTable ids_;
+    // By ordinal, 1 where another element has the same id; worked out with
+    // the ids' table (empty: no id is shared).
+    mutable std::vector<uint8_t> idShared_;
     mutable std::once_flag idsMade_;
     // By ordinal, 0 until worked out: the position among the preceding
     // siblings of the same name (from 1), for the children of one parent at
