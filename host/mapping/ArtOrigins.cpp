@@ -18,8 +18,14 @@ bool ArtOrigins::inChain(uint32_t scope, uint32_t use) const {
 }
 
 void ArtOrigins::record(const Art& art, uint32_t element, uint32_t scope, Part part, uint32_t member) {
-    if (records_.size() <= art.serial) records_.resize(art.serial + 1);
-    records_[art.serial] = {element, scope, (1u + static_cast<uint32_t>(part)) | (member << 3)};
+    const Record r{element, scope, (1u + static_cast<uint32_t>(part)) | (member << 3)};
+    // Objects are mostly recorded as they are made, in the order of their serial numbers.
+    if (records_.size() == art.serial) {
+        records_.push_back(r);
+        return;
+    }
+    if (records_.size() < art.serial) records_.resize(art.serial + 1);
+    records_[art.serial] = r;
 }
 
 const ArtOrigins::Record* ArtOrigins::find(const Art& art) const {
