@@ -100,6 +100,7 @@ std::optional<ElementFacts> FactsAhead::take(uint32_t ordinal) {
         if (block < taking_) return std::nullopt;  // asked for out of order
         if (block > taking_) {
             // Done with the blocks before: their slots may be read into again.
+            takenReady_ = UINT64_MAX;
             for (uint64_t b = taking_; b < block && b < taking_ + slots_.size(); ++b) {
                 Slot& slot = slotOf(b);
                 if (slot.state == SlotState::Ready && slot.block == b) slot.state = SlotState::Free;

@@ -131,8 +131,9 @@ Selected selectIn(const SelectJob& job, const BatchItem& item, std::vector<std::
 
     std::string note;
     std::optional<PreviewError> previewFailed;
+    const bool writing = drawing && !report.failed();  // the report is the describing thread's from here
     const auto writeFiles = [&] {
-        if (report.failed()) return;
+        if (!writing) return;
         if (item.makeFolders) makeFolders(item);
         host::svg::PreviewOptions preview;
         preview.width = job.previewWidth;
