@@ -111,17 +111,18 @@ STAGES = [
     ("load", "the whole load, read to build (own: what no stage below takes: names, checks)",
      ["loadSvg", "parseSvg"]),
     ("read", "the file read, decoded, its markup scanned",
-     ["readSourceFile", "prepareSource"]),
+     ["readSourceFile", "prepareSource", "checkText"]),
     ("parse", "pugixml's parse in place; the index of the elements",
-     ["pugi::xml_document::load_buffer_inplace", "pugi::xml_document::load_buffer", "ElementIndex::ElementIndex"]),
+     ["pugi::xml_document::load_buffer_inplace", "pugi::xml_document::load_buffer", "ElementIndex::ElementIndex",
+      "ElementIndex::makeIds"]),
     ("build", "the host's document made from the tree",
-     ["ArtBuilder::build"]),
+     ["ArtBuilder::build", "FactsAhead::read", "ElementReader::factsOf"]),
     ("cascade", "styles: the cascade, computed and path styles",
-     ["ArtBuilder::specify", "ArtBuilder::computed", "cascade", "computeStyle", "makePathStyle", "hidesItself"]),
+     ["ElementReader::specify", "ArtBuilder::computed", "cascade", "computeStyle", "makePathStyle", "hidesItself"]),
     ("pass", "the filter in the plug-in, its host calls included",
      ["PluginMain"]),
     ("locators", "the selection's locators and places, printed",
-     ["Document::locator", "startTagPlaces", "printSelection"]),
+     ["describeSelection", "Document::locator", "startTagPlaces", "printSelection"]),
     ("splice", "the marks spliced into the source text",
      ["writeMarks", "OrderedAttributeEdits::edit", "spliceFor"]),
     ("write", "the output written and made durable",
@@ -1055,7 +1056,10 @@ def report(sizes, res, runs, load, library_debug):
                 f"{st['samples']:,} samples, {st['seconds']:.1f} s under perf. Each stage is known by the "
                 "functions that enter it (`STAGES` in bench/run.py). Inclusive: the samples with a frame of the "
                 "stage on the stack (as `perf report --children` counts them; nested stages count in both). "
-                "Own: each sample given to the innermost stage on its stack, so that the column adds up.")
+                "Own: each sample given to the innermost stage on its stack, so that the column adds up. The "
+                "samples of every thread count (a large drawing's text is checked, its facts read, its ids' "
+                "table and its marked copy made on threads of their own): the shares are of the processor's "
+                "time, not of the run's length.")
             add("")
             add("| stage | what | inclusive | own | functions found |")
             add("|---|---|---|---|---|")
