@@ -12,26 +12,32 @@ namespace dedover::host::svg {
 
 namespace {
 
+constexpr uint32_t kWhole = 0x80000000u;  // see writeMarks' Mark
+
 // The marked text in the form it was read in (UTF-8, not compressed), to write.
 void writeMarks(const SvgDocument& doc, const ByteWriter& write) {
     const ElementIndex& index = *doc.source->index;
     // Each selected object with the element it is marked on; by element, and
     // within one element in document order of the art.
+    // Two words a mark (a drawing may have millions of them): the element's
+    // ordinal, less than 2^31, and in its top bit whether the object is the
+    // element as a whole (its origin's part is empty).
     struct Mark {
         uint32_t element;
-        bool whole;  // the object is the element as a whole: its origin's part is empty
         const Art* art;
+        bool whole() const { return (element & kWhole) != 0; }
+        uint32_t ordinal() const { return element & ~kWhole; }
     };
     std::vector<Mark> marks;
     if (doc.document && doc.origins)
         for (const Art* art : doc.document->preorder()) {
             if (!art->selected()) continue;
             const ArtOrigins::MarkPlace place = doc.origins->markPlace(*art);
-            if (place.element != ElementIndex::kNone) marks.push_back({place.element, place.whole, art});
+            if (place.element != ElementIndex::kNone) marks.push_back({place.element | (place.whole ? kWhole : 0), art});
         }
     // Art in document order is mostly marked on elements in document order
     // too (a clone's copies are marked on its element): sorted, as a rule, already.
-    const auto byElement = [](const Mark& a, const Mark& b) { return a.element < b.element; };
+    const auto byElement = [](const Mark& a, const Mark& b) { return a.ordinal() < b.ordinal(); };
     if (!std::is_sorted(marks.begin(), marks.end(), byElement)) std::stable_sort(marks.begin(), marks.end(), byElement);
 
     // The marks, and the removal of those an earlier run left on elements
@@ -43,13 +49,13 @@ void writeMarks(const SvgDocument& doc, const ByteWriter& write) {
     OrderedAttributeEdits out(*doc.source, write);
     std::size_t m = 0, c = 0;
     while (m < marks.size() || c < carrying.size()) {
-        const uint32_t next = std::min(m < marks.size() ? marks[m].element : ElementIndex::kNone,
+        const uint32_t next = std::min(m < marks.size() ? marks[m].ordinal() : ElementIndex::kNone,
                                        c < carrying.size() ? carrying[c] : ElementIndex::kNone);
-        if (m < marks.size() && marks[m].element == next) {
+        if (m < marks.size() && marks[m].ordinal() == next) {
             bool whole = false;
             std::string parts;
-            for (; m < marks.size() && marks[m].element == next; ++m) {
-                if (marks[m].whole) {
+            for (; m < marks.size() && marks[m].ordinal() == next; ++m) {
+                if (marks[m].whole()) {
                     whole = true;
                     continue;
                 }

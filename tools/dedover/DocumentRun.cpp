@@ -109,8 +109,11 @@ void request(const SelectJob& job, const BatchItem& item, std::optional<host::sv
 
 // From how many selected objects the selection's locators are made while
 // the marked copy is written, on a thread of its own: below, both together
-// take less than a thread's start.
+// take less than a thread's start. Not in a 32-bit process: there the
+// locators and the text of a selection of millions fill most of the address
+// space, which then has no room for the marking's own tables beside them.
 constexpr std::size_t kDescribedAlongsideFrom = 1 << 14;
+constexpr bool kRoomForBoth = sizeof(void*) >= 8;
 
 // Runs the filter on one drawing and writes its files when every request
 // succeeded. Throws UsageError when the menu has no such filter,
@@ -146,7 +149,7 @@ Selected selectIn(const SelectJob& job, const BatchItem& item, std::vector<std::
             previewFailed = e;
         }
     };
-    const bool apart = filtered.selection.size() >= kDescribedAlongsideFrom && !item.output.empty() &&
+    const bool apart = kRoomForBoth && filtered.selection.size() >= kDescribedAlongsideFrom && !item.output.empty() &&
                        item.output != kStandardOutput && item.preview != kStandardOutput;
     host::Alongside files(writeFiles, apart ? host::Alongside::Where::OwnThread : host::Alongside::Where::Here);
     if (drawing) describeSelection(*drawing, filtered, job.places());
