@@ -72,11 +72,7 @@ std::optional<ArtOrigin> ArtOrigins::originOf(const Art& art) const {
     return ArtOrigin{element, part.empty() ? part : part.substr(1)};
 }
 
-uint32_t ArtOrigins::markedElement(const Art& art) const {
-    const Record* r = find(art);
-    if (!r) return ElementIndex::kNone;
-    return r->scope != kNoScope ? outermostUse(r->scope) : r->element;
-}
+uint32_t ArtOrigins::markedElement(const Art& art) const { return markPlace(art).element; }
 
 ArtOrigins::MarkPlace ArtOrigins::markPlace(const Art& art) const {
     const Record* r = find(art);

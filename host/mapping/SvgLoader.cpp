@@ -41,7 +41,6 @@ namespace {
 
 enum class Kind { None, Group, Shape, Text, Image, Use };
 
-
 // The place of an element in the source text (its "<").
 TextPosition positionOf(const SvgSource& source, pugi::xml_node element) {
     const std::ptrdiff_t offset = element.offset_debug();

@@ -52,8 +52,7 @@ FilterResult runFilterOn(PluginRun& run, svg::SvgDocument& drawing, host::Filter
         throw;
     }
     drawing.document = run.session().closeDocument();
-    const std::vector<host::Art*> selection = drawing.document->selection();
-    result.selection.assign(selection.begin(), selection.end());
+    result.selection = drawing.document->selection();
     if (describe == Describe::Now) describeSelection(drawing, result, places);
     return result;
 }

@@ -25,7 +25,7 @@ struct FilterResult {
     // selected's index; empty when they were not asked for (Places::Skipped).
     std::vector<host::svg::TextPosition> places;
     // The selected objects themselves, in document order: the drawing's, while it lives.
-    std::vector<const host::Art*> selection;
+    std::vector<host::Art*> selection;
 };
 
 // Whether FilterResult::places is filled: finding them walks the text up to
