@@ -41,6 +41,10 @@ public:
         if (operations_.empty()) return std::nullopt;
         return count(operations_, operation);
     }
+    // Whether no call can be made to fail: onCall would only count.
+    bool callsPass() const { return failCallFrom_ == 0 && operations_.empty(); }
+    // Counts a call while callsPass().
+    void countPassingCall() { ++callsSeen_; }
     // Called by AcquireSuite: counts the acquisition and says whether the suite is refused.
     std::optional<int32_t> onAcquire(std::string_view suiteName) {
         if (refusedSuites_.empty()) return std::nullopt;

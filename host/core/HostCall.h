@@ -44,15 +44,11 @@ inline void reportHostFailure(HostState& host, const char* operation, const std:
     host.violation(operation, std::string("host failure: ") + e.what());
 }
 
+void callBeforeCallHook(HostState& host, const char* operation);
+
+// The hook is a test's: the common case, none, costs one test.
 inline void runBeforeCall(HostState& host, const char* operation) {
-    if (!host.beforeCall) return;
-    try {
-        host.beforeCall(operation);
-    } catch (const std::exception& e) {
-        host.violation(operation, std::string("the beforeCall hook threw: ") + e.what());
-    } catch (...) {
-        host.violation(operation, "the beforeCall hook threw");
-    }
+    if (host.beforeCall) callBeforeCallHook(host, operation);
 }
 
 // The arguments' text when the trace keeps calls, taken before the body runs
@@ -60,33 +56,59 @@ inline void runBeforeCall(HostState& host, const char* operation) {
 inline std::vector<std::string> traceText(const HostState& host, TraceArgs args) {
     return host.trace.recording() ? textOf(args) : std::vector<std::string>{};
 }
+
+// What a body's exception makes of the call: a refusal noted (kOutOfMemoryErr)
+// or a violation (kHostFaultErr). Out of line: no call's path goes there.
+AIErr outOfMemory(const char* operation);
+AIErr hostFailure(HostState& host, const char* operation, const std::exception& e);
+
+// The body run, what it throws made into the call's answer.
+template <class Body>
+[[gnu::always_inline]] inline AIErr runBody(HostState& host, const char* operation, Body& body) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return outOfMemory(operation);
+    } catch (const std::exception& e) {
+        return hostFailure(host, operation, e);
+    }
+}
+
+// Whether nothing watches the calls: no trace kept, no fault planned, no
+// hook. A pass over a large document makes millions of calls this way.
+inline bool unwatched(const HostState& host) {
+    return !host.trace.recording() && host.faults.callsPass() && !host.beforeCall;
+}
+
+// A call the trace keeps, the fault plan may fail or the hook sees.
+template <class Body, class OnFault>
+[[gnu::noinline]] AIErr watchedCall(HostState& host, const char* suite, const char* operation, TraceArgs args,
+                                    Body body, OnFault onFault) {
+    std::vector<std::string> text = traceText(host, args);
+    if (auto code = host.faults.onCall(operation)) {
+        try {
+            onFault(*code);
+        } catch (const std::exception& e) {
+            reportHostFailure(host, operation, e);
+        }
+        host.trace.record(suite, operation, std::move(text), *code);
+        return *code;
+    }
+    runBeforeCall(host, operation);
+    const AIErr result = runBody(host, operation, body);
+    host.trace.record(suite, operation, std::move(text), result);
+    return result;
+}
 }  // namespace detail
 
 template <class Body, class OnFault>
 AIErr hostCall(const char* suite, const char* operation, TraceArgs args, Body&& body, OnFault&& onFault) {
     HostState& host = HostState::current();
-    std::vector<std::string> text = detail::traceText(host, args);
-    if (auto code = host.faults.onCall(operation)) {
-        try {
-            onFault(*code);
-        } catch (const std::exception& e) {
-            detail::reportHostFailure(host, operation, e);
-        }
-        host.trace.record(suite, operation, std::move(text), *code);
-        return *code;
-    }
-    detail::runBeforeCall(host, operation);
-    AIErr result = kNoErr;
-    try {
-        result = body();
-    } catch (const std::bad_alloc&) {
-        MemoryBound::noteRefusal(std::string("memory for ") + operation);
-        result = kOutOfMemoryErr;
-    } catch (const std::exception& e) {
-        detail::reportHostFailure(host, operation, e);
-        result = kHostFaultErr;
-    }
-    host.trace.record(suite, operation, std::move(text), result);
+    if (!detail::unwatched(host))
+        return detail::watchedCall<std::decay_t<Body>, std::decay_t<OnFault>>(host, suite, operation, args, body, onFault);
+    host.faults.countPassingCall();
+    const AIErr result = detail::runBody(host, operation, body);
+    host.trace.countUnkept();
     return result;
 }
 

@@ -4,10 +4,6 @@
 
 namespace dedover::host {
 
-namespace {
-HostState* g_current = nullptr;
-}
-
 int Holdings::suitesHeld() const {
     int n = 0;
     for (const auto& [name, count] : suites) n += count;
@@ -22,13 +18,6 @@ HostState::HostState() {
     memory.onOverrun = [this](const std::string& operation, const std::string& why) { violation(operation, why); };
 }
 
-HostState& HostState::current() {
-    if (!g_current) throw std::logic_error("host call while no host is running");
-    return *g_current;
-}
-
-HostState* HostState::currentOrNull() { return g_current; }
-
-void HostState::setCurrent(HostState* state) { g_current = state; }
+void HostState::noHostRunning() { throw std::logic_error("host call while no host is running"); }
 
 }  // namespace dedover::host

@@ -107,10 +107,18 @@ struct HostState {
         violations.push_back(operation + ": " + why);
     }
 
-    static HostState& current();
+    // Every suite call asks for the running host at least once: kept inline.
+    static HostState& current() {
+        if (!current_) noHostRunning();
+        return *current_;
+    }
     // The running host, or null.
-    static HostState* currentOrNull();
-    static void setCurrent(HostState* state);
+    static HostState* currentOrNull() { return current_; }
+    static void setCurrent(HostState* state) { current_ = state; }
+
+private:
+    [[noreturn]] static void noHostRunning();
+    static inline HostState* current_ = nullptr;
 };
 
 // Makes `state` the running host for the lifetime of the scope and puts the

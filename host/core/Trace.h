@@ -22,6 +22,8 @@ public:
         ++calls_;
         if (recording_) keep(suite, operation, std::move(args), result);
     }
+    // Counts a call that is not kept (while not recording).
+    void countUnkept() { ++calls_; }
     const std::vector<TraceEntry>& entries() const { return entries_; }
     void clear() { entries_.clear(); }
 

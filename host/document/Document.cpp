@@ -118,23 +118,13 @@ const std::vector<Art*>& Document::preorder() const {
 
 std::vector<Art*> Document::matching(const AIMatchingArtSpec* criteria, int count) const {
     std::vector<Art*> out;
-    for (Art* art : preorder()) {
-        bool matches = false;
-        for (int i = 0; i < count && !matches; ++i) {
-            const AIMatchingArtSpec& criterion = criteria[i];
-            matches = static_cast<int16_t>(art->type) == criterion.type &&
-                      (art->userAttrs & criterion.whichAttr) == (criterion.attr & criterion.whichAttr);
-        }
-        if (!matches) continue;
-        for (int n = repeatEntries(art->type); n > 0; --n) out.push_back(art);
-    }
+    forEachMatch(criteria, count, [&out](Art* art) { out.push_back(art); });
     return out;
 }
 
 std::vector<Art*> Document::selection() const {
     std::vector<Art*> out;
-    for (Art* art : preorder())
-        if (art->selected()) out.push_back(art);
+    forEachSelected([&out](Art* art) { out.push_back(art); });
     return out;
 }
 

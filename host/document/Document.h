@@ -157,6 +157,15 @@ public:
     std::vector<Art*> matching(const AIMatchingArtSpec* criteria, int count) const;
     // Every selected object, in document order.
     std::vector<Art*> selection() const;
+    // The same, each object handed to `visit` as the walk meets it (a match
+    // list made of handles reads each object once).
+    template <class Visit>
+    void forEachMatch(const AIMatchingArtSpec* criteria, int count, Visit&& visit) const;
+    template <class Visit>
+    void forEachSelected(Visit&& visit) const {
+        for (Art* art : preorder())
+            if (art->selected()) visit(art);
+    }
 
     // The object's locator: its own, or the one the namer makes for it.
     std::string locator(const Art& art) const;
@@ -231,5 +240,24 @@ private:
     std::map<ArtType, int> repeats_;
     std::shared_ptr<const ArtNamer> namer_;
 };
+
+template <class Visit>
+void Document::forEachMatch(const AIMatchingArtSpec* criteria, int count, Visit&& visit) const {
+    const bool repeats = !repeats_.empty();
+    for (Art* art : preorder()) {
+        bool matches = false;
+        for (int i = 0; i < count && !matches; ++i) {
+            const AIMatchingArtSpec& criterion = criteria[i];
+            matches = static_cast<int16_t>(art->type) == criterion.type &&
+                      (art->userAttrs & criterion.whichAttr) == (criterion.attr & criterion.whichAttr);
+        }
+        if (!matches) continue;
+        if (!repeats) {
+            visit(art);
+            continue;
+        }
+        for (int n = repeatEntries(art->type); n > 0; --n) visit(art);
+    }
+}
 
 }  // namespace dedover::host

@@ -12,39 +12,46 @@ namespace {
 
 constexpr const char* kSuite = kAIMatchingArtSuite;
 
-// Hands `objects` to the plug-in as a new match list.
-void handOut(const std::vector<Art*>& objects, AIArtHandle*** matches, int32_t* numMatches) {
+// Hands `handles` to the plug-in as a new match list.
+void handOut(const std::vector<AIArtHandle>& handles, AIArtHandle*** matches, int32_t* numMatches) {
     HostState& host = HostState::current();
-    std::vector<AIArtHandle> handles;
-    handles.reserve(objects.size());
-    for (Art* a : objects) handles.push_back(Document::handle(a));
     AIMdMemoryHandle list = host.memory.newHandle(handles.data(), handles.size() * sizeof(AIArtHandle), true);
     ++host.holdings.matchLists;
     *matches = reinterpret_cast<AIArtHandle**>(list);
     *numMatches = static_cast<int32_t>(handles.size());
 }
 
+// The handles of the objects the walk `walk` visits, made as it meets them.
+template <class Walk>
+std::vector<AIArtHandle> handlesOf(Walk&& walk) {
+    std::vector<AIArtHandle> handles;
+    walk([&handles](const Art* art) { handles.push_back(Document::handle(art)); });
+    return handles;
+}
+
 AIErr HOSTAPI getSelectedArt(AIArtHandle*** matches, int32_t* numMatches) {
-    auto objects = [] {
-        HostState& host = HostState::current();
-        return host.document ? host.document->selection() : std::vector<Art*>{};
+    auto selected = [] {
+        const Document* document = HostState::current().document;
+        if (!document) return std::vector<AIArtHandle>{};
+        return handlesOf([&](auto&& visit) { document->forEachSelected(visit); });
     };
     return hostCall(kSuite, "GetSelectedArt", {}, [&]() -> AIErr {
         if (!matches) return nullArgument("GetSelectedArt", "matches");
         if (!numMatches) return nullArgument("GetSelectedArt", "numMatches");
         if (!HostState::current().document) return kNoDocumentErr;
-        handOut(objects(), matches, numMatches);
+        handOut(selected(), matches, numMatches);
         return kNoErr;
     }, [&](AIErr) {
-        if (HostState::current().matchListOnFailure && matches && numMatches) handOut(objects(), matches, numMatches);
+        if (HostState::current().matchListOnFailure && matches && numMatches) handOut(selected(), matches, numMatches);
     });
 }
 
 AIErr HOSTAPI getMatchingArt(AIMatchingArtSpec* criteria, int16_t numCriteria, AIArtHandle*** matches,
                              int32_t* numMatches) {
-    auto objects = [&] {
-        HostState& host = HostState::current();
-        return host.document && criteria ? host.document->matching(criteria, numCriteria) : std::vector<Art*>{};
+    auto matching = [&] {
+        const Document* document = HostState::current().document;
+        if (!document || !criteria) return std::vector<AIArtHandle>{};
+        return handlesOf([&](auto&& visit) { document->forEachMatch(criteria, numCriteria, visit); });
     };
     return hostCall(kSuite, "GetMatchingArt", {numCriteria, TraceArg::criteria(criteria, numCriteria)}, [&]() -> AIErr {
         if (!criteria) return nullArgument("GetMatchingArt", "criteria");
@@ -52,11 +59,11 @@ AIErr HOSTAPI getMatchingArt(AIMatchingArtSpec* criteria, int16_t numCriteria, A
         if (!matches) return nullArgument("GetMatchingArt", "matches");
         if (!numMatches) return nullArgument("GetMatchingArt", "numMatches");
         if (!HostState::current().document) return kNoDocumentErr;
-        handOut(objects(), matches, numMatches);
+        handOut(matching(), matches, numMatches);
         return kNoErr;
     }, [&](AIErr) {
         if (HostState::current().matchListOnFailure && matches && numMatches && numCriteria > 0)
-            handOut(objects(), matches, numMatches);
+            handOut(matching(), matches, numMatches);
     });
 }
 

@@ -36,40 +36,72 @@ inline AIErr nullArgument(const char* operation, const char* name) {
     return refuse(operation, kBadParameterErr, std::string("null ") + name);
 }
 
+// What the lookups below answer when the handle is not the open document's,
+// kept out of line: the lookups are on every call's path.
+AIErr unknownArt(const char* operation, AIArtHandle handle);
+AIErr notAPath(const char* operation, const Art& art);
+AIErr unknownLayer(const char* operation, AILayerHandle handle);
+
+// The lookups, each a function object so that a query made with one (below)
+// has it inlined: they are on every call's path.
+//
 // The art object `handle` names in the open document.
-inline AIErr findArt(const char* operation, AIArtHandle handle, Art*& out) {
-    HostState& host = HostState::current();
-    if (!host.document) return kNoDocumentErr;
-    out = host.document->art(handle);
-    if (!out) return refuse(operation, kBadHandleErr, "unknown art handle " + arg(handle));
-    return kNoErr;
-}
+struct FindArt {
+    using Object = Art;
+    AIErr operator()(const char* operation, AIArtHandle handle, Art*& out) const {
+        HostState& host = HostState::current();
+        if (!host.document) return kNoDocumentErr;
+        out = host.document->art(handle);
+        if (!out) return unknownArt(operation, handle);
+        return kNoErr;
+    }
+};
+inline constexpr FindArt findArt{};
 
 // A path of the open document.
-inline AIErr findPath(const char* operation, AIArtHandle handle, Art*& out) {
-    if (AIErr e = findArt(operation, handle, out)) return e;
-    if (out->type != ArtType::Path)
-        return refuse(operation, kWrongArtTypeErr, "not a path: " + HostState::current().document->locator(*out));
-    return kNoErr;
-}
+struct FindPath {
+    using Object = Art;
+    AIErr operator()(const char* operation, AIArtHandle handle, Art*& out) const {
+        if (AIErr e = findArt(operation, handle, out)) return e;
+        if (out->type != ArtType::Path) return notAPath(operation, *out);
+        return kNoErr;
+    }
+};
+inline constexpr FindPath findPath{};
 
-inline AIErr findLayer(const char* operation, AILayerHandle handle, Layer*& out) {
-    HostState& host = HostState::current();
-    if (!host.document) return kNoDocumentErr;
-    out = host.document->layer(handle);
-    if (!out) return refuse(operation, kBadHandleErr, "unknown layer handle " + arg(handle));
-    return kNoErr;
-}
+// A layer of the open document.
+struct FindLayer {
+    using Object = Layer;
+    AIErr operator()(const char* operation, AILayerHandle handle, Layer*& out) const {
+        HostState& host = HostState::current();
+        if (!host.document) return kNoDocumentErr;
+        out = host.document->layer(handle);
+        if (!out) return unknownLayer(operation, handle);
+        return kNoErr;
+    }
+};
+inline constexpr FindLayer findLayer{};
+
+// What a lookup finds: a function object's Object, or what a lookup
+// function (of the other suites) writes.
+template <class Find>
+struct Found {
+    using Type = typename Find::Object;
+};
+template <class Handle, class Object>
+struct Found<AIErr (*)(const char*, Handle, Object*&)> {
+    using Type = Object;
+};
 
 // The shape most queries share: find the object `handle` names (`find`
 // refuses a bad handle), refuse a null out-argument (`outName` in the
 // violation), and write what `read` makes of the object. Traced with the
 // handle and `moreArg`, if any; the fault plan may stand in for it (hostCall).
-template <class Object, class Handle, class Out, class Read>
-AIErr answerQuery(const char* suite, const char* operation, AIErr (*find)(const char*, Handle, Object*&),
-                  Handle handle, Out* out, const char* outName, Read read, const TraceArg* moreArg = nullptr) {
-    auto answer = [&]() -> AIErr {
-        Object* object = nullptr;
+template <class Find, class Handle, class Out, class Read>
+AIErr answerQuery(const char* suite, const char* operation, Find find, Handle handle, Out* out, const char* outName,
+                  Read read, const TraceArg* moreArg = nullptr) {
+    auto answer = [=]() -> AIErr {
+        typename Found<Find>::Type* object = nullptr;
         if (AIErr e = find(operation, handle, object)) return e;
         if (!out) return nullArgument(operation, outName);
         *out = read(*object);
