@@ -24,7 +24,7 @@ namespace dedover::host::svg {
 
 struct ElementFacts {
     std::shared_ptr<const SpecifiedStyle> specified;  // shared by the elements the reader found to specify the same
-    std::vector<Subpath> subpaths;  // of a path's data; one for any other shape; none for the rest
+    Subpaths subpaths;  // of a path's data; one for any other shape; none for the rest
     bool insensitive = false;       // sodipodi:insensitive is present
     bool pathEffect = false;        // a path with a non-empty inkscape:path-effect
 };

@@ -46,21 +46,21 @@ public:
         if (!open_) moveTo();  // after a closepath: a new subpath at the same point
         if (!drawn_) out_.push_back({});
         drawn_ = true;
-        out_.back().closed = false;
+        out_.setLastClosed(false);
     }
     void close() {
         if (!open_) return;  // "Z Z": the second closes nothing new
         if (!drawn_) out_.push_back({});  // "M x y Z" draws a closed point
-        out_.back().closed = true;
+        out_.setLastClosed(true);
         open_ = false;
         drawn_ = false;
     }
-    std::vector<Subpath> take() { return std::move(out_); }
+    Subpaths take() { return std::move(out_); }
     std::size_t count() const { return out_.size(); }
     bool drawing() const { return open_ && drawn_; }  // a subpath with an entry is open
 
 private:
-    std::vector<Subpath> out_;
+    Subpaths out_;
     bool open_ = false;   // a moveto (or a closepath's point) started a subpath
     bool drawn_ = false;  // that subpath has a segment, and so an entry in out_
 };
@@ -77,7 +77,7 @@ struct SubpathText {
 };
 
 // One reading of the data, for parseSubpaths and, with `texts`, subpathData.
-std::vector<Subpath> readSubpaths(std::string_view d, std::vector<SubpathText>* texts) {
+Subpaths readSubpaths(std::string_view d, std::vector<SubpathText>* texts) {
     SubpathBuilder subpaths;
     std::size_t pos = 0;
     skipSpaces(d, pos);
@@ -153,7 +153,7 @@ std::string number(double v) {
 
 }  // namespace
 
-std::vector<Subpath> parseSubpaths(std::string_view d) { return readSubpaths(d, nullptr); }
+Subpaths parseSubpaths(std::string_view d) { return readSubpaths(d, nullptr); }
 
 std::vector<std::string> subpathData(std::string_view d) {
     std::vector<SubpathText> texts;

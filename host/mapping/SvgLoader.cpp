@@ -119,7 +119,7 @@ private:
     Art& add(Art& parent, ArtType type, uint32_t element, uint32_t scope, Part part, uint32_t member, int32_t flags,
              const AIPathStyle* style);
     // The art of a shape; effect: the path a path effect computes.
-    void addShape(Art& parent, uint32_t element, uint32_t scope, bool effect, const std::vector<Subpath>& subpaths,
+    void addShape(Art& parent, uint32_t element, uint32_t scope, bool effect, const Subpaths& subpaths,
                   int32_t flags, const AIPathStyle& style, bool mesh);
 
     // An element's computed style and the path style made of it.
@@ -406,7 +406,7 @@ const ArtBuilder::StyleOfElement& ArtBuilder::styleOf(const std::shared_ptr<cons
 }
 
 void ArtBuilder::addShape(Art& parent, uint32_t element, uint32_t scope, bool effect,
-                          const std::vector<Subpath>& subpaths, int32_t flags, const AIPathStyle& style, bool mesh) {
+                          const Subpaths& subpaths, int32_t flags, const AIPathStyle& style, bool mesh) {
     const Part whole = effect ? Part::Effect : Part::Own;
     if (mesh) {
         add(parent, ArtType::Mesh, element, scope, whole, 0, flags, &style);
@@ -442,8 +442,9 @@ void ArtBuilder::visit(const Work& work) {
         inPlace = read ? std::move(*read) : reader_->factsOf(element, kind == Kind::Shape);
     }
     const SpecifiedStyle& specified = *facts->specified;
+    // Valid to the end of this visit, which asks styleOf for nothing more.
     const StyleOfElement& styled = styleOf(facts->specified, work.parentStyle);
-    const std::shared_ptr<const ComputedStyle> style = styled.computed;
+    const std::shared_ptr<const ComputedStyle>& style = styled.computed;
     const AIPathStyle* pathStyle = styled.path;
     int32_t flags = 0;
     if (facts->insensitive) flags |= kArtLocked;

@@ -11,9 +11,10 @@
 namespace dedover::host::svg::test {
 namespace {
 
-std::string words(const std::vector<Subpath>& subpaths) {
+std::string words(const Subpaths& subpaths) {
     std::string out;
-    for (const Subpath& s : subpaths) out += (out.empty() ? "" : " ") + std::string(s.closed ? "closed" : "open");
+    for (std::size_t k = 0; k < subpaths.size(); ++k)
+        out += (out.empty() ? "" : " ") + std::string(subpaths[k].closed ? "closed" : "open");
     return out;
 }
 
@@ -25,6 +26,26 @@ TEST_P(PathDataReading, FindsTheSubpathsTheRenderersDraw) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PathDataReading, testing::ValuesIn(kPathDataCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The first subpaths are held in place, the rest beside them: a path of many
+// keeps each one's closepath, wherever the last one is held.
+TEST(PathDataReading, KeepsEachOfManySubpaths) {
+    for (const int count : {63, 64, 65, 66, 130}) {
+        std::string d, expected;
+        for (int k = 0; k < count; ++k) {
+            const bool closed = k % 3 != 1;
+            d += "M" + std::to_string(k) + " 0 l 1 1" + (closed ? " z " : " ");
+            expected += (expected.empty() ? "" : " ") + std::string(closed ? "closed" : "open");
+        }
+        EXPECT_EQ(words(parseSubpaths(d)), expected) << count;
+        // A segment after the last closepath starts one more subpath; a
+        // closepath closes the last one if it is open.
+        const bool lastClosed = (count - 1) % 3 != 1;
+        const std::string closedLast = expected.substr(0, expected.rfind(' ') + 1) + "closed";
+        EXPECT_EQ(words(parseSubpaths(d + "l 2 2")), lastClosed ? expected + " open" : expected) << count;
+        EXPECT_EQ(words(parseSubpaths(d + "z")), closedLast) << count;
+    }
+}
 
 // Path data is read for its syntax without converting the numbers: the
 // scan that skips a number takes exactly what the one that converts it
