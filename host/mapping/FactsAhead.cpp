@@ -92,12 +92,12 @@ void FactsAhead::read() {
     }
 }
 
-std::optional<ElementFacts> FactsAhead::take(uint32_t ordinal) {
-    if (threads_.empty() || ordinal >= index_.size()) return std::nullopt;
+const ElementFacts* FactsAhead::take(uint32_t ordinal) {
+    if (threads_.empty() || ordinal >= index_.size()) return nullptr;
     const uint64_t block = ordinal / kBlock;
     if (block != takenReady_) {
         std::unique_lock<std::mutex> hold(lock_);
-        if (block < taking_) return std::nullopt;  // asked for out of order
+        if (block < taking_) return nullptr;  // asked for out of order
         if (block > taking_) {
             // Done with the blocks before: their slots may be read into again.
             takenReady_ = UINT64_MAX;
@@ -114,15 +114,14 @@ std::optional<ElementFacts> FactsAhead::take(uint32_t ordinal) {
             return slot.state == SlotState::Ready && slot.block == block;
         };
         ready_.wait(hold, [&] { return isReady() || reading_ == 0; });
-        if (!isReady()) return std::nullopt;  // no thread left to read it
+        if (!isReady()) return nullptr;  // no thread left to read it
         takenReady_ = block;
+        takenEntries_ = slotOf(block).entries.data();
     }
     // Ready, and left so until take() moves past it: read without the lock.
-    Entry& e = slotOf(block).entries[ordinal - block * kBlock];
+    Entry& e = takenEntries_[ordinal - block * kBlock];
     if (e.fault) std::rethrow_exception(std::exchange(e.fault, nullptr));
-    std::optional<ElementFacts> facts = std::move(e.facts);
-    e.facts.reset();
-    return facts;
+    return e.facts ? &*e.facts : nullptr;
 }
 
 }  // namespace dedover::host::svg

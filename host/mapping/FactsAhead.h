@@ -42,10 +42,12 @@ public:
     FactsAhead(const FactsAhead&) = delete;
     FactsAhead& operator=(const FactsAhead&) = delete;
 
-    // The facts of the element, when they were read ahead; the walk reads
-    // those of an element asked for out of order (after a later one) itself.
-    // Rethrows what reading them threw. One thread takes.
-    std::optional<ElementFacts> take(uint32_t ordinal);
+    // The facts of the element, when they were read ahead (null otherwise);
+    // the walk reads those of an element asked for out of order (after a
+    // later one) itself. Rethrows what reading them threw. One thread takes.
+    // The facts stay where they were read, valid until the next take(): the
+    // thread that reads into their slot again lets go of them, not the walk.
+    const ElementFacts* take(uint32_t ordinal);
 
 private:
     static constexpr uint32_t kBlock = 1024;  // elements read in one go
@@ -76,6 +78,7 @@ private:
     bool stop_ = false;
     std::size_t reading_ = 0;        // threads still reading (or about to)
     uint64_t takenReady_ = UINT64_MAX;  // the block take() last found read (its own, without the lock)
+    Entry* takenEntries_ = nullptr;     // that block's entries
     std::vector<std::thread> threads_;
 };
 

@@ -438,8 +438,11 @@ void ArtBuilder::visit(const Work& work) {
         if (it == copied_.end()) it = copied_.emplace(work.element, reader_->factsOf(element, kind == Kind::Shape)).first;
         facts = &it->second;
     } else {
-        std::optional<ElementFacts> read = ahead_ ? ahead_->take(work.element) : std::nullopt;
-        inPlace = read ? std::move(*read) : reader_->factsOf(element, kind == Kind::Shape);
+        // Read ahead, the facts stay in the reading threads' hands: so do
+        // their allocations and the shares of their styles.
+        const ElementFacts* read = ahead_ ? ahead_->take(work.element) : nullptr;
+        if (read) facts = read;
+        else inPlace = reader_->factsOf(element, kind == Kind::Shape);
     }
     const SpecifiedStyle& specified = *facts->specified;
     // Valid to the end of this visit, which asks styleOf for nothing more.
