@@ -45,18 +45,24 @@ AIErr unknownLayer(const char* operation, AILayerHandle handle);
 // The lookups, each a function object so that a query made with one (below)
 // has it inlined: they are on every call's path.
 //
-// The art object `handle` names in the open document.
-struct FindArt {
-    using Object = Art;
-    AIErr operator()(const char* operation, AIArtHandle handle, Art*& out) const {
+// An object of the open document by its handle: `Lookup` finds it (null for
+// a handle the document did not issue), `Unknown` refuses the rest.
+template <class T, class Handle, T* (Document::*Lookup)(Handle) const, AIErr (*Unknown)(const char*, Handle)>
+struct FindInDocument {
+    using Object = T;
+    AIErr operator()(const char* operation, Handle handle, T*& out) const {
         HostState& host = HostState::current();
         if (!host.document) return kNoDocumentErr;
-        out = host.document->art(handle);
-        if (!out) return unknownArt(operation, handle);
+        out = (host.document->*Lookup)(handle);
+        if (!out) return Unknown(operation, handle);
         return kNoErr;
     }
 };
-inline constexpr FindArt findArt{};
+
+// The art object `handle` names in the open document.
+inline constexpr FindInDocument<Art, AIArtHandle, &Document::art, unknownArt> findArt{};
+// A layer of the open document.
+inline constexpr FindInDocument<Layer, AILayerHandle, &Document::layer, unknownLayer> findLayer{};
 
 // A path of the open document.
 struct FindPath {
@@ -68,19 +74,6 @@ struct FindPath {
     }
 };
 inline constexpr FindPath findPath{};
-
-// A layer of the open document.
-struct FindLayer {
-    using Object = Layer;
-    AIErr operator()(const char* operation, AILayerHandle handle, Layer*& out) const {
-        HostState& host = HostState::current();
-        if (!host.document) return kNoDocumentErr;
-        out = host.document->layer(handle);
-        if (!out) return unknownLayer(operation, handle);
-        return kNoErr;
-    }
-};
-inline constexpr FindLayer findLayer{};
 
 // What a lookup finds: a function object's Object, or what a lookup
 // function (of the other suites) writes.
