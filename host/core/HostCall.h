@@ -99,6 +99,15 @@ template <class Body, class OnFault>
     host.trace.record(suite, operation, std::move(text), result);
     return result;
 }
+
+// A call nothing watches (unwatched(host)): counted, and its body run.
+template <class Body>
+[[gnu::always_inline]] inline AIErr unwatchedCall(HostState& host, const char* operation, Body&& body) {
+    host.faults.countPassingCall();
+    const AIErr result = runBody(host, operation, body);
+    host.trace.countUnkept();
+    return result;
+}
 }  // namespace detail
 
 template <class Body, class OnFault>
@@ -106,10 +115,7 @@ AIErr hostCall(const char* suite, const char* operation, TraceArgs args, Body&& 
     HostState& host = HostState::current();
     if (!detail::unwatched(host))
         return detail::watchedCall<std::decay_t<Body>, std::decay_t<OnFault>>(host, suite, operation, args, body, onFault);
-    host.faults.countPassingCall();
-    const AIErr result = detail::runBody(host, operation, body);
-    host.trace.countUnkept();
-    return result;
+    return detail::unwatchedCall(host, operation, body);
 }
 
 template <class Body>

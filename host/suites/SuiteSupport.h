@@ -91,17 +91,39 @@ struct Found<AIErr (*)(const char*, Handle, Object*&)> {
 // violation), and write what `read` makes of the object. Traced with the
 // handle and `moreArg`, if any; the fault plan may stand in for it (hostCall).
 template <class Find, class Handle, class Out, class Read>
-AIErr answerQuery(const char* suite, const char* operation, Find find, Handle handle, Out* out, const char* outName,
-                  Read read, const TraceArg* moreArg = nullptr) {
-    auto answer = [=]() -> AIErr {
+struct Query {
+    const char* operation;
+    Find find;
+    Handle handle;
+    Out* out;
+    const char* outName;
+    Read read;
+
+    AIErr operator()() const {
         typename Found<Find>::Type* object = nullptr;
         if (AIErr e = find(operation, handle, object)) return e;
         if (!out) return nullArgument(operation, outName);
         *out = read(*object);
         return kNoErr;
-    };
+    }
+};
+
+// A query the trace keeps, the fault plan may fail or the hook sees: out of
+// line, so that an unwatched query makes nothing it would need.
+template <class Find, class Handle, class Out, class Read>
+[[gnu::noinline]] AIErr watchedQuery(const char* suite, const char* operation, Find find, Handle handle, Out* out,
+                                     const char* outName, Read read, const TraceArg* moreArg) {
+    const Query<Find, Handle, Out, Read> answer{operation, find, handle, out, outName, read};
     if (moreArg) return hostCall(suite, operation, {handle, *moreArg}, answer);
     return hostCall(suite, operation, {handle}, answer);
+}
+
+template <class Find, class Handle, class Out, class Read>
+AIErr answerQuery(const char* suite, const char* operation, Find find, Handle handle, Out* out, const char* outName,
+                  Read read, const TraceArg* moreArg = nullptr) {
+    HostState& host = HostState::current();
+    if (!detail::unwatched(host)) return watchedQuery(suite, operation, find, handle, out, outName, read, moreArg);
+    return detail::unwatchedCall(host, operation, Query<Find, Handle, Out, Read>{operation, find, handle, out, outName, read});
 }
 
 }  // namespace dedover::host::suites
