@@ -252,11 +252,7 @@ void Document::forEachMatch(const AIMatchingArtSpec* criteria, int count, Visit&
                       (art->userAttrs & criterion.whichAttr) == (criterion.attr & criterion.whichAttr);
         }
         if (!matches) continue;
-        if (!repeats) {
-            visit(art);
-            continue;
-        }
-        for (int n = repeatEntries(art->type); n > 0; --n) visit(art);
+        for (int n = repeats ? repeatEntries(art->type) : 1; n > 0; --n) visit(art);
     }
 }
 

@@ -23,7 +23,6 @@ public:
     Subpath operator[](std::size_t k) const {
         return {k < kInPlace ? ((inPlace_ >> k) & 1) != 0 : more_[k - kInPlace].closed};
     }
-    Subpath back() const { return (*this)[size_ - 1]; }
     void push_back(Subpath s) {
         if (size_ < kInPlace) inPlace_ |= std::uint64_t{s.closed} << size_;
         else more_.push_back(s);
