@@ -8,8 +8,7 @@ bool eligible(const Art& art) {
 
 std::set<std::string> selectedIn(const Document& document) {
     std::set<std::string> out;
-    for (const Art* a : document.preorder())
-        if (a->selected()) out.insert(document.locator(*a));
+    document.forEachSelected([&](const Art* a) { out.insert(document.locator(*a)); });
     return out;
 }
 

@@ -9,10 +9,9 @@ std::vector<SelectedElement> selectedElements(const SvgDocument& doc) {
     std::vector<SelectedElement> out;
     if (!doc.document || !doc.origins) return out;
     std::vector<uint32_t> slot(doc.source->index->size(), ElementIndex::kNone);  // by element ordinal
-    for (const Art* art : doc.document->preorder()) {
-        if (!art->selected()) continue;
+    doc.document->forEachSelected([&](const Art* art) {
         const uint32_t element = doc.origins->markedElement(*art);
-        if (element == ElementIndex::kNone) continue;
+        if (element == ElementIndex::kNone) return;
         if (slot[element] == ElementIndex::kNone) {
             slot[element] = static_cast<uint32_t>(out.size());
             out.push_back({doc.source->index->element(element), false, {}, element});
@@ -21,7 +20,7 @@ std::vector<SelectedElement> selectedElements(const SvgDocument& doc) {
         std::string part = doc.origins->originOf(*art)->part;
         if (part.empty()) e.whole = true;
         else e.parts.push_back(std::move(part));
-    }
+    });
     return out;
 }
 

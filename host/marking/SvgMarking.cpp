@@ -30,11 +30,10 @@ void writeMarks(const SvgDocument& doc, const ByteWriter& write) {
     };
     std::vector<Mark> marks;
     if (doc.document && doc.origins)
-        for (const Art* art : doc.document->preorder()) {
-            if (!art->selected()) continue;
+        doc.document->forEachSelected([&](const Art* art) {
             const ArtOrigins::MarkPlace place = doc.origins->markPlace(*art);
             if (place.element != ElementIndex::kNone) marks.push_back({place.element | (place.whole ? kWhole : 0), art});
-        }
+        });
     // Art in document order is mostly marked on elements in document order
     // too (a clone's copies are marked on its element): sorted, as a rule, already.
     const auto byElement = [](const Mark& a, const Mark& b) { return a.ordinal() < b.ordinal(); };
