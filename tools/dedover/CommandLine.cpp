@@ -137,9 +137,35 @@ std::optional<bool> lastOf(const CLI::App& command, const CLI::Option* yes, cons
     return last;
 }
 
+// Whether a command's options are made: those of every command for the
+// manual page and the completions, otherwise only those of a command the
+// arguments name (anywhere: "--help select" asks for select's page). The
+// others are a name and a line of help, all that the tool's own page and
+// its usage errors show; making every option of every command was most of
+// what a short run did.
+class CommandsWanted {
+public:
+    CommandsWanted(int argc, char** argv) : argc_(argc), argv_(argv) {
+        all_ = argc == 2 && (std::string(argv[1]) == kPrintMan || std::string(argv[1]) == kPrintBashCompletion ||
+                             std::string(argv[1]) == kPrintZshCompletion);
+    }
+    bool operator()(const std::string& command) const {
+        if (all_) return true;
+        for (int i = 1; i < argc_; ++i)
+            if (command == argv_[i]) return true;
+        return false;
+    }
+
+private:
+    int argc_;
+    char** argv_;
+    bool all_ = false;
+};
+
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
+    const CommandsWanted wanted(argc, argv);
     CLI::App app{"Runs the Dedover \"Select\" filters on SVG drawings, through the emulated host.", "dedover"};
     app.require_subcommand(1);
     // "/drawings/a.svg" is a path on Windows too, never an option; set
@@ -149,111 +175,126 @@ int runCommandLine(int argc, char** argv) {
 
     MenuOptions menu;
     CLI::App* menuCmd = app.add_subcommand("menu", "Show the Filter menu the plug-in builds at start-up");
-    addCommon(*menuCmd, menu.common);
-    menuCmd->add_option("--document", menu.document, "Open this SVG drawing first (the items are enabled only then)")
-        ->check(kNotEmpty)
-        ->type_name("FILE");
-    menuCmd->add_flag("--json", menu.json, "Print the menu as one JSON object");
+    if (wanted("menu")) {
+        addCommon(*menuCmd, menu.common);
+        menuCmd->add_option("--document", menu.document, "Open this SVG drawing first (the items are enabled only then)")
+            ->check(kNotEmpty)
+            ->type_name("FILE");
+        menuCmd->add_flag("--json", menu.json, "Print the menu as one JSON object");
+    }
 
     SelectOptions select;
     CLI::App* selectCmd =
         app.add_subcommand("select", "Run one filter on SVG drawings and print the locators of what it selected");
-    addCommon(*selectCmd, select.common);
-    selectCmd->add_option("-f,--filter", select.filter, "The filter's menu title, e.g. \"Select Open Paths\" (any case and spacing, its slug "
-                                    "select-open-paths, or without \"Select\")")
-        ->required()
-        ->type_name("TITLE");
-    selectCmd->add_option("files", select.inputs, "SVG files, or directories of them; - reads standard input; "
-                                                  "after --, names that begin with -")
-        ->check(kNotEmpty)
-        ->type_name("FILE");
-    selectCmd->add_option("-o,--output", select.output,
-                          "Write each drawing with the selected elements marked data-dedover-selected (a file, or a "
-                          "directory; a directory with several drawings; - for standard output)")
-        ->check(kNotEmpty)
-        ->type_name("FILE|DIR");
-    CLI::Option* previewOption =
-        selectCmd
-            ->add_option("-p,--preview", select.preview,
-                         "Render a PNG in which the selection stands out (a file, a directory, or -)")
+    CLI::Option* withName = nullptr;
+    CLI::Option* withoutName = nullptr;
+    if (wanted("select")) {
+        addCommon(*selectCmd, select.common);
+        selectCmd->add_option("-f,--filter", select.filter, "The filter's menu title, e.g. \"Select Open Paths\" (any case and spacing, its slug "
+                                        "select-open-paths, or without \"Select\")")
+            ->required()
+            ->type_name("TITLE");
+        selectCmd->add_option("files", select.inputs, "SVG files, or directories of them; - reads standard input; "
+                                                      "after --, names that begin with -")
+            ->check(kNotEmpty)
+            ->type_name("FILE");
+        selectCmd->add_option("-o,--output", select.output,
+                              "Write each drawing with the selected elements marked data-dedover-selected (a file, or a "
+                              "directory; a directory with several drawings; - for standard output)")
             ->check(kNotEmpty)
             ->type_name("FILE|DIR");
-    addPreviewWidth(*selectCmd, select.previewWidth)->needs(previewOption);
-    CLI::Option* withName = selectCmd->add_flag(
-        "-H,--with-filename",
-        "Begin each line with the document's file name (the default with several documents or a directory)");
-    CLI::Option* withoutName = selectCmd->add_flag(
-        "--no-filename", "Print the locators alone, also with several documents (the last of -H and this wins)");
-    selectCmd->add_flag("-n,--line-number", select.lineNumbers,
-                        "Put LINE:COLUMN: of the element's start tag in the file before each locator");
-    selectCmd->add_flag("--json", select.json, "Print one JSON object per drawing, one a line");
-    selectCmd->add_flag("-r,--recursive", select.recursive,
-                        "Read the drawings of directories in their directories too; the outputs mirror the tree");
-    selectCmd->add_option("-j,--jobs", select.jobs,
-                          "Run a batch in N worker processes at once (default: one per core); the output is the same")
-        ->check(wholeNumber("-j", 1, 1024))
-        ->type_name("N");
+        CLI::Option* previewOption =
+            selectCmd
+                ->add_option("-p,--preview", select.preview,
+                             "Render a PNG in which the selection stands out (a file, a directory, or -)")
+                ->check(kNotEmpty)
+                ->type_name("FILE|DIR");
+        addPreviewWidth(*selectCmd, select.previewWidth)->needs(previewOption);
+        withName = selectCmd->add_flag(
+            "-H,--with-filename",
+            "Begin each line with the document's file name (the default with several documents or a directory)");
+        withoutName = selectCmd->add_flag(
+            "--no-filename", "Print the locators alone, also with several documents (the last of -H and this wins)");
+        selectCmd->add_flag("-n,--line-number", select.lineNumbers,
+                            "Put LINE:COLUMN: of the element's start tag in the file before each locator");
+        selectCmd->add_flag("--json", select.json, "Print one JSON object per drawing, one a line");
+        selectCmd->add_flag("-r,--recursive", select.recursive,
+                            "Read the drawings of directories in their directories too; the outputs mirror the tree");
+        selectCmd->add_option("-j,--jobs", select.jobs,
+                              "Run a batch in N worker processes at once (default: one per core); the output is the same")
+            ->check(wholeNumber("-j", 1, 1024))
+            ->type_name("N");
+    }
 
     CheckOptions check;
     CLI::App* checkCmd = app.add_subcommand(
         "check", "Run filters as rules over SVG drawings and report every object they select as a problem");
-    addCommon(*checkCmd, check.common);
-    repeatable(*checkCmd, "--deny", check.deny,
-               "A filter whose every selected object is a problem: its menu title as select takes it (repeatable)")
-        ->type_name("TITLE");
-    repeatable(*checkCmd, "--rules", check.rules,
-               "A rules file: one title a line, # for comments (repeatable; a folder's " + std::string(".dedover-check") +
-                   " is read too)")
-        ->check(kNotEmpty)
-        ->type_name("FILE");
-    checkCmd->add_option("files", check.inputs, "SVG files, or directories of them; - reads standard input")
-        ->required()
-        ->check(kNotEmpty)
-        ->type_name("FILE");
-    checkCmd->add_option("--max", check.max, "Stop after N problems")->check(CLI::PositiveNumber)->type_name("N");
-    checkCmd->add_flag("--json", check.json, "Print one JSON object per problem, one a line");
-    checkCmd->add_flag("-r,--recursive", check.recursive, "Read the drawings of directories in their directories too");
-    checkCmd->add_option("-j,--jobs", check.jobs, "Check a batch in N worker processes at once (default: one per core)")
-        ->check(wholeNumber("-j", 1, 1024))
-        ->type_name("N");
+    if (wanted("check")) {
+        addCommon(*checkCmd, check.common);
+        repeatable(*checkCmd, "--deny", check.deny,
+                   "A filter whose every selected object is a problem: its menu title as select takes it (repeatable)")
+            ->type_name("TITLE");
+        repeatable(*checkCmd, "--rules", check.rules,
+                   "A rules file: one title a line, # for comments (repeatable; a folder's " + std::string(".dedover-check") +
+                       " is read too)")
+            ->check(kNotEmpty)
+            ->type_name("FILE");
+        checkCmd->add_option("files", check.inputs, "SVG files, or directories of them; - reads standard input")
+            ->required()
+            ->check(kNotEmpty)
+            ->type_name("FILE");
+        checkCmd->add_option("--max", check.max, "Stop after N problems")->check(CLI::PositiveNumber)->type_name("N");
+        checkCmd->add_flag("--json", check.json, "Print one JSON object per problem, one a line");
+        checkCmd->add_flag("-r,--recursive", check.recursive, "Read the drawings of directories in their directories too");
+        checkCmd->add_option("-j,--jobs", check.jobs, "Check a batch in N worker processes at once (default: one per core)")
+            ->check(wholeNumber("-j", 1, 1024))
+            ->type_name("N");
+    }
 
     ReportOptions report;
     CLI::App* reportCmd = app.add_subcommand(
         "report", "Write an HTML page per drawing showing what every filter selects in it (a folder: and an index)");
-    addCommon(*reportCmd, report.common);
-    reportCmd->add_option("files", report.inputs, "SVG files, or directories of them; - reads standard input")
-        ->required()
-        ->check(kNotEmpty)
-        ->type_name("FILE");
-    reportCmd->add_option("-o,--output", report.output,
-                          "The page (report.html; - for standard output), or with several drawings the folder of pages")
-        ->required()
-        ->check(kNotEmpty)
-        ->type_name("FILE|DIR");
-    reportCmd->add_flag("-r,--recursive", report.recursive, "Read the drawings of directories in their directories too");
+    if (wanted("report")) {
+        addCommon(*reportCmd, report.common);
+        reportCmd->add_option("files", report.inputs, "SVG files, or directories of them; - reads standard input")
+            ->required()
+            ->check(kNotEmpty)
+            ->type_name("FILE");
+        reportCmd->add_option("-o,--output", report.output,
+                              "The page (report.html; - for standard output), or with several drawings the folder of pages")
+            ->required()
+            ->check(kNotEmpty)
+            ->type_name("FILE|DIR");
+        reportCmd->add_flag("-r,--recursive", report.recursive, "Read the drawings of directories in their directories too");
+    }
 
     AboutOptions about;
     CLI::App* aboutCmd = app.add_subcommand("about", "Show the plug-in's About box");
-    addCommon(*aboutCmd, about.common);
-    aboutCmd->add_flag("--json", about.json, "Print the result and the dialog as JSON");
+    if (wanted("about")) {
+        addCommon(*aboutCmd, about.common);
+        aboutCmd->add_flag("--json", about.json, "Print the result and the dialog as JSON");
+    }
 
     DemoOptions demo;
     demo.outDir = "out";
     CLI::App* demoCmd = app.add_subcommand(
         "demo", "Run every filter on a drawing; print a table and write a marked SVG and a preview per filter");
-    addCommon(*demoCmd, demo.common);
-    demoCmd->add_option("file", demo.input, "The drawing; - reads standard input")
-        ->required()
-        ->check(kNotEmpty)
-        ->type_name("FILE");
-    demoCmd->add_option("--out", demo.outDir, "Where the files go")
-        ->capture_default_str()
-        ->check(kNotEmpty)
-        ->type_name("DIR");
-    addPreviewWidth(*demoCmd, demo.previewWidth);
+    if (wanted("demo")) {
+        addCommon(*demoCmd, demo.common);
+        demoCmd->add_option("file", demo.input, "The drawing; - reads standard input")
+            ->required()
+            ->check(kNotEmpty)
+            ->type_name("FILE");
+        demoCmd->add_option("--out", demo.outDir, "Where the files go")
+            ->capture_default_str()
+            ->check(kNotEmpty)
+            ->type_name("DIR");
+        addPreviewWidth(*demoCmd, demo.previewWidth);
+    }
 
     ValidateOptions validate;
-    CLI::App* validateCmd = addValidateCommand(app, validate);
+    CLI::App* validateCmd = addValidateCommand(app);
+    if (wanted("validate")) addValidateOptions(*validateCmd, validate);
 
     app.footer([] { return helpFooter(); });
     selectCmd->footer([] { return selectHelpFooter(); });
