@@ -1074,5 +1074,34 @@ TEST_F(Cli, HelpListsTheTitlesTheExitStatusesAndExamples) {
     EXPECT_NE(select.out.find("\n  Select Gradient Meshes\n"), std::string::npos) << select.out;
 }
 
+// A command's page shows its own options however it is asked for, though
+// the tool makes only the options of the commands a command line names;
+// the tool's page names every command.
+TEST_F(Cli, EachCommandsPageShowsItsOptions) {
+    const struct {
+        Lines args;
+        std::vector<const char*> options;
+    } cases[] = {
+        {{"select", "--help"}, {"--filter", "--plugin"}},
+        {{"--help", "select"}, {"--with-filename", "--fail"}},
+        {{"check", "-h"}, {"--deny", "--refuse-suite"}},
+        {{"report", "--help"}, {"--recursive", "--plugin"}},
+        {{"menu", "--help"}, {"--document", "--plugin"}},
+        {{"about", "--help"}, {"--json", "--plugin"}},
+        {{"demo", "--help"}, {"--preview-width", "--plugin"}},
+        {{"validate", "--help"}, {"--seed", "--only"}},
+    };
+    for (const auto& c : cases) {
+        const ToolResult page = run(c.args);
+        EXPECT_EQ(page.status, 0) << c.args.front() << " " << c.args.back() << ": " << page.err;
+        for (const char* option : c.options)
+            EXPECT_NE(page.out.find(option), std::string::npos) << c.args.front() << " " << c.args.back() << ":\n" << page.out;
+    }
+    const ToolResult tool = run({"--help"});
+    for (const char* command : {"menu", "select", "check", "report", "about", "demo", "validate"})
+        EXPECT_NE(tool.out.find("\n  " + std::string(command) + " "), std::string::npos) << command << ":\n" << tool.out;
+    EXPECT_EQ(tool.out.find("--filter"), std::string::npos) << "the tool's page shows the commands, not their options";
+}
+
 }  // namespace
 }  // namespace dedover::clitest
