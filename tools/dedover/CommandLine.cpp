@@ -137,6 +137,138 @@ std::optional<bool> lastOf(const CLI::App& command, const CLI::Option* yes, cons
     return last;
 }
 
+// Each command: added with its name and its line of help; its options,
+// read into the command's options record, only `withOptions`.
+struct SelectCommand {
+    CLI::App* command = nullptr;
+    CLI::Option* withName = nullptr;     // -H
+    CLI::Option* withoutName = nullptr;  // --no-filename
+};
+
+CLI::App* addMenuCommand(CLI::App& app, bool withOptions, MenuOptions& menu) {
+    CLI::App* menuCmd = app.add_subcommand("menu", "Show the Filter menu the plug-in builds at start-up");
+    if (!withOptions) return menuCmd;
+    addCommon(*menuCmd, menu.common);
+    menuCmd->add_option("--document", menu.document, "Open this SVG drawing first (the items are enabled only then)")
+        ->check(kNotEmpty)
+        ->type_name("FILE");
+    menuCmd->add_flag("--json", menu.json, "Print the menu as one JSON object");
+    return menuCmd;
+}
+
+SelectCommand addSelectCommand(CLI::App& app, bool withOptions, SelectOptions& select) {
+    SelectCommand made;
+    CLI::App* selectCmd = made.command =
+        app.add_subcommand("select", "Run one filter on SVG drawings and print the locators of what it selected");
+    if (!withOptions) return made;
+    addCommon(*selectCmd, select.common);
+    selectCmd->add_option("-f,--filter", select.filter, "The filter's menu title, e.g. \"Select Open Paths\" (any case and spacing, its slug "
+                                    "select-open-paths, or without \"Select\")")
+        ->required()
+        ->type_name("TITLE");
+    selectCmd->add_option("files", select.inputs, "SVG files, or directories of them; - reads standard input; "
+                                                  "after --, names that begin with -")
+        ->check(kNotEmpty)
+        ->type_name("FILE");
+    selectCmd->add_option("-o,--output", select.output,
+                          "Write each drawing with the selected elements marked data-dedover-selected (a file, or a "
+                          "directory; a directory with several drawings; - for standard output)")
+        ->check(kNotEmpty)
+        ->type_name("FILE|DIR");
+    CLI::Option* previewOption =
+        selectCmd
+            ->add_option("-p,--preview", select.preview,
+                         "Render a PNG in which the selection stands out (a file, a directory, or -)")
+            ->check(kNotEmpty)
+            ->type_name("FILE|DIR");
+    addPreviewWidth(*selectCmd, select.previewWidth)->needs(previewOption);
+    made.withName = selectCmd->add_flag(
+        "-H,--with-filename",
+        "Begin each line with the document's file name (the default with several documents or a directory)");
+    made.withoutName = selectCmd->add_flag(
+        "--no-filename", "Print the locators alone, also with several documents (the last of -H and this wins)");
+    selectCmd->add_flag("-n,--line-number", select.lineNumbers,
+                        "Put LINE:COLUMN: of the element's start tag in the file before each locator");
+    selectCmd->add_flag("--json", select.json, "Print one JSON object per drawing, one a line");
+    selectCmd->add_flag("-r,--recursive", select.recursive,
+                        "Read the drawings of directories in their directories too; the outputs mirror the tree");
+    selectCmd->add_option("-j,--jobs", select.jobs,
+                          "Run a batch in N worker processes at once (default: one per core); the output is the same")
+        ->check(wholeNumber("-j", 1, 1024))
+        ->type_name("N");
+    return made;
+}
+
+CLI::App* addCheckCommand(CLI::App& app, bool withOptions, CheckOptions& check) {
+    CLI::App* checkCmd = app.add_subcommand(
+        "check", "Run filters as rules over SVG drawings and report every object they select as a problem");
+    if (!withOptions) return checkCmd;
+    addCommon(*checkCmd, check.common);
+    repeatable(*checkCmd, "--deny", check.deny,
+               "A filter whose every selected object is a problem: its menu title as select takes it (repeatable)")
+        ->type_name("TITLE");
+    repeatable(*checkCmd, "--rules", check.rules,
+               "A rules file: one title a line, # for comments (repeatable; a folder's " + std::string(".dedover-check") +
+                   " is read too)")
+        ->check(kNotEmpty)
+        ->type_name("FILE");
+    checkCmd->add_option("files", check.inputs, "SVG files, or directories of them; - reads standard input")
+        ->required()
+        ->check(kNotEmpty)
+        ->type_name("FILE");
+    checkCmd->add_option("--max", check.max, "Stop after N problems")->check(CLI::PositiveNumber)->type_name("N");
+    checkCmd->add_flag("--json", check.json, "Print one JSON object per problem, one a line");
+    checkCmd->add_flag("-r,--recursive", check.recursive, "Read the drawings of directories in their directories too");
+    checkCmd->add_option("-j,--jobs", check.jobs, "Check a batch in N worker processes at once (default: one per core)")
+        ->check(wholeNumber("-j", 1, 1024))
+        ->type_name("N");
+    return checkCmd;
+}
+
+CLI::App* addReportCommand(CLI::App& app, bool withOptions, ReportOptions& report) {
+    CLI::App* reportCmd = app.add_subcommand(
+        "report", "Write an HTML page per drawing showing what every filter selects in it (a folder: and an index)");
+    if (!withOptions) return reportCmd;
+    addCommon(*reportCmd, report.common);
+    reportCmd->add_option("files", report.inputs, "SVG files, or directories of them; - reads standard input")
+        ->required()
+        ->check(kNotEmpty)
+        ->type_name("FILE");
+    reportCmd->add_option("-o,--output", report.output,
+                          "The page (report.html; - for standard output), or with several drawings the folder of pages")
+        ->required()
+        ->check(kNotEmpty)
+        ->type_name("FILE|DIR");
+    reportCmd->add_flag("-r,--recursive", report.recursive, "Read the drawings of directories in their directories too");
+    return reportCmd;
+}
+
+CLI::App* addAboutCommand(CLI::App& app, bool withOptions, AboutOptions& about) {
+    CLI::App* aboutCmd = app.add_subcommand("about", "Show the plug-in's About box");
+    if (!withOptions) return aboutCmd;
+    addCommon(*aboutCmd, about.common);
+    aboutCmd->add_flag("--json", about.json, "Print the result and the dialog as JSON");
+    return aboutCmd;
+}
+
+CLI::App* addDemoCommand(CLI::App& app, bool withOptions, DemoOptions& demo) {
+    demo.outDir = "out";
+    CLI::App* demoCmd = app.add_subcommand(
+        "demo", "Run every filter on a drawing; print a table and write a marked SVG and a preview per filter");
+    if (!withOptions) return demoCmd;
+    addCommon(*demoCmd, demo.common);
+    demoCmd->add_option("file", demo.input, "The drawing; - reads standard input")
+        ->required()
+        ->check(kNotEmpty)
+        ->type_name("FILE");
+    demoCmd->add_option("--out", demo.outDir, "Where the files go")
+        ->capture_default_str()
+        ->check(kNotEmpty)
+        ->type_name("DIR");
+    addPreviewWidth(*demoCmd, demo.previewWidth);
+    return demoCmd;
+}
+
 // Whether a command's options are made: those of every command for the
 // manual page and the completions, otherwise only those of a command the
 // arguments name (anywhere: "--help select" asks for select's page). The
@@ -174,124 +306,18 @@ int runCommandLine(int argc, char** argv) {
     app.set_version_flag("--version", [] { return versionText(); }, "Print the tool's version and the plug-in's");
 
     MenuOptions menu;
-    CLI::App* menuCmd = app.add_subcommand("menu", "Show the Filter menu the plug-in builds at start-up");
-    if (wanted("menu")) {
-        addCommon(*menuCmd, menu.common);
-        menuCmd->add_option("--document", menu.document, "Open this SVG drawing first (the items are enabled only then)")
-            ->check(kNotEmpty)
-            ->type_name("FILE");
-        menuCmd->add_flag("--json", menu.json, "Print the menu as one JSON object");
-    }
-
+    CLI::App* menuCmd = addMenuCommand(app, wanted("menu"), menu);
     SelectOptions select;
-    CLI::App* selectCmd =
-        app.add_subcommand("select", "Run one filter on SVG drawings and print the locators of what it selected");
-    CLI::Option* withName = nullptr;
-    CLI::Option* withoutName = nullptr;
-    if (wanted("select")) {
-        addCommon(*selectCmd, select.common);
-        selectCmd->add_option("-f,--filter", select.filter, "The filter's menu title, e.g. \"Select Open Paths\" (any case and spacing, its slug "
-                                        "select-open-paths, or without \"Select\")")
-            ->required()
-            ->type_name("TITLE");
-        selectCmd->add_option("files", select.inputs, "SVG files, or directories of them; - reads standard input; "
-                                                      "after --, names that begin with -")
-            ->check(kNotEmpty)
-            ->type_name("FILE");
-        selectCmd->add_option("-o,--output", select.output,
-                              "Write each drawing with the selected elements marked data-dedover-selected (a file, or a "
-                              "directory; a directory with several drawings; - for standard output)")
-            ->check(kNotEmpty)
-            ->type_name("FILE|DIR");
-        CLI::Option* previewOption =
-            selectCmd
-                ->add_option("-p,--preview", select.preview,
-                             "Render a PNG in which the selection stands out (a file, a directory, or -)")
-                ->check(kNotEmpty)
-                ->type_name("FILE|DIR");
-        addPreviewWidth(*selectCmd, select.previewWidth)->needs(previewOption);
-        withName = selectCmd->add_flag(
-            "-H,--with-filename",
-            "Begin each line with the document's file name (the default with several documents or a directory)");
-        withoutName = selectCmd->add_flag(
-            "--no-filename", "Print the locators alone, also with several documents (the last of -H and this wins)");
-        selectCmd->add_flag("-n,--line-number", select.lineNumbers,
-                            "Put LINE:COLUMN: of the element's start tag in the file before each locator");
-        selectCmd->add_flag("--json", select.json, "Print one JSON object per drawing, one a line");
-        selectCmd->add_flag("-r,--recursive", select.recursive,
-                            "Read the drawings of directories in their directories too; the outputs mirror the tree");
-        selectCmd->add_option("-j,--jobs", select.jobs,
-                              "Run a batch in N worker processes at once (default: one per core); the output is the same")
-            ->check(wholeNumber("-j", 1, 1024))
-            ->type_name("N");
-    }
-
+    const SelectCommand selectCommand = addSelectCommand(app, wanted("select"), select);
+    CLI::App* selectCmd = selectCommand.command;
     CheckOptions check;
-    CLI::App* checkCmd = app.add_subcommand(
-        "check", "Run filters as rules over SVG drawings and report every object they select as a problem");
-    if (wanted("check")) {
-        addCommon(*checkCmd, check.common);
-        repeatable(*checkCmd, "--deny", check.deny,
-                   "A filter whose every selected object is a problem: its menu title as select takes it (repeatable)")
-            ->type_name("TITLE");
-        repeatable(*checkCmd, "--rules", check.rules,
-                   "A rules file: one title a line, # for comments (repeatable; a folder's " + std::string(".dedover-check") +
-                       " is read too)")
-            ->check(kNotEmpty)
-            ->type_name("FILE");
-        checkCmd->add_option("files", check.inputs, "SVG files, or directories of them; - reads standard input")
-            ->required()
-            ->check(kNotEmpty)
-            ->type_name("FILE");
-        checkCmd->add_option("--max", check.max, "Stop after N problems")->check(CLI::PositiveNumber)->type_name("N");
-        checkCmd->add_flag("--json", check.json, "Print one JSON object per problem, one a line");
-        checkCmd->add_flag("-r,--recursive", check.recursive, "Read the drawings of directories in their directories too");
-        checkCmd->add_option("-j,--jobs", check.jobs, "Check a batch in N worker processes at once (default: one per core)")
-            ->check(wholeNumber("-j", 1, 1024))
-            ->type_name("N");
-    }
-
+    CLI::App* checkCmd = addCheckCommand(app, wanted("check"), check);
     ReportOptions report;
-    CLI::App* reportCmd = app.add_subcommand(
-        "report", "Write an HTML page per drawing showing what every filter selects in it (a folder: and an index)");
-    if (wanted("report")) {
-        addCommon(*reportCmd, report.common);
-        reportCmd->add_option("files", report.inputs, "SVG files, or directories of them; - reads standard input")
-            ->required()
-            ->check(kNotEmpty)
-            ->type_name("FILE");
-        reportCmd->add_option("-o,--output", report.output,
-                              "The page (report.html; - for standard output), or with several drawings the folder of pages")
-            ->required()
-            ->check(kNotEmpty)
-            ->type_name("FILE|DIR");
-        reportCmd->add_flag("-r,--recursive", report.recursive, "Read the drawings of directories in their directories too");
-    }
-
+    CLI::App* reportCmd = addReportCommand(app, wanted("report"), report);
     AboutOptions about;
-    CLI::App* aboutCmd = app.add_subcommand("about", "Show the plug-in's About box");
-    if (wanted("about")) {
-        addCommon(*aboutCmd, about.common);
-        aboutCmd->add_flag("--json", about.json, "Print the result and the dialog as JSON");
-    }
-
+    CLI::App* aboutCmd = addAboutCommand(app, wanted("about"), about);
     DemoOptions demo;
-    demo.outDir = "out";
-    CLI::App* demoCmd = app.add_subcommand(
-        "demo", "Run every filter on a drawing; print a table and write a marked SVG and a preview per filter");
-    if (wanted("demo")) {
-        addCommon(*demoCmd, demo.common);
-        demoCmd->add_option("file", demo.input, "The drawing; - reads standard input")
-            ->required()
-            ->check(kNotEmpty)
-            ->type_name("FILE");
-        demoCmd->add_option("--out", demo.outDir, "Where the files go")
-            ->capture_default_str()
-            ->check(kNotEmpty)
-            ->type_name("DIR");
-        addPreviewWidth(*demoCmd, demo.previewWidth);
-    }
-
+    addDemoCommand(app, wanted("demo"), demo);  // the command run when no other is
     ValidateOptions validate;
     CLI::App* validateCmd = addValidateCommand(app);
     if (wanted("validate")) addValidateOptions(*validateCmd, validate);
@@ -322,7 +348,7 @@ int runCommandLine(int argc, char** argv) {
         for (const std::string& file : filesAfterDashes)
             if (file.empty()) throw UsageError("files: an empty path names no file");
         if (select.inputs.empty()) throw UsageError("select needs a FILE (or - for standard input; select --help)");
-        select.withFileName = lastOf(*selectCmd, withName, withoutName);
+        select.withFileName = lastOf(*selectCmd, selectCommand.withName, selectCommand.withoutName);
         // Refused before anything is read or made, not once per document.
         if (!select.preview.empty() && !host::svg::previewsSupported())
             throw UsageError("--preview " + select.preview +
