@@ -137,8 +137,10 @@ std::optional<bool> lastOf(const CLI::App& command, const CLI::Option* yes, cons
     return last;
 }
 
-// Each command: added with its name and its line of help; its options,
-// read into the command's options record, only `withOptions`.
+// Each add...Command below adds its command with its name and its line of
+// help, and its options (read into the command's record) only where
+// `withOptions` says. select's hands back the two options whose order on
+// the command line decides whether file names are printed.
 struct SelectCommand {
     CLI::App* command = nullptr;
     CLI::Option* withName = nullptr;     // -H
@@ -319,8 +321,7 @@ int runCommandLine(int argc, char** argv) {
     DemoOptions demo;
     addDemoCommand(app, wanted("demo"), demo);  // the command run when no other is
     ValidateOptions validate;
-    CLI::App* validateCmd = addValidateCommand(app);
-    if (wanted("validate")) addValidateOptions(*validateCmd, validate);
+    CLI::App* validateCmd = addValidateCommand(app, wanted("validate"), validate);
 
     app.footer([] { return helpFooter(); });
     selectCmd->footer([] { return selectHelpFooter(); });

@@ -22,47 +22,45 @@
 
 namespace dedover::cli {
 
-CLI::App* addValidateCommand(CLI::App& app) {
+CLI::App* addValidateCommand(CLI::App& app, bool withOptions, ValidateOptions& options) {
     CLI::App* cmd = app.add_subcommand(
         "validate", "Check a plug-in module against the host's rules: lifecycle, suites, a sweep of every host call "
                     "failing, filters; each check in a child process");
     // A module path such as /work/Dedover.aip is a path, not a Windows-style option.
     cmd->allow_windows_style_options(false);
-    return cmd;
-}
-
-void addValidateOptions(CLI::App& command, ValidateOptions& options) {
-    command.add_option("plugin", options.plugin, "The plug-in module (default: Dedover.so beside dedover)")
+    if (!withOptions) return cmd;
+    cmd->add_option("plugin", options.plugin, "The plug-in module (default: Dedover.so beside dedover)")
         ->type_name("PLUGIN");
-    command.add_flag("--list", options.list, "Name every check and what it proves, and run none");
-    command.add_option("--only", options.only, "Run only the checks matching this name or glob (repeatable)")
+    cmd->add_flag("--list", options.list, "Name every check and what it proves, and run none");
+    cmd->add_option("--only", options.only, "Run only the checks matching this name or glob (repeatable)")
         ->allow_extra_args(false)
         ->type_name("GLOB");
-    command.add_option("--skip", options.skip, "Leave out the checks matching this name or glob (repeatable)")
+    cmd->add_option("--skip", options.skip, "Leave out the checks matching this name or glob (repeatable)")
         ->allow_extra_args(false)
         ->type_name("GLOB");
-    command.add_option("--seed", options.seed, "Replay a run: the seed of its random documents (printed by every run)")
+    cmd->add_option("--seed", options.seed, "Replay a run: the seed of its random documents (printed by every run)")
         ->type_name("N");
-    command.add_option("--timeout", options.timeout, "Seconds a check may run before it is stopped and fails")
+    cmd->add_option("--timeout", options.timeout, "Seconds a check may run before it is stopped and fails")
         ->capture_default_str()
         ->check(CLI::PositiveNumber)
         ->type_name("SECONDS");
-    command.add_option("--memory", options.memory,
+    cmd->add_option("--memory", options.memory,
                     "MiB of memory a check may use; one that needs more fails (default " +
                         std::to_string(validate::kDefaultMemoryMiB) + ")")
         ->check(CLI::PositiveNumber)
         ->type_name("MIB");
-    command.add_flag("--strict", options.strict,
+    cmd->add_flag("--strict", options.strict,
                   "Also fail a request that answers 0 after one of its host calls failed, where the host's rules do "
                   "not let that failure be ignored");
-    command.add_flag("--json", options.json, "Print the results as one JSON object (the text goes to standard error)");
-    command.add_option("-j,--jobs", options.jobs,
+    cmd->add_flag("--json", options.json, "Print the results as one JSON object (the text goes to standard error)");
+    cmd->add_option("-j,--jobs", options.jobs,
                     "Share the long checks' work among N processes at once (default: one per core); the results are "
                     "the same")
         ->check(CLI::Range(1, 1024))
         ->type_name("N");
-    command.add_option("--child", options.child)->group("");  // the child mode, started by the validator itself
-    command.add_option("--part", options.part)->group("");    // with --child: I/N, the share of the check to do
+    cmd->add_option("--child", options.child)->group("");  // the child mode, started by the validator itself
+    cmd->add_option("--part", options.part)->group("");    // with --child: I/N, the share of the check to do
+    return cmd;
 }
 
 namespace {

@@ -28,10 +28,9 @@ struct ValidateOptions {
     std::string part;   // hidden, with child: "I/N", the share of the check's work to do
 };
 
-// Adds the subcommand to `app`, with no options yet; returns it.
-CLI::App* addValidateCommand(CLI::App& app);
-// Adds the subcommand's options, read into `options`.
-void addValidateOptions(CLI::App& command, ValidateOptions& options);
+// Adds the subcommand to `app`, and its options (read into `options`) where
+// `withOptions` says; returns it.
+CLI::App* addValidateCommand(CLI::App& app, bool withOptions, ValidateOptions& options);
 int runValidate(const ValidateOptions& options);
 
 }  // namespace dedover::cli
